@@ -1,0 +1,25 @@
+# Every outside library comes from Debian's packages (scripts/setup-deps).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_image CONFIG)          # no version: Debian's version file is broken
+find_package(SDL2_ttf CONFIG)
+find_package(Bullet MODULE)
+find_package(OpenAL CONFIG)
+if(NOT OpenAL_FOUND)
+  find_package(OpenAL MODULE)
+endif()
+find_package(nlohmann_json 3 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL)
+find_package(GTest)
+find_package(benchmark)
+find_package(glm CONFIG)
+pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
+pkg_check_modules(SNDFILE IMPORTED_TARGET sndfile)
+pkg_check_modules(FFMPEG IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+# Standalone Asio is header-only; it needs no define beyond ASIO_STANDALONE.
+add_library(asio_standalone INTERFACE)
+target_compile_definitions(asio_standalone INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(asio_standalone INTERFACE Threads::Threads)

@@ -1,0 +1,346 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+Engine* g_Current = nullptr;
+
+struct ResetEntry {
+  std::string key;
+  std::function<void()> fn;
+};
+std::vector<ResetEntry>& Resets() {
+  static std::vector<ResetEntry> r;
+  return r;
+}
+std::mutex& ResetMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+void ResetRegistry::Register(const std::string& key, std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(ResetMutex());
+  for (auto& e : Resets()) {
+    if (e.key == key) return;
+  }
+  Resets().push_back({key, std::move(fn)});
+}
+
+void ResetRegistry::RunAll() {
+  std::vector<ResetEntry> copy;
+  {
+    std::lock_guard<std::mutex> lock(ResetMutex());
+    copy = Resets();
+  }
+  for (auto& e : copy) e.fn();
+}
+
+Engine::Engine(EngineOptions options) : m_Random(options.seed), m_Routines(m_Time) {
+  m_Time.fixedDeltaTime(options.fixedDeltaTime);
+  m_Scenes.push_back({0, "Main"});
+  m_PreviousCurrent = g_Current;
+  g_Current = this;
+}
+
+Engine::~Engine() {
+  DestroyAllObjects();
+  m_Routines.StopAll();
+  // Systems go in reverse order of registration: later systems may use earlier ones.
+  while (!m_Systems.empty()) m_Systems.pop_back();
+  if (g_Current == this) g_Current = m_PreviousCurrent;
+}
+
+Engine* Engine::current() { return g_Current; }
+
+// [SECTION] Objects
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = go.get();
+  raw->m_Scene = m_ActiveScene;
+  m_Objects.push_back(std::move(go));
+  auto t = std::make_unique<Transform>();
+  raw->m_Transform = t.get();
+  t->m_GameObject = raw;
+  raw->m_Components.push_back(std::move(t));
+  if (parent) raw->m_Transform->SetParent(parent, false);
+  return raw;
+}
+
+void Engine::Destroy(Object* object, float delaySeconds) {
+  if (!object) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Debug::LogError("Engine", "Destroying the transform component is not allowed; destroy the GameObject");
+    return;
+  }
+  if (delaySeconds > 0.f) {
+    m_Delayed.push_back({m_Time.time() + delaySeconds, Ref<Object>(object)});
+    return;
+  }
+  if (object->m_DestroyPending) return;
+  object->m_DestroyPending = true;
+  m_PendingDestroys.push_back(Ref<Object>(object));
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->transform()->parent()) {
+    Debug::LogWarning("Engine", "DontDestroyOnLoad only works for root GameObjects: " + object->name());
+    return;
+  }
+  std::function<void(GameObject*)> mark = [&](GameObject* g) {
+    g->m_Scene = kPersistentScene;
+    for (Transform* c : g->transform()->children()) mark(c->gameObject());
+  };
+  mark(object);
+}
+
+std::vector<GameObject*> Engine::RootObjects(SceneId scene) const {
+  std::vector<GameObject*> out;
+  for (auto& go : m_Objects) {
+    if (go->m_Scene == scene && !go->transform()->parent()) out.push_back(go.get());
+  }
+  return out;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(m_Objects.size());
+  for (auto& go : m_Objects) out.push_back(go.get());
+  return out;
+}
+
+void Engine::ReleaseAwake(GameObject* root) {
+  if (m_AwakeHold > 0) --m_AwakeHold;
+  if (m_AwakeHold == 0 && root) root->RefreshActive();
+}
+
+void Engine::RegisterComponent(Component* c) {
+  if (dynamic_cast<Transform*>(c)) return;  // transforms have no behaviour
+  c->m_Slot = m_Updatables.size();
+  m_Updatables.push_back(c);
+}
+
+void Engine::ApplyLiveState(Component* c) {
+  GameObject* go = c->m_GameObject;
+  if (c->m_Destroyed || m_AwakeHold > 0) return;
+  bool active = go->m_ActiveInHierarchy;
+  if (active && !c->m_Awoken) {
+    c->m_Awoken = true;
+    c->Awake();
+    if (c->m_Destroyed || go->m_DestroyPending) return;
+  }
+  bool shouldLive = active && c->m_Enabled && c->m_Awoken;
+  if (shouldLive && !c->m_Live) {
+    c->m_Live = true;
+    c->OnEnable();
+    QueueStart(c);
+  } else if (!shouldLive && c->m_Live) {
+    c->m_Live = false;
+    c->OnDisable();
+  }
+  if (!active) m_Routines.StopAllOwnedBy(c);
+}
+
+void Engine::QueueStart(Component* c) {
+  if (c->m_Started || c->m_StartQueued || c->m_Slot == SIZE_MAX) return;
+  c->m_StartQueued = true;
+  m_PendingStarts.push_back(Ref<Component>(c));
+}
+
+void Engine::RunPendingStarts() {
+  // Start may create components that need Start too: loop until none are left.
+  while (!m_PendingStarts.empty()) {
+    auto pending = std::move(m_PendingStarts);
+    m_PendingStarts.clear();
+    for (auto& ref : pending) {
+      Component* c = ref.get();
+      if (!c) continue;
+      c->m_StartQueued = false;
+      if (c->m_Started || !c->m_Live || c->m_Destroyed) continue;
+      c->m_Started = true;
+      c->Start();
+    }
+  }
+}
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+  size_t n = m_Updatables.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_Updatables[i];
+    if (!c || !c->m_Live || !c->m_Started || c->m_Destroyed) continue;
+    fn(c);
+  }
+}
+
+// [SECTION] Destruction
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->m_Destroyed) return;
+  if (c->m_Live) {
+    c->m_Live = false;
+    c->OnDisable();
+  }
+  m_Routines.StopAllOwnedBy(c);
+  if (c->m_Awoken) c->OnDestroy();
+  m_Routines.StopAllOwnedBy(c);  // OnDestroy must not leave routines behind
+  c->m_Destroyed = true;
+  if (c->m_Slot != SIZE_MAX && c->m_Slot < m_Updatables.size()) {
+    m_Updatables[c->m_Slot] = nullptr;
+    m_UpdateListDirty = true;
+  }
+  c->m_Slot = SIZE_MAX;
+}
+
+void Engine::DestroyNow(GameObject* go) {
+  // Children first, so a parent's OnDestroy still sees a consistent (childless) tree.
+  while (!go->transform()->children().empty()) {
+    DestroyNow(go->transform()->children().back()->gameObject());
+  }
+  for (auto it = go->m_Components.rbegin(); it != go->m_Components.rend(); ++it) DestroyComponentNow(it->get());
+  if (Transform* parent = go->transform()->parent()) {
+    auto& siblings = parent->m_Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), go->transform()), siblings.end());
+    go->transform()->m_Parent = nullptr;
+  }
+  auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& p) { return p.get() == go; });
+  if (it != m_Objects.end()) {
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    m_Objects.erase(it);
+    owned.reset();
+  }
+}
+
+void Engine::ProcessDestroys() {
+  if (!m_Delayed.empty()) {
+    double now = m_Time.time();
+    std::vector<Delayed> keep;
+    std::vector<Ref<Object>> due;
+    for (auto& d : m_Delayed) {
+      if (d.at <= now) {
+        due.push_back(d.object);
+      } else {
+        keep.push_back(d);
+      }
+    }
+    m_Delayed = std::move(keep);
+    for (auto& r : due) Destroy(r.get());
+  }
+  // Destroy callbacks may ask for more destruction: loop until the list is empty.
+  while (!m_PendingDestroys.empty()) {
+    auto pending = std::move(m_PendingDestroys);
+    m_PendingDestroys.clear();
+    for (auto& ref : pending) {
+      Object* o = ref.get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyNow(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        GameObject* owner = c->m_GameObject;
+        DestroyComponentNow(c);
+        auto& list = owner->m_Components;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+      }
+    }
+  }
+  if (m_UpdateListDirty) CompactUpdateList();
+}
+
+void Engine::CompactUpdateList() {
+  size_t w = 0;
+  for (size_t r = 0; r < m_Updatables.size(); ++r) {
+    if (Component* c = m_Updatables[r]) {
+      c->m_Slot = w;
+      m_Updatables[w++] = c;
+    }
+  }
+  m_Updatables.resize(w);
+  m_UpdateListDirty = false;
+}
+
+void Engine::DestroyAllObjects() {
+  for (GameObject* go : RootObjects(kPersistentScene)) Destroy(go);
+  for (auto& s : m_Scenes) {
+    for (GameObject* go : RootObjects(s.id)) Destroy(go);
+  }
+  for (auto& go : m_Objects) {
+    if (!go->transform()->parent()) Destroy(go.get());
+  }
+  ProcessDestroys();
+  m_Delayed.clear();
+}
+
+// [SECTION] Scenes
+
+SceneId Engine::CreateScene(const std::string& name) {
+  SceneId id = m_NextScene++;
+  m_Scenes.push_back({id, name});
+  return id;
+}
+
+const std::string& Engine::SceneName(SceneId id) const {
+  static const std::string kPersistentName = "DontDestroyOnLoad";
+  static const std::string kNone;
+  if (id == kPersistentScene) return kPersistentName;
+  for (auto& s : m_Scenes) {
+    if (s.id == id) return s.name;
+  }
+  return kNone;
+}
+
+void Engine::UnloadScene(SceneId id) {
+  for (GameObject* go : RootObjects(id)) Destroy(go);
+  if (id != 0) {
+    m_Scenes.erase(std::remove_if(m_Scenes.begin(), m_Scenes.end(), [&](const SceneInfo& s) { return s.id == id; }),
+                   m_Scenes.end());
+  }
+}
+
+// [SECTION] Frame
+
+void Engine::Frame(float unscaledDelta) {
+  m_Time.BeginFrame(unscaledDelta);
+  for (auto& s : m_Systems) s->BeginFrame();
+  RunPendingStarts();
+
+  while (m_Time.NextFixedStep()) {
+    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    float dt = m_Time.fixedDeltaTime();
+    for (auto& s : m_Systems) s->FixedStep(dt);
+    m_Routines.ResumePhase(RoutinePhase::FixedStep);
+  }
+  m_Time.EndFixedSteps();
+  RunPendingStarts();
+
+  ForEachLive([](Component* c) { c->Update(); });
+  m_Routines.ResumePhase(RoutinePhase::Update);
+  ForEachLive([](Component* c) { c->LateUpdate(); });
+  for (auto& s : m_Systems) s->LateStep();
+  for (auto& s : m_Systems) s->Render();
+  m_Routines.ResumePhase(RoutinePhase::EndOfFrame);
+  for (auto& s : m_Systems) s->EndFrame();
+  ProcessDestroys();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  ForEachLive([&](Component* c) { c->OnApplicationPause(paused); });
+  onApplicationPause.Invoke(paused);
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); });
+  onApplicationFocus.Invoke(focused);
+}
+
+void Engine::SendApplicationQuit() {
+  ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+  onApplicationQuit.Invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// Engine: owns the scene objects, the clock, the random source, the routines and the engine
+// systems (physics, tweens, audio, renderer, input, ...), and runs one frame at a time.
+//
+// Frame order (Engine::Frame, called once per frame by the driver):
+//   1. input            systems' BeginFrame (input state is sampled here)
+//   2. Start            components that became live since the last frame
+//   3. fixed steps      while the accumulator holds 0.02 s: FixedUpdate of every live
+//                       component, then systems' FixedStep (physics steps and delivers its
+//                       trigger/contact events), then routines waiting on WaitFixedStep
+//   4. Start            components made live during the fixed steps
+//   5. Update           every live component
+//   6. routines         waiting on seconds, real seconds, a frame or a condition
+//   7. LateUpdate       every live component
+//   8. tweens           systems' LateStep
+//   9. render           systems' Render
+//  10. end of frame     routines waiting on WaitEndOfFrame, then systems' EndFrame
+//  11. destruction      delayed destroys that are due, then every destroy asked for this frame
+// Within a step, components run in creation order. Objects destroyed during a frame stay
+// valid (their Refs still resolve) until step 11.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Engine;
+
+/// A part of the engine that runs at fixed points of the frame. Owned by the Engine.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void LateStep() {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+};
+
+/// Class-wide state of the game registers a reset here so a test can boot a fresh game in the
+/// same process. Nothing else tears class-wide state down.
+class ResetRegistry {
+ public:
+  /// Registers `fn` once per `key` (a later call with the same key is ignored).
+  static void Register(const std::string& key, std::function<void()> fn);
+  static void RunAll();
+};
+
+struct EngineOptions {
+  uint64_t seed = 1;
+  float fixedDeltaTime = TimeState::kDefaultFixedDelta;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine most recently constructed and still alive (the one the game runs on).
+  static Engine* current();
+
+  TimeState& time() { return m_Time; }
+  const TimeState& time() const { return m_Time; }
+  Random& random() { return m_Random; }
+  RoutineScheduler& routines() { return m_Routines; }
+
+  // [Systems]
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    m_SystemByType[std::type_index(typeid(T))] = owned.get();
+    m_Systems.push_back(std::move(owned));
+    return ref;
+  }
+  /// The system of exactly this type, or null.
+  template <class T>
+  T* system() const {
+    auto it = m_SystemByType.find(std::type_index(typeid(T)));
+    return it == m_SystemByType.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  /// Registers a system owned elsewhere (it must outlive the engine or be removed first).
+  template <class T>
+  void RegisterExternalSystem(T* system) {
+    m_SystemByType[std::type_index(typeid(T))] = system;
+    m_External.push_back(system);
+  }
+
+  // [Objects]
+  GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Destroys a GameObject (with its subtree) or a component at the end of this frame, or
+  /// `delaySeconds` of scaled time later. Destroying a Transform is refused (logged).
+  void Destroy(Object* object, float delaySeconds = 0.f);
+  /// Keeps a root object (and its subtree) alive across scene changes.
+  void DontDestroyOnLoad(GameObject* object);
+  std::vector<GameObject*> RootObjects(SceneId scene) const;
+  std::vector<GameObject*> AllObjects() const;
+  size_t objectCount() const { return m_Objects.size(); }
+
+  /// While held, new components wait for ReleaseAwake(root) before Awake/OnEnable, so a
+  /// template's whole tree is filled in before any of it wakes.
+  void HoldAwake() { ++m_AwakeHold; }
+  void ReleaseAwake(GameObject* root);
+  bool awakeHeld() const { return m_AwakeHold > 0; }
+
+  // [Scenes]
+  SceneId CreateScene(const std::string& name);
+  SceneId activeScene() const { return m_ActiveScene; }
+  void SetActiveScene(SceneId id) { m_ActiveScene = id; }
+  const std::string& SceneName(SceneId id) const;
+  /// Destroys every root object of the scene (at the end of this frame) and forgets it.
+  void UnloadScene(SceneId id);
+
+  // [Frame]
+  /// Runs one frame of `unscaledDelta` seconds (see the order above).
+  void Frame(float unscaledDelta);
+  void RequestQuit() { m_QuitRequested = true; }
+  bool quitRequested() const { return m_QuitRequested; }
+
+  // [Application notifications] delivered to every live component and to the events.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  Event<bool> onApplicationPause;
+  Event<bool> onApplicationFocus;
+  Event<> onApplicationQuit;
+
+  /// Destroys everything now (calls OnDisable/OnDestroy); the engine stays usable.
+  void DestroyAllObjects();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  void RegisterComponent(Component* c);
+  void ApplyLiveState(Component* c);
+  void QueueStart(Component* c);
+  void RunPendingStarts();
+  void ProcessDestroys();
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void CompactUpdateList();
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+
+  TimeState m_Time;
+  Random m_Random;
+  RoutineScheduler m_Routines;
+  std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+  std::vector<EngineSystem*> m_External;
+  std::unordered_map<std::type_index, EngineSystem*> m_SystemByType;
+
+  std::vector<std::unique_ptr<GameObject>> m_Objects;
+  std::vector<Component*> m_Updatables;
+  std::vector<Ref<Component>> m_PendingStarts;
+  std::vector<Ref<Object>> m_PendingDestroys;
+  struct Delayed {
+    double at;
+    Ref<Object> object;
+  };
+  std::vector<Delayed> m_Delayed;
+  int m_AwakeHold = 0;
+  bool m_UpdateListDirty = false;
+
+  struct SceneInfo {
+    SceneId id;
+    std::string name;
+  };
+  std::vector<SceneInfo> m_Scenes;
+  SceneId m_ActiveScene = 0;
+  SceneId m_NextScene = 1;
+  bool m_QuitRequested = false;
+  Engine* m_PreviousCurrent = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// GameObject: a named node of a scene with a Transform and components.
+//
+// Made by Engine::CreateGameObject (or GameObject::Create on the current engine), owned by the
+// engine, destroyed through Engine::Destroy at the end of a frame. Objects belong to a scene;
+// DontDestroyOnLoad moves a root object to the persistent scene that survives scene changes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+using SceneId = int;
+constexpr SceneId kPersistentScene = -1;
+
+class GameObject : public Object {
+ public:
+  /// Creates an object in the current engine's active scene (or under `parent`).
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  /// First active object with this name in any scene, or null.
+  static GameObject* Find(const std::string& name);
+  static GameObject* FindWithTag(const std::string& tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+  ~GameObject() override;
+
+  Transform* transform() const { return m_Transform; }
+  Engine& engine() const { return *m_Engine; }
+
+  const std::string& tag() const { return m_Tag; }
+  void tag(std::string value) { m_Tag = std::move(value); }
+  bool CompareTag(const std::string& t) const { return m_Tag == t; }
+  /// Physics and culling layer, 0..31 (other values are clamped and logged).
+  int layer() const { return m_Layer; }
+  void layer(int value);
+
+  bool activeSelf() const { return m_ActiveSelf; }
+  bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+  /// Activating runs Awake/OnEnable of the subtree's components; deactivating runs OnDisable
+  /// and stops their routines.
+  void SetActive(bool value);
+
+  SceneId scene() const { return m_Scene; }
+
+  /// Adds a component. Adding a Transform subclass replaces the object's transform.
+  template <class T>
+  T* AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    if constexpr (std::is_base_of_v<Transform, T>) {
+      ReplaceTransform(std::move(owned));
+    } else {
+      AddComponentOwned(std::move(owned));
+    }
+    return raw;
+  }
+  /// Adds an already constructed component (the registry's factories use this).
+  Component* AddComponentOwned(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : m_Components) {
+      if (c->m_Destroyed) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : m_Components) {
+      if (c->m_Destroyed) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  /// This object first, then descendants depth-first in sibling order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : m_Transform->children()) {
+      if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(includeInactive, out);
+    return out;
+  }
+  /// This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (Transform* t = m_Transform; t; t = t->parent()) {
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  GameObject(Engine& engine, std::string name);
+
+  template <class T>
+  void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
+    if (!includeInactive && !m_ActiveInHierarchy) return;
+    for (auto& c : m_Components) {
+      if (c->m_Destroyed) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Transform* child : m_Transform->children()) {
+      child->gameObject()->CollectInChildren<T>(includeInactive, out);
+    }
+  }
+  void ReplaceTransform(std::unique_ptr<Transform> t);
+  /// Recomputes activeInHierarchy down the subtree and runs the life-cycle transitions.
+  void RefreshActive();
+
+  Engine* m_Engine;
+  Transform* m_Transform = nullptr;
+  std::vector<std::unique_ptr<Component>> m_Components;  // the transform is first
+  std::string m_Tag = "Untagged";
+  int m_Layer = 0;
+  bool m_ActiveSelf = true;
+  bool m_ActiveInHierarchy = true;
+  SceneId m_Scene = 0;
+  bool m_Building = false;  // inside template instantiation: Awake is held back
+};
+
+template <class T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return m_GameObject->GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace engine

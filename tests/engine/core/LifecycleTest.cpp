@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_Events = nullptr;
+void Note(const std::string& e) {
+  if (g_Events) g_Events->push_back(e);
+}
+
+class Recorder : public Component {
+ public:
+  std::string id = "r";
+  void Awake() override { Note(id + ".Awake"); }
+  void OnEnable() override { Note(id + ".OnEnable"); }
+  void Start() override { Note(id + ".Start"); }
+  void FixedUpdate() override { Note(id + ".FixedUpdate"); }
+  void Update() override { Note(id + ".Update"); }
+  void LateUpdate() override { Note(id + ".LateUpdate"); }
+  void OnDisable() override { Note(id + ".OnDisable"); }
+  void OnDestroy() override { Note(id + ".OnDestroy"); }
+};
+
+class StepSystem : public EngineSystem {
+ public:
+  void BeginFrame() override { Note("sys.BeginFrame"); }
+  void FixedStep(float) override { Note("sys.FixedStep"); }
+  void LateStep() override { Note("sys.LateStep"); }
+  void Render() override { Note("sys.Render"); }
+  void EndFrame() override { Note("sys.EndFrame"); }
+};
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { g_Events = &events; }
+  void TearDown() override { g_Events = nullptr; }
+  std::vector<std::string> events;
+  Engine engine;
+};
+
+TEST_F(EngineFixture, FrameOrderMatchesTheDocumentedSteps) {
+  engine.AddSystem<StepSystem>();
+  GameObject* go = engine.CreateGameObject("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  events.clear();
+  engine.Frame(0.02f);  // exactly one fixed step
+  std::vector<std::string> expected{"sys.BeginFrame", "r.Start",      "r.FixedUpdate", "sys.FixedStep",
+                                    "r.Update",       "r.LateUpdate", "sys.LateStep",  "sys.Render",
+                                    "sys.EndFrame"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(EngineFixture, FixedStepsFollowTheAccumulator) {
+  GameObject* go = engine.CreateGameObject("a");
+  go->AddComponent<Recorder>();
+  auto fixedCount = [&] { return std::count(events.begin(), events.end(), "r.FixedUpdate"); };
+  engine.Frame(0.01f);
+  EXPECT_EQ(fixedCount(), 0);
+  engine.Frame(0.01f);
+  EXPECT_EQ(fixedCount(), 1);
+  engine.Frame(0.05f);  // 0.05 → two steps, 0.01 carried
+  EXPECT_EQ(fixedCount(), 3);
+  engine.time().timeScale(0.f);
+  engine.Frame(1.f);
+  EXPECT_EQ(fixedCount(), 3);
+  EXPECT_EQ(engine.time().frameCount(), 4);
+}
+
+TEST_F(EngineFixture, DeactivationAndDestructionRunTheirCallbacksOnce) {
+  GameObject* parent = engine.CreateGameObject("p");
+  GameObject* child = engine.CreateGameObject("c", parent->transform());
+  child->AddComponent<Recorder>()->id = "c";
+  events.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
+  parent->SetActive(true);
+  engine.Frame(0.001f);
+  EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+
+  Ref<GameObject> childRef(child);
+  events.clear();
+  engine.Destroy(parent);
+  EXPECT_TRUE(childRef) << "destruction waits for the end of the frame";
+  engine.Frame(0.001f);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(events, (std::vector<std::string>{"c.Update", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}));
+}
+
+TEST_F(EngineFixture, AwakeIsHeldForAComponentOnAnInactiveObject) {
+  GameObject* go = engine.CreateGameObject("a");
+  go->SetActive(false);
+  auto* r = go->AddComponent<Recorder>();
+  r->enabled(false);
+  EXPECT_TRUE(events.empty());
+  go->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"r.Awake"}));
+  r->enabled(true);
+  EXPECT_EQ(events.back(), "r.OnEnable");
+}
+
+TEST_F(EngineFixture, DelayedDestroyUsesScaledTime) {
+  GameObject* go = engine.CreateGameObject("a");
+  Ref<GameObject> ref(go);
+  engine.Destroy(go, 0.1f);
+  for (int i = 0; i < 5; ++i) engine.Frame(0.01f);
+  EXPECT_TRUE(ref);
+  for (int i = 0; i < 6; ++i) engine.Frame(0.01f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineFixture, DestroyingAComponentKeepsTheObject) {
+  GameObject* go = engine.CreateGameObject("a");
+  auto* r = go->AddComponent<Recorder>();
+  Ref<Recorder> ref(r);
+  engine.Destroy(r);
+  engine.Frame(0.01f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_NE(go->transform(), nullptr);
+}
+
+TEST_F(EngineFixture, ComponentLookupCoversChildrenParentsAndInactive) {
+  GameObject* root = engine.CreateGameObject("root");
+  GameObject* a = engine.CreateGameObject("a", root->transform());
+  GameObject* b = engine.CreateGameObject("b", a->transform());
+  b->AddComponent<Recorder>()->id = "b";
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>()->id, "b");
+  EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<Recorder>(true), nullptr);
+  EXPECT_EQ(root->GetComponentsInChildren<Transform>(true).size(), 3u);
+  EXPECT_EQ(root->transform()->Find("a/b"), b->transform());
+  EXPECT_EQ(root->transform()->Find("a/x"), nullptr);
+}
+
+TEST_F(EngineFixture, PersistentObjectsSurviveUnloadingTheirScene) {
+  SceneId s = engine.CreateScene("stage");
+  engine.SetActiveScene(s);
+  GameObject* keep = engine.CreateGameObject("keep");
+  GameObject* drop = engine.CreateGameObject("drop");
+  engine.DontDestroyOnLoad(keep);
+  Ref<GameObject> k(keep), d(drop);
+  engine.UnloadScene(s);
+  engine.Frame(0.01f);
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(d);
+  EXPECT_EQ(keep->scene(), kPersistentScene);
+}
+
+TEST(LogCaptureTest, CollectsLinesByLevel) {
+  LogCapture capture;
+  Debug::LogError("Tag", "Can not create page:X");
+  Debug::Log("Tag", "fine");
+  EXPECT_EQ(capture.Count(LogLevel::Error, "Can not create page"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+  EXPECT_EQ(capture.Lines().at(0).tag, "Tag");
+}
+
+}  // namespace
