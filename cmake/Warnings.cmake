@@ -8,9 +8,20 @@ function(sumoroll_warnings target)
 endfunction()
 
 # A static library for one source folder: every .cpp in it, public include root src/.
+# Extra arguments are further libraries to link publicly.
 function(sumoroll_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC engine ${ARGN})
   sumoroll_warnings(${name})
+endfunction()
+
+# One engine folder as a library engine_<part>: every .cpp in src/engine/<part>, linked to the
+# core. Engine parts see only engine headers ("engine/<part>/X.h"), never game folders.
+function(sumoroll_engine_part part)
+  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/engine/${part}/*.cpp")
+  add_library(engine_${part} STATIC ${_srcs})
+  target_link_libraries(engine_${part} PUBLIC engine_core ${ARGN})
+  sumoroll_warnings(engine_${part})
 endfunction()
