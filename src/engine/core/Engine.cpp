@@ -84,6 +84,16 @@ void Engine::Destroy(Object* object, float delaySeconds) {
   }
   if (object->m_DestroyPending) return;
   object->m_DestroyPending = true;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    // The subtree goes too; mark it so lookups skip it for the rest of the frame.
+    std::vector<Transform*> stack(go->transform()->children().begin(), go->transform()->children().end());
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject()->m_DestroyPending = true;
+      for (Transform* c : t->children()) stack.push_back(c);
+    }
+  }
   m_PendingDestroys.push_back(Ref<Object>(object));
 }
 

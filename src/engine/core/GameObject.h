@@ -107,6 +107,10 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
 
+  /// Puts a Transform subclass (the UI's rect transform) in place of the current transform,
+  /// keeping pose, parent and children. The old transform is freed.
+  void ReplaceTransform(std::unique_ptr<Transform> t);
+
  private:
   friend class Engine;
   friend class Transform;
@@ -124,7 +128,6 @@ class GameObject : public Object {
       child->gameObject()->CollectInChildren<T>(includeInactive, out);
     }
   }
-  void ReplaceTransform(std::unique_ptr<Transform> t);
   /// Recomputes activeInHierarchy down the subtree and runs the life-cycle transitions.
   void RefreshActive();
 
