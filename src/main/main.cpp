@@ -1,6 +1,15 @@
-#include "engine/core/Engine.h"
-int main() {
-  engine::Engine e;
-  for (int i = 0; i < 10; ++i) e.Frame(1.f / 60.f);
-  return 0;
+// sumoroll: the game program. Parses the command line, boots the engine with its services,
+// and runs frames until the player quits (or --frames is reached).
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/host/Host.h"
+
+int main(int argc, char** argv) {
+  engine::Host host;
+  int code = host.ParseArguments(argc, argv, "sumoroll",
+                                 "Sumo Roll: roll your ball, bump the others off the stage, be the last one left.");
+  if (code >= 0) return code;
+  if (!host.Boot()) return 1;
+  return host.Run();
 }

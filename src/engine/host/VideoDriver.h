@@ -1,0 +1,40 @@
+// VideoDriver: what the host needs from a window (or offscreen surface) and its GL context.
+//
+// The renderer's part provides the SDL implementation; the host only drives it: Open once,
+// then each frame PumpEvents (input into the engine's Input, window close → RequestQuit),
+// Engine::Frame (the renderer draws inside it), Present. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct VideoOptions {
+  bool offscreen = false;   // SDL's offscreen video driver (EGL, no X server)
+  int width = 1280;
+  int height = 720;
+  std::string title = "Sumo Roll";
+  bool vsync = true;
+  bool fullscreen = false;
+};
+
+class VideoDriver {
+ public:
+  virtual ~VideoDriver() = default;
+  /// Opens the window and its GL context; false (logged) on failure.
+  virtual bool Open(Engine& engine, const VideoOptions& options) = 0;
+  /// Moves pending window and input events into the engine.
+  virtual void PumpEvents(Engine& engine) = 0;
+  /// Shows the frame just drawn.
+  virtual void Present() = 0;
+  /// Writes the last presented frame as a PNG; false (logged) on failure.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  virtual void Close() = 0;
+};
+
+using VideoDriverFactory = std::unique_ptr<VideoDriver> (*)();
+
+}  // namespace engine
