@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(const Vector3& got, const Vector3& want, float tol = 1e-4f) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+TEST(MathTest, RotationCases) {
+  struct Case {
+    const char* name;
+    Quaternion q;
+    Vector3 forward;
+  };
+  const Case cases[] = {
+      {"identity", math::Identity(), {0, 0, 1}},
+      {"yaw +90 turns +z to +x", math::Euler(0, 90, 0), {1, 0, 0}},
+      {"yaw -90 turns +z to -x", math::Euler(0, -90, 0), {-1, 0, 0}},
+      {"yaw 180", math::Euler(0, 180, 0), {0, 0, -1}},
+      {"pitch +90 looks down", math::Euler(90, 0, 0), {0, -1, 0}},
+      {"roll keeps forward", math::Euler(0, 0, 45), {0, 0, 1}},
+      {"look rotation +x", math::LookRotation({1, 0, 0}), {1, 0, 0}},
+      {"look rotation diagonal", math::LookRotation({1, 0, 1}), {0.70710677f, 0, 0.70710677f}},
+      {"look rotation straight up", math::LookRotation({0, 1, 0}), {0, 1, 0}},
+      {"look rotation of zero is identity", math::LookRotation({0, 0, 0}), {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectVec(c.q * math::Forward(), c.forward);
+  }
+}
+
+TEST(MathTest, EulerAnglesRoundTrip) {
+  const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 135, 0}, {350, 5, 90}};
+  for (const auto& e : cases) {
+    Vector3 back = math::EulerAngles(math::Euler(e));
+    EXPECT_LT(math::Angle(math::Euler(back), math::Euler(e)), 0.01f) << e.x << "," << e.y << "," << e.z;
+  }
+  ExpectVec(math::EulerAngles(math::Euler(0, -90, 0)), {0, 270, 0}, 1e-3f);
+}
+
+TEST(MathTest, RotateTowardsStopsAtTheTarget) {
+  Quaternion from = math::Identity();
+  Quaternion to = math::Euler(0, 90, 0);
+  Quaternion step = math::RotateTowards(from, to, 30.f);
+  EXPECT_NEAR(math::Angle(from, step), 30.f, 1e-3f);
+  Quaternion last = math::RotateTowards(step, to, 1000.f);
+  EXPECT_NEAR(math::Angle(last, to), 0.f, 1e-3f);
+  EXPECT_NEAR(math::Angle(math::RotateTowards(to, to, 5.f), to), 0.f, 1e-4f);
+}
+
+TEST(TransformTest, HierarchyComposesPoseAndScale) {
+  Engine engine;
+  GameObject* parent = engine.CreateGameObject("p");
+  GameObject* child = engine.CreateGameObject("c", parent->transform());
+  parent->transform()->position({10, 0, 0});
+  parent->transform()->rotation(math::Euler(0, 90, 0));
+  parent->transform()->localScale({2, 2, 2});
+  child->transform()->localPosition({0, 0, 1});
+  ExpectVec(child->transform()->position(), {12, 0, 0});
+  ExpectVec(child->transform()->forward(), {1, 0, 0});
+  ExpectVec(child->transform()->lossyScale(), {2, 2, 2});
+  ExpectVec(parent->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+
+  child->transform()->position({0, 5, 0});
+  ExpectVec(child->transform()->position(), {0, 5, 0});
+
+  // Re-parenting to the root keeps the world pose.
+  child->transform()->SetParent(nullptr, true);
+  ExpectVec(child->transform()->position(), {0, 5, 0});
+  ExpectVec(child->transform()->lossyScale(), {2, 2, 2});
+  ExpectVec(child->transform()->forward(), {1, 0, 0});
+}
+
+TEST(TransformTest, RotateInSelfAndWorldSpace) {
+  Engine engine;
+  Transform* t = engine.CreateGameObject("t")->transform();
+  t->Rotate({90, 0, 0}, Space::Self);  // now looking down
+  t->Rotate({0, 90, 0}, Space::World);
+  ExpectVec(t->forward(), {0, -1, 0});
+  ExpectVec(t->up(), {1, 0, 0});
+  t->rotation(math::Identity());
+  t->Rotate({0, 1, 0}, 90.f, Space::Self);
+  ExpectVec(t->forward(), {1, 0, 0});
+}
+
+TEST(TransformTest, SiblingOrderAndCycles) {
+  Engine engine;
+  GameObject* root = engine.CreateGameObject("root");
+  GameObject* a = engine.CreateGameObject("a", root->transform());
+  GameObject* b = engine.CreateGameObject("b", root->transform());
+  b->transform()->SetAsFirstSibling();
+  EXPECT_EQ(root->transform()->GetChild(0), b->transform());
+  EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+  root->transform()->SetParent(a->transform());  // refused: a is inside root
+  EXPECT_EQ(root->transform()->parent(), nullptr);
+  EXPECT_EQ(a->transform()->HierarchyPath(), "root/a");
+}
+
+}  // namespace
