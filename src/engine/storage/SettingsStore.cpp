@@ -1,0 +1,415 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "SettingsStore";
+
+std::string ErrnoText(int err) { return std::string(std::strerror(err)); }
+
+// [SECTION] File helpers (POSIX, retried on EINTR)
+
+enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+
+ReadStatus ReadFileBytes(const std::string& path, std::string& out, int& err) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return ReadStatus::Failed;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kSettingsMaxFileBytes) {
+    ::close(fd);
+    return ReadStatus::TooLarge;
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      ::close(fd);
+      return ReadStatus::Failed;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.size() > kSettingsMaxFileBytes) {
+      ::close(fd);
+      return ReadStatus::TooLarge;
+    }
+  }
+  ::close(fd);
+  return ReadStatus::Ok;
+}
+
+// Writes `bytes` to a new `path` and fsyncs it. On failure the partial file is removed.
+bool WriteFileDurably(const std::string& path, const std::string& bytes, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "can not create " + path + ": " + ErrnoText(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "can not write " + path + ": " + ErrnoText(n < 0 ? errno : EIO);
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    error = "can not flush " + path + ": " + ErrnoText(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = "can not close " + path + ": " + ErrnoText(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    Debug::LogWarning(kTag, "Can not flush the folder " + dir + ": " + ErrnoText(errno));
+  }
+  ::close(fd);
+}
+
+// Makes `to` name the current contents of `from` without ever leaving `to` half written:
+// a hard link (or, where links are not possible, a durable copy) under a temporary name,
+// renamed over `to`. `from` itself is not touched.
+bool KeepCopy(const std::string& from, const std::string& to, std::string& error) {
+  const std::string staging = to + ".tmp";
+  ::unlink(staging.c_str());
+  if (::link(from.c_str(), staging.c_str()) != 0) {
+    std::string bytes;
+    int err = 0;
+    if (ReadFileBytes(from, bytes, err) != ReadStatus::Ok) {
+      error = "can not read " + from + ": " + ErrnoText(err);
+      return false;
+    }
+    if (!WriteFileDurably(staging, bytes, error)) return false;
+  }
+  if (::rename(staging.c_str(), to.c_str()) != 0) {
+    error = "can not rename " + staging + " to " + to + ": " + ErrnoText(errno);
+    ::unlink(staging.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string DirOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+// [SECTION] Folders
+
+bool EnsureDirectory(const std::string& path) {
+  if (path.empty()) {
+    Debug::LogError(kTag, "No data folder given");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec || !std::filesystem::is_directory(path, ec)) {
+    Debug::LogError(kTag, "Can not create the data folder " + path + (ec ? ": " + ec.message() : ""));
+    return false;
+  }
+  return true;
+}
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/sumoroll";
+  std::string home;
+  const char* env = std::getenv("HOME");
+  if (env && env[0] == '/') {
+    home = env;
+  } else {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/') {
+      home = found->pw_dir;
+    }
+  }
+  if (home.empty()) {
+    Debug::LogWarning(kTag, "No home folder found; keeping settings in ./sumoroll-data");
+    return "sumoroll-data";
+  }
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home + "/.local/share/sumoroll";
+}
+
+std::string ResolveDataDir(const std::string& commandLineDir) {
+  return commandLineDir.empty() ? DefaultDataDir() : commandLineDir;
+}
+
+// [SECTION] Store
+
+SettingsStore::SettingsStore(std::string dataDir, std::string fileName) : m_Dir(std::move(dataDir)) {
+  if (m_Dir.empty()) m_Dir = ".";
+  m_Path = m_Dir + "/" + fileName;
+  EnsureDirectory(m_Dir);
+  Load();
+}
+
+void SettingsStore::Load() {
+  m_Values.clear();
+  m_Source = SettingsSource::None;
+  m_Main = MainFile::Absent;
+  m_Dirty = false;
+
+  std::string bytes;
+  int err = 0;
+  ReadStatus rs = ReadFileBytes(m_Path, bytes, err);
+  if (rs == ReadStatus::Missing) {
+    LoadBackup();
+    return;
+  }
+  if (rs == ReadStatus::Failed) {
+    Debug::LogError(kTag, "Can not read the settings file " + m_Path + ": " + ErrnoText(err));
+    m_Main = MainFile::Foreign;
+    m_ForeignSuffix = ".unreadable";
+    LoadBackup();
+    return;
+  }
+  SettingsDecodeResult r;
+  if (rs == ReadStatus::TooLarge) {
+    r.reason = "the file is larger than " + std::to_string(kSettingsMaxFileBytes) + " bytes";
+  } else {
+    r = DecodeSettingsFile(bytes);
+  }
+  switch (r.status) {
+    case SettingsDecodeStatus::Ok:
+      m_Values = std::move(r.values);
+      m_Source = SettingsSource::Main;
+      m_Main = MainFile::Ours;
+      return;
+    case SettingsDecodeStatus::NewerVersion:
+      Debug::LogError(kTag, "Settings file " + m_Path + " was " + r.reason + "; it is kept untouched");
+      m_Main = MainFile::Foreign;
+      m_ForeignSuffix = ".v" + std::to_string(r.version);
+      LoadBackup();
+      return;
+    case SettingsDecodeStatus::Corrupt: {
+      const std::string aside = m_Path + ".corrupt";
+      Debug::LogError(kTag, "Settings file " + m_Path + " is damaged: " + r.reason + "; kept as " + aside);
+      if (::rename(m_Path.c_str(), aside.c_str()) != 0) {
+        Debug::LogError(kTag, "Can not move " + m_Path + " aside: " + ErrnoText(errno));
+        m_Main = MainFile::Foreign;
+        m_ForeignSuffix = ".corrupt";
+      } else {
+        SyncDirectory(m_Dir);
+      }
+      LoadBackup();
+      return;
+    }
+  }
+}
+
+bool SettingsStore::LoadBackup() {
+  const std::string bak = m_Path + ".bak";
+  std::string bytes;
+  int err = 0;
+  ReadStatus rs = ReadFileBytes(bak, bytes, err);
+  if (rs == ReadStatus::Missing) return false;
+  if (rs == ReadStatus::Failed) {
+    Debug::LogError(kTag, "Can not read the settings backup " + bak + ": " + ErrnoText(err));
+    return false;
+  }
+  SettingsDecodeResult r;
+  if (rs == ReadStatus::Ok) r = DecodeSettingsFile(bytes);
+  if (rs == ReadStatus::TooLarge) r.reason = "the file is too large";
+  if (r.status == SettingsDecodeStatus::Ok) {
+    m_Values = std::move(r.values);
+    m_Source = SettingsSource::Backup;
+    Debug::LogWarning(kTag, "Settings restored from the backup " + bak);
+    return true;
+  }
+  if (r.status == SettingsDecodeStatus::NewerVersion) {
+    Debug::LogError(kTag, "Settings backup " + bak + " was " + r.reason + "; starting with empty settings");
+    return false;
+  }
+  const std::string aside = bak + ".corrupt";
+  Debug::LogError(kTag, "Settings backup " + bak + " is damaged: " + r.reason + "; starting with empty settings");
+  if (::rename(bak.c_str(), aside.c_str()) != 0) {
+    Debug::LogError(kTag, "Can not move " + bak + " aside: " + ErrnoText(errno));
+  }
+  return false;
+}
+
+void SettingsStore::Put(const std::string& key, SettingsValue value) {
+  m_Values.insert_or_assign(key, std::move(value));
+  m_Dirty = true;
+}
+
+int SettingsStore::GetInt(const std::string& key, int def) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return def;
+  const auto* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : def;
+}
+void SettingsStore::SetInt(const std::string& key, int value) { Put(key, static_cast<int32_t>(value)); }
+
+float SettingsStore::GetFloat(const std::string& key, float def) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return def;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : def;
+}
+void SettingsStore::SetFloat(const std::string& key, float value) { Put(key, value); }
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& def) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return def;
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : def;
+}
+void SettingsStore::SetString(const std::string& key, const std::string& value) { Put(key, value); }
+
+bool SettingsStore::HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
+
+void SettingsStore::DeleteKey(const std::string& key) {
+  if (m_Values.erase(key) != 0) m_Dirty = true;
+}
+
+void SettingsStore::DeleteAll() {
+  m_Values.clear();
+  m_Dirty = true;
+}
+
+bool SettingsStore::Save() {
+  if (!m_Dirty) return true;
+  std::string bytes = EncodeSettingsFile(m_Values);
+  if (bytes.size() > kSettingsMaxFileBytes) {
+    Debug::LogError(kTag, "Settings not saved: " + std::to_string(bytes.size()) + " bytes is more than the limit of " +
+                              std::to_string(kSettingsMaxFileBytes));
+    return false;
+  }
+  EnsureDirectory(m_Dir);
+  const std::string tmp = m_Path + ".tmp";
+  std::string error;
+  if (!WriteFileDurably(tmp, bytes, error)) {
+    Debug::LogError(kTag, "Settings not saved: " + error);
+    return false;
+  }
+  if (m_Main == MainFile::Ours) {
+    // The file being replaced becomes the backup. Losing the backup is not worth failing for.
+    if (!KeepCopy(m_Path, m_Path + ".bak", error)) {
+      Debug::LogWarning(kTag, "Settings backup not updated: " + error);
+    }
+  } else if (m_Main == MainFile::Foreign) {
+    // A file we could not read must survive: keep it under its own name before replacing it.
+    const std::string aside = m_Path + m_ForeignSuffix;
+    if (!KeepCopy(m_Path, aside, error) && ::rename(m_Path.c_str(), aside.c_str()) != 0) {
+      Debug::LogError(kTag, "Settings not saved: the unreadable file " + m_Path + " could not be kept aside (" +
+                                error + ")");
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    Debug::Log(kTag, "Kept the unreadable settings file as " + aside);
+  }
+  if (::rename(tmp.c_str(), m_Path.c_str()) != 0) {
+    Debug::LogError(kTag, "Settings not saved: can not rename " + tmp + " to " + m_Path + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncDirectory(DirOf(m_Path));
+  m_Main = MainFile::Ours;
+  m_Dirty = false;
+  return true;
+}
+
+SettingsStore* SettingsStore::Current() {
+  Engine* e = Engine::current();
+  return e ? e->system<SettingsStore>() : nullptr;
+}
+
+// [SECTION] Class-wide helpers
+
+namespace {
+bool g_ReportedMissing = false;
+
+SettingsStore* StoreOrReport() {
+  SettingsStore* s = SettingsStore::Current();
+  if (!s && !g_ReportedMissing) {
+    g_ReportedMissing = true;
+    ResetRegistry::Register("StoredSettings", [] { g_ReportedMissing = false; });
+    Debug::LogError(kTag, "No settings store is registered; values are not kept");
+  }
+  return s;
+}
+}  // namespace
+
+int StoredSettings::GetInt(const std::string& key, int def) {
+  auto* s = StoreOrReport();
+  return s ? s->GetInt(key, def) : def;
+}
+void StoredSettings::SetInt(const std::string& key, int value) {
+  if (auto* s = StoreOrReport()) s->SetInt(key, value);
+}
+float StoredSettings::GetFloat(const std::string& key, float def) {
+  auto* s = StoreOrReport();
+  return s ? s->GetFloat(key, def) : def;
+}
+void StoredSettings::SetFloat(const std::string& key, float value) {
+  if (auto* s = StoreOrReport()) s->SetFloat(key, value);
+}
+std::string StoredSettings::GetString(const std::string& key, const std::string& def) {
+  auto* s = StoreOrReport();
+  return s ? s->GetString(key, def) : def;
+}
+void StoredSettings::SetString(const std::string& key, const std::string& value) {
+  if (auto* s = StoreOrReport()) s->SetString(key, value);
+}
+bool StoredSettings::HasKey(const std::string& key) {
+  auto* s = StoreOrReport();
+  return s && s->HasKey(key);
+}
+void StoredSettings::DeleteKey(const std::string& key) {
+  if (auto* s = StoreOrReport()) s->DeleteKey(key);
+}
+void StoredSettings::DeleteAll() {
+  if (auto* s = StoreOrReport()) s->DeleteAll();
+}
+bool StoredSettings::Save() {
+  auto* s = StoreOrReport();
+  return s && s->Save();
+}
+
+}  // namespace engine
