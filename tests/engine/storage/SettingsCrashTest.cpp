@@ -1,0 +1,92 @@
+// Kills a process that keeps saving, at random moments, and checks that every reopen sees one
+// whole saved state: every key carries the same generation, and generations never go back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kKeys = 40;
+constexpr int kKills = 400;
+
+std::string Padding(int gen) { return "gen:" + std::to_string(gen) + ":" + std::string(1500, 'p'); }
+
+[[noreturn]] void KeepSaving(const std::string& dir) {
+  SettingsStore store(dir);
+  int gen = store.GetInt("gen", 0);
+  for (;;) {
+    ++gen;
+    for (int k = 0; k < kKeys; ++k) {
+      store.SetInt("i" + std::to_string(k), gen);
+      store.SetFloat("f" + std::to_string(k), static_cast<float>(gen));
+      store.SetString("s" + std::to_string(k), Padding(gen));
+    }
+    store.SetInt("gen", gen);
+    if (!store.Save()) ::_exit(3);
+  }
+}
+
+// The generation of a consistent state, or -1 (with a failure) when the state is mixed.
+int CheckedGeneration(const SettingsStore& store) {
+  int gen = store.GetInt("gen", 0);
+  if (gen == 0) {
+    EXPECT_EQ(store.size(), 0u) << "keys without a generation";
+    return 0;
+  }
+  EXPECT_EQ(store.size(), 3u * kKeys + 1);
+  for (int k = 0; k < kKeys; ++k) {
+    if (store.GetInt("i" + std::to_string(k), -1) != gen ||
+        store.GetFloat("f" + std::to_string(k), -1.f) != static_cast<float>(gen) ||
+        store.GetString("s" + std::to_string(k)) != Padding(gen)) {
+      ADD_FAILURE() << "key " << k << " does not belong to generation " << gen;
+      return -1;
+    }
+  }
+  return gen;
+}
+
+TEST(SettingsCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> delayUs(0, 6000);
+  int lastGen = 0;
+  int distinct = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (int kill = 0; kill < kKills; ++kill) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) KeepSaving(dir.path());
+    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself (exit "
+                                     << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+
+    LogCapture log;
+    SettingsStore store(dir.path());
+    ASSERT_EQ(log.Count(LogLevel::Error), 0) << "after kill " << kill << ": " << log.Lines().front().text;
+    ASSERT_NE(store.source(), SettingsSource::Backup) << "after kill " << kill;
+    int gen = CheckedGeneration(store);
+    ASSERT_GE(gen, lastGen) << "after kill " << kill << " the store went back in time";
+    if (gen != lastGen) ++distinct;
+    lastGen = gen;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // The kills must land while saves are going on, not only before the first one.
+  EXPECT_GT(distinct, kKills / 10) << "only " << distinct << " new states in " << seconds << " s";
+  std::printf("%d kills, %d new states, last generation %d, %.1f s\n", kKills, distinct, lastGen, seconds);
+}
+
+}  // namespace
