@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -32,9 +33,15 @@ class PhoneBridge {
 /// failing that, the kernel's machine name.
 class DesktopPhoneBridge : public PhoneBridge {
  public:
+  /// `productNameFile` is where the machine's model name is read (a setting for tests).
+  explicit DesktopPhoneBridge(std::string productNameFile = "/sys/devices/virtual/dmi/id/product_name")
+      : m_ProductNameFile(std::move(productNameFile)) {}
   std::vector<std::string> InstalledPackages() const override;
   std::vector<uint8_t> FirstSignatureBytes() const override;
   std::string DeviceModel() const override;
+
+ private:
+  std::string m_ProductNameFile;
 };
 
 }  // namespace engine
