@@ -1,0 +1,110 @@
+#include "net/NetMessage.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using engine::Debug;
+
+namespace {
+
+std::atomic<int> s_ScrambleByte{-1};  // -1: not read yet
+
+[[maybe_unused]] const bool s_ResetRegistered = [] {
+  engine::ResetRegistry::Register("NetMessage.scramble", [] { s_ScrambleByte.store(-1); });
+  return true;
+}();
+
+}  // namespace
+
+uint8_t NetMessage::ScrambleByte() {
+  int v = s_ScrambleByte.load(std::memory_order_acquire);
+  if (v >= 0) return static_cast<uint8_t>(v);
+  int64_t setting = kDefaultScrambleByte;
+  if (engine::BuildSettings::Current()) {
+    setting = engine::BuildSettings::Int("net.scramble_byte", kDefaultScrambleByte);
+    if (setting < 0 || setting > 255) {
+      Debug::LogError("NetMessage", "net.scramble_byte must be 0..255, got " + std::to_string(setting) +
+                                        "; using " + std::to_string(kDefaultScrambleByte));
+      setting = kDefaultScrambleByte;
+    }
+    s_ScrambleByte.store(static_cast<int>(setting), std::memory_order_release);
+  }
+  // Without settings the default is used and the setting is read again next time.
+  return static_cast<uint8_t>(setting);
+}
+
+void NetMessage::SetScrambleByte(int value) {
+  s_ScrambleByte.store(value & 0xFF, std::memory_order_release);
+}
+
+void NetMessage::Scramble(uint8_t* data, size_t size, uint8_t evenByte) {
+  for (size_t p = 0; p < size; ++p) {
+    data[p] ^= (p & 1) ? static_cast<uint8_t>(p & 0xFF) : evenByte;
+  }
+}
+
+bool NetMessage::Encode() {
+  if (!mBackData || mEncrypt) return false;
+  Scramble(mBackData->data(), mBackData->size(), ScrambleByte());
+  mEncrypt = true;
+  return true;
+}
+
+bool NetMessage::Decode() {
+  if (!mBackData || !mEncrypt) return false;
+  Scramble(mBackData->data(), mBackData->size(), ScrambleByte());
+  mEncrypt = false;
+  return true;
+}
+
+std::vector<uint8_t> NetMessage::PackMessage() {
+  const int total = pTotalMessageSize();
+  std::vector<uint8_t> frame(static_cast<size_t>(total));
+  const auto t = static_cast<uint32_t>(total);
+  frame[0] = static_cast<uint8_t>(t >> 24);
+  frame[1] = static_cast<uint8_t>(t >> 16);
+  frame[2] = static_cast<uint8_t>(t >> 8);
+  frame[3] = static_cast<uint8_t>(t);
+  Encode();
+  if (mBackData && !mBackData->empty()) std::memcpy(frame.data() + HEAD_SIZE, mBackData->data(), mBackData->size());
+  return frame;
+}
+
+std::optional<int32_t> NetMessage::PeekTotalSize(const uint8_t* data, int beginIndex, int maxSize) {
+  if (!data || beginIndex < 0 || maxSize < HEAD_SIZE ||
+      static_cast<int64_t>(maxSize) - beginIndex < HEAD_SIZE) {
+    return std::nullopt;
+  }
+  const uint8_t* p = data + beginIndex;
+  const uint32_t raw = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  return static_cast<int32_t>(raw);
+}
+
+std::shared_ptr<NetMessage> NetMessage::UnPackMessage(const uint8_t* data, size_t dataSize,
+                                                      int beginIndex, int maxSize) {
+  if (beginIndex < 0 || maxSize < HEAD_SIZE) return nullptr;
+  if (!data || dataSize < static_cast<size_t>(maxSize)) {
+    Debug::LogError("NetMessage", "Can't Unpack because overflow.");
+    return nullptr;
+  }
+  const auto total = PeekTotalSize(data, beginIndex, maxSize);
+  if (!total) return nullptr;
+  if (*total <= 0) {
+    Debug::LogError("NetMessage", "totalDataSize <= 0 , totalDataSize=" + std::to_string(*total));
+    return nullptr;
+  }
+  // 64-bit arithmetic: a length near 2^31 must not wrap into "complete".
+  if (static_cast<int64_t>(maxSize) < static_cast<int64_t>(beginIndex) + *total) return nullptr;
+  auto msg = std::make_shared<NetMessage>();
+  if (*total > HEAD_SIZE) {
+    const uint8_t* body = data + beginIndex + HEAD_SIZE;
+    msg->mBackData.emplace(body, body + (*total - HEAD_SIZE));
+    msg->mEncrypt = true;
+    msg->Decode();
+  }
+  return msg;
+}
