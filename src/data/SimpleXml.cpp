@@ -1,0 +1,257 @@
+#include "data/SimpleXml.h"
+
+#include <cstring>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "util/ConvertHelper.h"
+
+namespace {
+
+constexpr std::string_view kCData = "<![CDATA[";
+
+/// Position of `needle` in `text` at or after `from`, or npos.
+size_t FindFrom(std::string_view text, std::string_view needle, size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  return text.find(needle, from);
+}
+
+}  // namespace
+
+// [SECTION] Rows
+
+std::optional<std::string_view> SimpleXml::Row::Find(std::string_view name) const {
+  for (const Attr* a = m_Begin; a != m_End; ++a) {
+    if (a->first == name) return a->second;
+  }
+  return std::nullopt;
+}
+
+SimpleXml::Row SimpleXml::GetRow(int nodeIdx) const {
+  if (nodeIdx < 0 || nodeIdx >= GetNodeCount()) return Row(nullptr, nullptr);
+  const size_t first = m_RowStart[static_cast<size_t>(nodeIdx)];
+  const size_t last = static_cast<size_t>(nodeIdx) + 1 < m_RowStart.size()
+                          ? m_RowStart[static_cast<size_t>(nodeIdx) + 1]
+                          : m_Attrs.size();
+  return Row(m_Attrs.data() + first, m_Attrs.data() + last);
+}
+
+// [SECTION] Loading
+
+bool SimpleXml::Parse(const std::string& filePath, bool /*needLoad*/, bool showError) {
+  engine::Resources* resources = engine::Resources::Current();
+  std::optional<std::string> text;
+  if (resources && resources->Exists(filePath, engine::AssetKind::Text)) {
+    text = resources->LoadText(filePath, engine::AssetKind::Text);
+  }
+  if (!text) {
+    if (showError) engine::Debug::LogError("SimpleXml", "!!" + filePath + " is not TextAsset");
+    return false;
+  }
+  ParseText(*text);
+  return true;
+}
+
+void SimpleXml::ParseText(std::string_view text) {
+  if (text.empty()) return;
+  m_Texts.push_back(std::make_unique<std::string>(text));
+  Scan(*m_Texts.back());
+}
+
+// [SECTION] Flat scan
+//
+// The scan follows the reader's rules position by position; where a state can only end at one
+// marker ("?>", "-->", "]]>", the next '<' outside a tag) it jumps straight to it, which gives
+// the same result as stepping over every character in between.
+
+void SimpleXml::Scan(std::string_view s) {
+  const size_t n = s.size();
+  auto at = [&](size_t i) -> char { return i < n ? s[i] : '~'; };
+
+  bool inTag = false;
+  bool inTagName = false;
+  long attrStart = -1;
+  long attrEnd = -1;
+
+  size_t i = 0;
+  while (i < n) {
+    const char c = s[i];
+    // Outside a tag only '<' matters: skip element text in one step.
+    if (!inTag && c != LT) {
+      const void* next = std::memchr(s.data() + i, LT, n - i);
+      if (!next) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - s.data());
+      continue;
+    }
+    if (c == LT) {
+      const char c1 = at(i + 1);
+      if (c1 == QMARK) {  // declaration: runs to "?>"
+        const size_t end = FindFrom(s, "?>", i + 2);
+        if (end == std::string_view::npos) break;
+        i = end + 2;
+        continue;
+      }
+      if (c1 == EXCLAMATION) {
+        if (i + 9 < n && s.compare(i, kCData.size(), kCData) == 0) {  // CDATA: runs to "]]>"
+          const size_t end = FindFrom(s, "]]>", i + 9);
+          if (end == std::string_view::npos) break;
+          i = end + 3;
+          continue;
+        }
+        // Comment: ends at a '-' preceded by '-' and followed by '>'.
+        const size_t end = FindFrom(s, "-->", i + 1);
+        if (end == std::string_view::npos) break;
+        i = end + 3;
+        continue;
+      }
+      if (!inTag) {
+        inTag = true;
+        inTagName = true;
+        ++i;
+        continue;
+      }
+    }
+    if (inTagName) {
+      if (c == SPACE) {
+        inTagName = false;
+        attrStart = -1;
+      } else if (c == GT) {
+        inTag = false;
+        inTagName = false;
+      }
+      ++i;
+      continue;
+    }
+    // Attribute part.
+    if (c == GT || (c == SLASH && at(i + 1) == GT)) {
+      if (attrStart >= 0 && attrEnd >= attrStart) {
+        ParseAttr(s.substr(static_cast<size_t>(attrStart), static_cast<size_t>(attrEnd - attrStart + 1)));
+      }
+      inTag = false;
+      attrStart = -1;
+      attrEnd = -1;
+      i += (c == SLASH) ? 2 : 1;
+      continue;
+    }
+    if (attrStart == -1) attrStart = static_cast<long>(i);
+    attrEnd = static_cast<long>(i);
+    ++i;
+  }
+}
+
+// [SECTION] Attribute scan
+
+void SimpleXml::ParseAttr(std::string_view s) {
+  const size_t rowFirst = m_Attrs.size();
+  const size_t n = s.size();
+  auto at = [&](size_t i) -> char { return i < n ? s[i] : '~'; };
+
+  bool afterEquals = false;
+  bool inQuote = false;
+  bool inCData = false;
+  long start = -1;
+  long end = -1;
+  std::string_view name;
+
+  auto text = [&](long from, long to) -> std::string_view {
+    if (from < 0 || to < from) return {};
+    return s.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
+  };
+
+  for (size_t i = 0; i < n; ++i) {
+    const char c = s[i];
+    if (!afterEquals) {
+      if (c == SPACE) continue;
+      if (c == EQUALS) {
+        name = text(start, end);
+        start = -1;
+        afterEquals = true;
+        continue;
+      }
+      if (start == -1) start = static_cast<long>(i);
+      end = static_cast<long>(i);
+    }
+    if (c == QUOTE && !inQuote) {
+      inQuote = true;
+      continue;
+    }
+    if (!inQuote) continue;  // outside quotes after '=': ignored
+    if (c == QUOTE && !inCData) {
+      const std::string_view value = text(start, end);
+      bool replaced = false;
+      for (size_t k = rowFirst; k < m_Attrs.size(); ++k) {
+        if (m_Attrs[k].first == name) {
+          m_Attrs[k].second = value;  // a repeated name keeps the last value
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) m_Attrs.emplace_back(name, value);
+      afterEquals = false;
+      inQuote = false;
+      inCData = false;
+      start = -1;
+      continue;
+    }
+    if (c == LT && at(i + 1) == EXCLAMATION && start == -1) {
+      if (i + 9 < n && s.compare(i, kCData.size(), kCData) == 0) {
+        start = static_cast<long>(i + 9);
+        inCData = true;
+        i += 8;
+      }
+      continue;
+    }
+    if (inCData && c == SQR && at(i + 1) == SQR && at(i + 2) == GT) {
+      inCData = false;
+      i += 2;
+      continue;
+    }
+    if (start == -1) start = static_cast<long>(i);
+    end = static_cast<long>(i);
+  }
+  if (m_Attrs.size() > rowFirst) m_RowStart.push_back(static_cast<uint32_t>(rowFirst));
+}
+
+// [SECTION] Typed getters
+
+std::optional<std::string_view> SimpleXml::Lookup(int nodeIdx, std::string_view attrName) const {
+  if (nodeIdx < 0 || nodeIdx >= GetNodeCount()) {
+    engine::Debug::LogError("SimpleXml", "Row index " + std::to_string(nodeIdx) + " out of range (" +
+                                             std::to_string(GetNodeCount()) + " rows)");
+    return std::nullopt;
+  }
+  return GetRow(nodeIdx).Find(attrName);
+}
+
+int SimpleXml::GetAttrib_Int(int nodeIdx, std::string_view attrName, int defaultValue) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return v ? ConvertHelper::StringToInt(std::string(*v), defaultValue) : defaultValue;
+}
+
+uint32_t SimpleXml::GetAttrib_UInt(int nodeIdx, std::string_view attrName, uint32_t defaultValue) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return v ? ConvertHelper::StringToUInt(std::string(*v), defaultValue) : defaultValue;
+}
+
+float SimpleXml::GetAttrib_Float(int nodeIdx, std::string_view attrName, float defaultValue) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return v ? ConvertHelper::StringToFloat(std::string(*v), defaultValue) : defaultValue;
+}
+
+std::string SimpleXml::GetAttrib_String(int nodeIdx, std::string_view attrName,
+                                        const std::string& defaultValue) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return v ? std::string(*v) : defaultValue;
+}
+
+std::optional<std::vector<int>> SimpleXml::GetAttrib_IntArray(int nodeIdx, std::string_view attrName,
+                                                              int defaultValue, char separator) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return ConvertHelper::StringToIntArray(v ? std::string(*v) : std::string(), defaultValue, separator);
+}
+
+std::optional<std::vector<float>> SimpleXml::GetAttrib_FloatArray(int nodeIdx, std::string_view attrName,
+                                                                  float defaultValue, char separator) const {
+  auto v = Lookup(nodeIdx, attrName);
+  return ConvertHelper::StringToFloatArray(v ? std::string(*v) : std::string(), defaultValue, separator);
+}
