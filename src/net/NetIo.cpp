@@ -1,0 +1,25 @@
+#include "net/NetIo.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+
+NetIo::NetIo() : m_Work(asio::make_work_guard(m_Context)) {
+  m_Thread = std::thread([this] {
+    for (;;) {
+      try {
+        m_Context.run();
+        return;
+      } catch (const std::exception& e) {
+        // A handler must not end the I/O thread; log and keep serving.
+        engine::Debug::LogError("NetIo", std::string("I/O handler failed: ") + e.what());
+      }
+    }
+  });
+}
+
+NetIo::~NetIo() {
+  m_Work.reset();
+  m_Context.stop();
+  if (m_Thread.joinable()) m_Thread.join();
+}
