@@ -4,9 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
+#include "engine/render/SdlVideoDriver.h"
 
 int main(int argc, char** argv) {
   engine::Host host;
+  host.SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
   int code = host.ParseArguments(argc, argv, "sumoroll",
                                  "Sumo Roll: roll your ball, bump the others off the stage, be the last one left.");
   if (code >= 0) return code;

@@ -1,0 +1,430 @@
+#include "engine/render/SdlVideoDriver.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GL.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "Video";
+
+Key MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_a: return Key::A;
+    case SDLK_d: return Key::D;
+    case SDLK_w: return Key::W;
+    case SDLK_s: return Key::S;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_F11: return Key::F11;
+    default: return Key::None;
+  }
+}
+
+class SdlVideoDriver final : public VideoDriver {
+ public:
+  ~SdlVideoDriver() override { Close(); }
+
+  bool Open(Engine& engine, const VideoOptions& options) override;
+  void PumpEvents(Engine& engine) override;
+  void Present() override;
+  bool SaveScreenshot(const std::string& path) override;
+  void Close() override;
+
+ private:
+  bool CreateContext(bool gles);
+  void UpdateSizes();
+  void ToggleFullscreen();
+  void OpenController(int deviceIndex);
+  void EnsureCaptureTarget(int w, int h);
+
+  Engine* m_Engine = nullptr;
+  SDL_Window* m_Window = nullptr;
+  SDL_GLContext m_Context = nullptr;
+  SDL_GameController* m_Controller = nullptr;
+  bool m_SdlStarted = false;
+  bool m_Offscreen = false;
+  bool m_Gles = false;
+  bool m_Minimized = false;
+  int m_DrawW = 0, m_DrawH = 0;
+  // The last presented frame, copied aside before the swap (the back buffer is undefined after).
+  GLuint m_CaptureFbo = 0, m_CaptureColor = 0;
+  int m_CaptureW = 0, m_CaptureH = 0;
+  bool m_HaveFrame = false;
+  std::chrono::steady_clock::time_point m_LastPresent{};
+};
+
+bool SdlVideoDriver::CreateContext(bool gles) {
+  SDL_GL_ResetAttributes();
+  if (gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  m_Context = SDL_GL_CreateContext(m_Window);
+  if (!m_Context) return false;
+  m_Gles = gles;
+  return true;
+}
+
+bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
+  Close();
+  m_Offscreen = options.offscreen;
+  // The hint only applies before SDL's video starts, so it is set first.
+  if (m_Offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  // Touches arrive as finger events; SDL's synthetic mouse copies would double them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  Uint32 subsystems = SDL_INIT_VIDEO | (m_Offscreen ? 0u : SDL_INIT_GAMECONTROLLER);
+  if (SDL_InitSubSystem(subsystems) != 0) {
+    Debug::LogError(kTag, std::string("Can not start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  m_SdlStarted = true;
+
+  int w = std::max(64, options.width), h = std::max(64, options.height);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!m_Offscreen) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen && !m_Offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m_Window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!m_Window) {
+    Debug::LogError(kTag, std::string("Can not create the window: ") + SDL_GetError());
+    Close();
+    return false;
+  }
+  if (!CreateContext(false)) {
+    std::string coreError = SDL_GetError();
+    if (!CreateContext(true)) {
+      Debug::LogError(kTag, "Can not create an OpenGL 3.3 core context (" + coreError +
+                                ") nor an OpenGL ES 3.0 one (" + SDL_GetError() + ")");
+      Close();
+      return false;
+    }
+  }
+  SDL_GL_MakeCurrent(m_Window, m_Context);
+  if (!m_Offscreen && SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+    Debug::LogWarning(kTag, std::string("Vsync is not available: ") + SDL_GetError());
+  }
+  Debug::Log(kTag, std::string("GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  m_Engine = &engine;
+  if (auto* settings = engine.system<BuildSettings>(); settings && settings->Has("render.frameCap")) {
+    RenderSettings::frameCap(static_cast<int>(settings->GetInt("render.frameCap", 60)));
+  }
+  Renderer* renderer = engine.system<Renderer>();
+  if (!renderer) renderer = &engine.AddSystem<Renderer>();
+  UpdateSizes();
+  if (!renderer->InitGL(m_Gles)) {
+    Debug::LogError(kTag, "The renderer could not start on this GL context");
+    Close();
+    return false;
+  }
+  renderer->SetDrawableSize(m_DrawW, m_DrawH);
+  if (!m_Offscreen) {
+    for (int i = 0; i < SDL_NumJoysticks() && !m_Controller; ++i) OpenController(i);
+  }
+  m_LastPresent = std::chrono::steady_clock::now();
+  return true;
+}
+
+void SdlVideoDriver::OpenController(int deviceIndex) {
+  if (m_Controller || !SDL_IsGameController(deviceIndex)) return;
+  m_Controller = SDL_GameControllerOpen(deviceIndex);
+  if (m_Controller) Debug::Log(kTag, std::string("Gamepad: ") + SDL_GameControllerName(m_Controller));
+}
+
+void SdlVideoDriver::UpdateSizes() {
+  if (!m_Window) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(m_Window, &ww, &wh);
+  SDL_GL_GetDrawableSize(m_Window, &m_DrawW, &m_DrawH);
+  if (m_DrawW <= 0 || m_DrawH <= 0) {
+    m_DrawW = ww;
+    m_DrawH = wh;
+  }
+  if (m_Engine) {
+    // Input positions are window points; the picture is drawn at the drawable's pixels.
+    if (auto* input = m_Engine->system<Input>()) input->SetScreenSize(ww, wh);
+    if (auto* renderer = m_Engine->system<Renderer>()) renderer->SetDrawableSize(m_DrawW, m_DrawH);
+  }
+}
+
+void SdlVideoDriver::ToggleFullscreen() {
+  if (!m_Window || m_Offscreen) return;
+  bool full = (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(m_Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Debug::LogWarning(kTag, std::string("Can not switch fullscreen: ") + SDL_GetError());
+  }
+  UpdateSizes();
+}
+
+void SdlVideoDriver::PumpEvents(Engine& engine) {
+  if (!m_Window) return;
+  m_Engine = &engine;
+  Input* input = engine.system<Input>();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(m_Window, &ww, &wh);
+  // SDL's y runs down from the top; the game's runs up from the bottom.
+  auto toScreen = [&](float x, float y) { return Vector2(x, static_cast<float>(wh) - y); };
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        engine.RequestQuit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        engine.SendApplicationPause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.SendApplicationPause(false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            engine.RequestQuit();
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateSizes();
+            SDL_GetWindowSize(m_Window, &ww, &wh);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (input) input->ReleaseAll();
+            engine.SendApplicationFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SendApplicationFocus(true);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!m_Minimized) {
+              m_Minimized = true;
+              if (input) input->ReleaseAll();
+              engine.SendApplicationPause(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (m_Minimized) {
+              m_Minimized = false;
+              engine.SendApplicationPause(false);
+            }
+            UpdateSizes();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (!input || ev.button.which == SDL_TOUCH_MOUSEID) break;
+        int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                     : ev.button.button == SDL_BUTTON_MIDDLE                                       ? 2
+                                                                                                   : -1;
+        if (button >= 0) {
+          input->FeedMouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN,
+                                 toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (input && ev.motion.which != SDL_TOUCH_MOUSEID) {
+          input->FeedMouseMove(toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!input) break;
+        TouchPhase phase = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : ev.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                     : TouchPhase::Moved;
+        // Finger positions are 0..1 of the window, top-down.
+        Vector2 pos(ev.tfinger.x * static_cast<float>(ww), (1.f - ev.tfinger.y) * static_cast<float>(wh));
+        // SDL finger ids are 64-bit; the game's are small non-negative numbers.
+        int id = static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) & 0x7fffffff);
+        input->FeedTouch(id, phase, pos);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        bool down = ev.type == SDL_KEYDOWN;
+        SDL_Keycode code = ev.key.keysym.sym;
+        bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        if (down && !ev.key.repeat && (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER)))) {
+          ToggleFullscreen();
+        }
+        // Alt+Enter belongs to the window, not to the game's Enter.
+        if (alt && down && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) break;
+        Key k = MapKey(code);
+        if (input && k != Key::None && !ev.key.repeat) input->FeedKey(k, down);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (m_Controller &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controller)) == ev.cdevice.which) {
+          SDL_GameControllerClose(m_Controller);
+          m_Controller = nullptr;
+          if (input) {
+            input->FeedAxis("Horizontal", 0.f);
+            input->FeedAxis("Vertical", 0.f);
+          }
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (input) {
+          float v = std::max(-1.f, static_cast<float>(ev.caxis.value) / 32767.f);
+          if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) input->FeedAxis("Horizontal", v);
+          // The stick's y grows downwards; the game's "Vertical" is up.
+          if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) input->FeedAxis("Vertical", -v);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlVideoDriver::EnsureCaptureTarget(int w, int h) {
+  if (m_CaptureFbo && m_CaptureW == w && m_CaptureH == h) return;
+  if (!m_CaptureFbo) glGenFramebuffers(1, &m_CaptureFbo);
+  if (!m_CaptureColor) glGenTextures(1, &m_CaptureColor);
+  glBindTexture(GL_TEXTURE_2D, m_CaptureColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_CaptureFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_CaptureColor, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_CaptureW = w;
+  m_CaptureH = h;
+}
+
+void SdlVideoDriver::Present() {
+  if (!m_Window || !m_Context) return;
+  if (m_DrawW > 0 && m_DrawH > 0) {
+    // A GPU-side copy of the finished frame, so a screenshot can be taken after the swap.
+    EnsureCaptureTarget(m_DrawW, m_DrawH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_CaptureFbo);
+    glBlitFramebuffer(0, 0, m_DrawW, m_DrawH, 0, 0, m_DrawW, m_DrawH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (auto* renderer = m_Engine ? m_Engine->system<Renderer>() : nullptr) renderer->InvalidateFramebufferCache();
+    m_HaveFrame = true;
+  }
+  if (!m_Offscreen) {
+    // The battery-saving cap (30) on top of the host's 60.
+    auto budget = std::chrono::duration<double>(1.0 / std::max(1, RenderSettings::frameCap()));
+    auto elapsed = std::chrono::steady_clock::now() - m_LastPresent;
+    if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
+  }
+  SDL_GL_SwapWindow(m_Window);
+  m_LastPresent = std::chrono::steady_clock::now();
+}
+
+bool SdlVideoDriver::SaveScreenshot(const std::string& path) {
+  if (!m_Context || !m_HaveFrame) {
+    Debug::LogError(kTag, "No frame has been drawn yet; no screenshot written to " + path);
+    return false;
+  }
+  int w = m_CaptureW, h = m_CaptureH;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_CaptureFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (auto* renderer = m_Engine ? m_Engine->system<Renderer>() : nullptr) renderer->InvalidateFramebufferCache();
+  // GL's rows run bottom-up; PNG's top-down.
+  std::vector<unsigned char> flipped(pixels.size());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Debug::LogError(kTag, std::string("Can not make the screenshot image: ") + SDL_GetError());
+    return false;
+  }
+  int rc = IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) {
+    Debug::LogError(kTag, "Can not write the screenshot " + path + ": " + IMG_GetError());
+    return false;
+  }
+  Debug::Log(kTag, "Screenshot written to " + path);
+  return true;
+}
+
+void SdlVideoDriver::Close() {
+  if (m_Context) {
+    SDL_GL_MakeCurrent(m_Window, m_Context);
+    if (m_Engine) {
+      if (auto* renderer = m_Engine->system<Renderer>()) renderer->ReleaseGL();
+    }
+    if (m_CaptureFbo) glDeleteFramebuffers(1, &m_CaptureFbo);
+    if (m_CaptureColor) glDeleteTextures(1, &m_CaptureColor);
+    m_CaptureFbo = m_CaptureColor = 0;
+    m_CaptureW = m_CaptureH = 0;
+    m_HaveFrame = false;
+    SDL_GL_DeleteContext(m_Context);
+    m_Context = nullptr;
+  }
+  if (m_Controller) {
+    SDL_GameControllerClose(m_Controller);
+    m_Controller = nullptr;
+  }
+  if (m_Window) {
+    SDL_DestroyWindow(m_Window);
+    m_Window = nullptr;
+  }
+  if (m_SdlStarted) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+    m_SdlStarted = false;
+  }
+  m_Engine = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoDriver> CreateSdlVideoDriver() { return std::make_unique<SdlVideoDriver>(); }
+
+}  // namespace engine
