@@ -95,8 +95,10 @@ std::optional<bool> Application::ReachableFromSettings() {
   if (!settings) return std::nullopt;
   std::optional<std::string> raw = settings->Get(kReachableSetting);
   if (!raw) return std::nullopt;
-  if (*raw == "1" || *raw == "true") return true;
-  if (*raw == "0" || *raw == "false") return false;
+  // The same words BuildSettings::GetBool takes, checked here so a bad value is logged once.
+  std::string v = Upper(*raw);
+  if (v == "1" || v == "TRUE" || v == "YES" || v == "ON") return true;
+  if (v == "0" || v == "FALSE" || v == "NO" || v == "OFF") return false;
   if (*raw != m_BadReachSetting) {
     m_BadReachSetting = *raw;
     Debug::LogError(kTag, std::string("Setting ") + kReachableSetting + " must be 0 or 1, not \"" + *raw +

@@ -1,6 +1,7 @@
 #include "engine/storage/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,27 @@ bool KeepCopy(const std::string& from, const std::string& to, std::string& error
   }
   return true;
 }
+
+// Holds an exclusive lock on "<file>.lock" while a save runs, so two copies of the game sharing
+// a data folder never interleave their temporary files. Released by the system if the process
+// dies. Without a lock file (read-only folder) the save goes ahead and fails on its own.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+    m_Fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_Fd < 0) return;
+    while (::flock(m_Fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~SaveLock() {
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int m_Fd = -1;
+};
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -322,6 +344,7 @@ bool SettingsStore::Save() {
     return false;
   }
   EnsureDirectory(m_Dir);
+  SaveLock lock(m_Path + ".lock");
   const std::string tmp = m_Path + ".tmp";
   std::string error;
   if (!WriteFileDurably(tmp, bytes, error)) {

@@ -4,7 +4,8 @@
 // Values live in memory; Save() writes them all to one file in the data folder. The write is
 // atomic (temporary file, fsync, rename over the old file, fsync of the folder), so a crash or
 // power loss at any moment leaves either the previous or the new file. Before each write the
-// previous file is kept as "<file>.bak".
+// previous file is kept as "<file>.bak". A lock on "<file>.lock" keeps two running copies of
+// the game from interleaving their writes (the last save wins).
 //
 // Opening reads the file. A damaged or truncated file (checksum) is logged, moved aside to
 // "<file>.corrupt", and the backup is used instead (or an empty store when the backup is bad

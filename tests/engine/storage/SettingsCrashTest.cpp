@@ -21,10 +21,12 @@ constexpr int kKills = 400;
 
 std::string Padding(int gen) { return "gen:" + std::to_string(gen) + ":" + std::string(1500, 'p'); }
 
-[[noreturn]] void KeepSaving(const std::string& dir) {
+// Saves whole states with generations after `first` (the stored one when 0); `saves` < 0
+// means forever. Ends the process.
+[[noreturn]] void SaveLoop(const std::string& dir, int first, int saves) {
   SettingsStore store(dir);
-  int gen = store.GetInt("gen", 0);
-  for (;;) {
+  int gen = first ? first : store.GetInt("gen", 0);
+  for (int n = 0; saves < 0 || n < saves; ++n) {
     ++gen;
     for (int k = 0; k < kKeys; ++k) {
       store.SetInt("i" + std::to_string(k), gen);
@@ -34,6 +36,7 @@ std::string Padding(int gen) { return "gen:" + std::to_string(gen) + ":" + std::
     store.SetInt("gen", gen);
     if (!store.Save()) ::_exit(3);
   }
+  ::_exit(0);
 }
 
 // The generation of a consistent state, or -1 (with a failure) when the state is mixed.
@@ -66,7 +69,7 @@ TEST(SettingsCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) KeepSaving(dir.path());
+    if (pid == 0) SaveLoop(dir.path(), 0, -1);
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -87,6 +90,39 @@ TEST(SettingsCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
   // The kills must land while saves are going on, not only before the first one.
   EXPECT_GT(distinct, kKills / 10) << "only " << distinct << " new states in " << seconds << " s";
   std::printf("%d kills, %d new states, last generation %d, %.1f s\n", kKills, distinct, lastGen, seconds);
+}
+
+TEST(SettingsCrash, TwoCopiesSavingAtOnceNeverTearTheFile) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  constexpr int kSaves = 150;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) SaveLoop(dir.path(), (w + 1) * 1000000, kSaves);
+  }
+  // Read while both write: every state seen is one writer's whole state.
+  bool done[2] = {false, false};
+  int status[2] = {0, 0};
+  int reads = 0;
+  while (!done[0] || !done[1]) {
+    for (int w = 0; w < 2; ++w) {
+      if (!done[w] && ::waitpid(writers[w], &status[w], WNOHANG) == writers[w]) done[w] = true;
+    }
+    LogCapture log;
+    SettingsStore store(dir.path());
+    ASSERT_EQ(log.Count(LogLevel::Error), 0) << log.Lines().front().text;
+    ASSERT_GE(CheckedGeneration(store), 0);
+    ++reads;
+  }
+  for (int w = 0; w < 2; ++w) {
+    EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "writer " << w << " failed to save";
+  }
+  SettingsStore store(dir.path());
+  int gen = CheckedGeneration(store);
+  EXPECT_TRUE(gen == 1000000 + kSaves || gen == 2000000 + kSaves) << gen;
+  EXPECT_GT(reads, 1);
 }
 
 }  // namespace
