@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.status != engine::SettingsDecodeStatus::Ok) return 0;
   const std::string once = engine::EncodeSettingsFile(r.values);
   engine::SettingsDecodeResult again = engine::DecodeSettingsFile(once);
-  if (again.status != engine::SettingsDecodeStatus::Ok || engine::EncodeSettingsFile(again.values) != once) std::abort();
+  if (again.status != engine::SettingsDecodeStatus::Ok || engine::EncodeSettingsFile(again.values) != once)
+    std::abort();
   return 0;
 }

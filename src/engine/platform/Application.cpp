@@ -44,10 +44,16 @@ void Application::SetSystemLanguage(SystemLanguage language) {
   switch (language) {
     case SystemLanguage::Chinese:
     case SystemLanguage::ChineseSimplified:
-    case SystemLanguage::ChineseTraditional: m_Language.code = "zh"; break;
-    case SystemLanguage::English: m_Language.code = "en"; break;
+    case SystemLanguage::ChineseTraditional:
+      m_Language.code = "zh";
+      break;
+    case SystemLanguage::English:
+      m_Language.code = "en";
+      break;
     case SystemLanguage::Unknown:
-    case SystemLanguage::Other: m_Language.code = "Unknown"; break;
+    case SystemLanguage::Other:
+      m_Language.code = "Unknown";
+      break;
   }
 }
 

@@ -36,12 +36,18 @@ std::vector<std::string> Subtags(std::string_view s) {
 
 const char* SystemLanguageName(SystemLanguage language) {
   switch (language) {
-    case SystemLanguage::Unknown: return "Unknown";
-    case SystemLanguage::Chinese: return "Chinese";
-    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-    case SystemLanguage::English: return "English";
-    case SystemLanguage::Other: return "Other";
+    case SystemLanguage::Unknown:
+      return "Unknown";
+    case SystemLanguage::Chinese:
+      return "Chinese";
+    case SystemLanguage::ChineseSimplified:
+      return "ChineseSimplified";
+    case SystemLanguage::ChineseTraditional:
+      return "ChineseTraditional";
+    case SystemLanguage::English:
+      return "English";
+    case SystemLanguage::Other:
+      return "Other";
   }
   return "Unknown";
 }
@@ -101,8 +107,7 @@ LanguageInfo DetectSystemLanguage(const std::function<const char*(const char*)>&
     }
     if (value.empty()) continue;
     LanguageInfo info = LanguageFromLocale(value);
-    if (info.language == SystemLanguage::Unknown && value != "C" && value != "POSIX" &&
-        value.rfind("C.", 0) != 0) {
+    if (info.language == SystemLanguage::Unknown && value != "C" && value != "POSIX" && value.rfind("C.", 0) != 0) {
       Debug::LogWarning("Application", std::string("Unrecognised locale in ") + name + ": " + value);
     }
     return info;

@@ -13,12 +13,12 @@
 namespace engine {
 
 enum class SystemLanguage {
-  Unknown,             ///< no locale set, or "C"/"POSIX", or text that is not a locale
-  Chinese,             ///< Chinese with no script or territory that tells which
+  Unknown,  ///< no locale set, or "C"/"POSIX", or text that is not a locale
+  Chinese,  ///< Chinese with no script or territory that tells which
   ChineseSimplified,
   ChineseTraditional,
   English,
-  Other,               ///< any other language; its code is in LanguageInfo::code
+  Other,  ///< any other language; its code is in LanguageInfo::code
 };
 
 struct LanguageInfo {

@@ -33,9 +33,9 @@ enum class SettingsDecodeStatus { Ok, Corrupt, NewerVersion };
 
 struct SettingsDecodeResult {
   SettingsDecodeStatus status = SettingsDecodeStatus::Corrupt;
-  SettingsMap values;     ///< filled only when status is Ok
-  uint32_t version = 0;   ///< the file's version when it could be read
-  std::string reason;     ///< what is wrong, for the log (empty when Ok)
+  SettingsMap values;    ///< filled only when status is Ok
+  uint32_t version = 0;  ///< the file's version when it could be read
+  std::string reason;    ///< what is wrong, for the log (empty when Ok)
 };
 
 /// Encodes a whole store as file bytes. `version` is for tests that fake other versions.

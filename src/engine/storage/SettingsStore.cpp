@@ -1,8 +1,8 @@
 #include "engine/storage/SettingsStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,8 +360,8 @@ bool SettingsStore::Save() {
     // A file we could not read must survive: keep it under its own name before replacing it.
     const std::string aside = m_Path + m_ForeignSuffix;
     if (!KeepCopy(m_Path, aside, error) && ::rename(m_Path.c_str(), aside.c_str()) != 0) {
-      Debug::LogError(kTag, "Settings not saved: the unreadable file " + m_Path + " could not be kept aside (" +
-                                error + ")");
+      Debug::LogError(kTag,
+                      "Settings not saved: the unreadable file " + m_Path + " could not be kept aside (" + error + ")");
       ::unlink(tmp.c_str());
       return false;
     }

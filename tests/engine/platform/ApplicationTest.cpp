@@ -1,13 +1,10 @@
-#include "engine/platform/Application.h"
-
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +17,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Handheld.h"
 #include "engine/platform/PhoneBridge.h"
 #include "engine/platform/Reachability.h"
@@ -81,9 +79,8 @@ TEST(SystemLanguage, LocaleVariablesInOrderOfPrecedence) {
 
 TEST(SystemLanguage, UnreadableLocaleIsLogged) {
   LogCapture log;
-  LanguageInfo got = DetectSystemLanguage([](const char* name) -> const char* {
-    return std::string(name) == "LANG" ? "!!bogus" : nullptr;
-  });
+  LanguageInfo got = DetectSystemLanguage(
+      [](const char* name) -> const char* { return std::string(name) == "LANG" ? "!!bogus" : nullptr; });
   EXPECT_EQ(got.language, SystemLanguage::Unknown);
   EXPECT_EQ(log.Count(LogLevel::Warning, "Unrecognised locale in LANG"), 1);
 }
@@ -213,8 +210,8 @@ TEST(SpawnLauncher, ArgumentsReachTheProgramUnchanged) {
   std::filesystem::remove(out);
   const std::string arg = "https://example.com/a;b&c=$(touch /tmp/x)'q'\"`id`\"";
   SpawnLauncher spawner;
-  ASSERT_TRUE(spawner.Launch({"/bin/sh", "-c", "printf '%s' \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\"", "sh", arg,
-                              out}));
+  ASSERT_TRUE(
+      spawner.Launch({"/bin/sh", "-c", "printf '%s' \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\"", "sh", arg, out}));
   for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,5 +1,3 @@
-#include "engine/storage/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +8,7 @@
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
 
 using namespace engine;
 
