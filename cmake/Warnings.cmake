@@ -1,11 +1,11 @@
 # Warning flags for our own targets; call sumoroll_warnings(target).
 function(sumoroll_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
   # GCC 12 reports std::string concatenation inlined at -O2 as overlapping memcpy (a known false
   # positive of its -Wrestrict); it would fail every optimised -Werror build.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wshadow=local)
   endif()
   if(SUMOROLL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

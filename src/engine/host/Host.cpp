@@ -10,6 +10,8 @@
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/SettingsStore.h"
 
 #ifndef SUMOROLL_SOURCE_ASSET_DIR
 #define SUMOROLL_SOURCE_ASSET_DIR "assets"
@@ -129,6 +131,15 @@ bool Host::Boot() {
   auto& input = e.AddSystem<Input>();
   input.SetScreenSize(m_Options.width, m_Options.height);
 
+  std::string dataDir = ResolveDataDir(m_Options.dataDir);
+  e.AddSystem<SettingsStore>(dataDir);
+  ApplicationOptions ao;
+  ao.dataDir = dataDir;
+  ao.assetRoot = m_Options.assetDir;
+  auto& app = e.AddSystem<Application>(e, ao);
+  if (!m_Options.lang.empty()) app.SetLanguageOption(m_Options.lang);
+  m_Application = &app;
+
   if (!m_Options.headless) {
     if (!m_VideoFactory) {
       Debug::LogError(kTag, "This build has no window driver; run with --headless");
@@ -157,7 +168,8 @@ bool Host::Frame() {
   auto now = std::chrono::steady_clock::now();
   if (measured) {
     // The window driver runs on the clock, capped at the target frame rate.
-    auto budget = std::chrono::duration<double>(1.0 / std::max(1, m_TargetFrameRate));
+    int rate = m_Application->targetFrameRate() > 0 ? m_Application->targetFrameRate() : 60;
+    auto budget = std::chrono::duration<double>(1.0 / rate);
     auto elapsed = now - m_LastFrame;
     if (elapsed < budget) {
       std::this_thread::sleep_for(budget - elapsed);
@@ -178,7 +190,7 @@ int Host::Run() {
   if (m_Options.frames == 0) return 0;
   while (Frame()) {
   }
-  m_Engine->SendApplicationQuit();
+  m_Application->NotifyQuit();
   if (!m_Options.screenshot.empty()) {
     if (!m_Video || !m_Video->SaveScreenshot(m_Options.screenshot)) {
       Debug::LogError(kTag, "Can not write the screenshot " + m_Options.screenshot);

@@ -26,6 +26,7 @@ class Resources;
 class Templates;
 class SceneManager;
 class Input;
+class Application;
 
 struct HostOptions {
   bool headless = false;
@@ -78,7 +79,7 @@ class Host {
   BuildSettings* m_BuildSettings = nullptr;
   std::unique_ptr<VideoDriver> m_Video;
   int64_t m_FramesRun = 0;
-  int m_TargetFrameRate = 60;
+  Application* m_Application = nullptr;
   std::chrono::steady_clock::time_point m_LastFrame;
 };
 
