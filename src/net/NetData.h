@@ -113,7 +113,7 @@ class NetData {
   /// elements; an array without one logs "Can't get byte count from Array!!! ..." and counts 0.
   template <NetRecord T>
   static int GetByteCount() {
-    return GetByteCount(typeid(T), [] { return std::make_unique<T>(); });
+    return GetByteCount(typeid(T), []() -> std::unique_ptr<NetData> { return std::make_unique<T>(); });
   }
 
  private:

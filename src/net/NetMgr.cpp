@@ -393,35 +393,38 @@ void NetMgr::StartReceive(const ConnPtr& conn) {
       });
 }
 
-bool NetMgr::CutFrames(Conn& conn) {
-  // Socket lock held. Cuts frames in place, shifting what is left to the front.
-  while (conn.m_PacketBuffOffset > 0) {
-    const auto total = NetMessage::PeekTotalSize(conn.m_PacketBuff.data(), 0, conn.m_PacketBuffOffset);
-    if (!total) return true;  // fewer than 4 bytes: wait for more
-    if (*total <= 0) {
-      NetMessage::UnPackMessage(conn.m_PacketBuff.data(), conn.m_PacketBuff.size(), 0, conn.m_PacketBuffOffset);
-      Debug::LogError(kTag, "OnRecv closing connection " + std::to_string(conn.m_Id) +
-                                ": frame length " + std::to_string(*total) + " can never be read");
-      return false;
-    }
-    if (*total > conn.m_PacketBuffSize) {
-      Debug::LogError(kTag, "OnRecv closing connection " + std::to_string(conn.m_Id) + ": frame of " +
-                                std::to_string(*total) + " bytes is larger than the " +
-                                std::to_string(conn.m_PacketBuffSize) + "-byte assembly buffer");
-      return false;
-    }
-    auto msg = NetMessage::UnPackMessage(conn.m_PacketBuff.data(), conn.m_PacketBuff.size(), 0, conn.m_PacketBuffOffset);
-    if (!msg) return true;  // not complete yet
-    const int used = msg->pBackDataSize() + NetMessage::HEAD_SIZE;
-    const int rest = conn.m_PacketBuffOffset - used;
-    if (rest > 0) std::memmove(conn.m_PacketBuff.data(), conn.m_PacketBuff.data() + used, static_cast<size_t>(rest));
-    conn.m_PacketBuffOffset = rest > 0 ? rest : 0;
-    auto param = Params(conn.m_Id);
-    param->SetObject("msg", msg);
-    if (auto head = NetMessageBuilder::instance().GetPacketHead(msg.get())) param->SetObject("msg_head", head);
-    AddEvent(EEventType::OnRecv, param);
+NetMgr::AssembleResult NetMgr::AssembleFrames(std::vector<uint8_t>& buff, int32_t& offset, const uint8_t* data,
+                                              size_t n, std::vector<std::shared_ptr<NetMessage>>& out) {
+  const int32_t size = static_cast<int32_t>(buff.size());
+  if (offset < 0 || offset > size) offset = 0;
+  if (n > static_cast<size_t>(size - offset)) {
+    Debug::LogError(kTag, "OnRecv " + std::to_string(n) + " bytes do not fit the assembly buffer");
+    return AssembleResult::Overflow;
   }
-  return true;
+  if (n > 0) std::memcpy(buff.data() + offset, data, n);
+  offset += static_cast<int32_t>(n);
+  // Frames are cut in place, shifting what is left to the front.
+  while (offset > 0) {
+    const auto total = NetMessage::PeekTotalSize(buff.data(), 0, offset);
+    if (!total) return AssembleResult::Ok;  // fewer than 4 bytes: wait for more
+    if (*total <= 0) {
+      NetMessage::UnPackMessage(buff.data(), buff.size(), 0, offset);  // logs the length error
+      return AssembleResult::BadLength;
+    }
+    if (*total > size) {
+      Debug::LogError(kTag, "OnRecv frame of " + std::to_string(*total) + " bytes is larger than the " +
+                                std::to_string(size) + "-byte assembly buffer");
+      return AssembleResult::BadLength;
+    }
+    auto msg = NetMessage::UnPackMessage(buff.data(), buff.size(), 0, offset);
+    if (!msg) return AssembleResult::Ok;  // not complete yet
+    const int32_t used = msg->pBackDataSize() + NetMessage::HEAD_SIZE;
+    const int32_t rest = offset - used;
+    if (rest > 0) std::memmove(buff.data(), buff.data() + used, static_cast<size_t>(rest));
+    offset = rest > 0 ? rest : 0;
+    out.push_back(std::move(msg));
+  }
+  return AssembleResult::Ok;
 }
 
 void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::string& errorText, size_t received) {
@@ -444,16 +447,17 @@ void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::str
     discon();
     return;
   }
-  const size_t room = static_cast<size_t>(conn->m_PacketBuffSize - conn->m_PacketBuffOffset);
-  if (received > room) {
-    Debug::LogError(kTag, "OnRecv closing connection " + std::to_string(p.m_ConnId) + ": " +
-                              std::to_string(received) + " bytes do not fit the assembly buffer");
-    discon();
-    return;
+  std::vector<std::shared_ptr<NetMessage>> messages;
+  const AssembleResult result =
+      AssembleFrames(conn->m_PacketBuff, conn->m_PacketBuffOffset, conn->m_ReceiveBuff.data(), received, messages);
+  for (auto& msg : messages) {
+    auto param = Params(p.m_ConnId);
+    if (auto head = NetMessageBuilder::instance().GetPacketHead(msg.get())) param->SetObject("msg_head", head);
+    param->SetObject("msg", std::move(msg));
+    AddEvent(EEventType::OnRecv, param);
   }
-  std::memcpy(conn->m_PacketBuff.data() + conn->m_PacketBuffOffset, conn->m_ReceiveBuff.data(), received);
-  conn->m_PacketBuffOffset += static_cast<int32_t>(received);
-  if (!CutFrames(*conn)) {
+  if (result != AssembleResult::Ok) {
+    Debug::LogError(kTag, "OnRecv closing connection " + std::to_string(p.m_ConnId) + ": the stream can not be framed");
     discon();
     return;
   }

@@ -122,6 +122,16 @@ class NetMgr : public INotifyNetEvent {
   /// The synthesized IPv6 text for an IPv4 address: m_Ipv6Pre + "c0a8:0001" for 192.168.0.1.
   std::string SynthesizeIpv6(const std::string& ipv4) const;
 
+  /// Result of feeding received bytes to an assembly buffer.
+  enum class AssembleResult { Ok, Overflow, BadLength };
+  /// The receive loop's framing step: appends `n` bytes to `buff` (its size is the assembly
+  /// buffer's; `offset` counts its valid bytes) and cuts every complete frame from the front,
+  /// in order, into `out`. Overflow: the bytes do not fit the free part (nothing appended).
+  /// BadLength: a length field of 0 or less, or larger than the buffer, blocks the stream.
+  /// Any thread; touches only its arguments.
+  static AssembleResult AssembleFrames(std::vector<uint8_t>& buff, int32_t& offset, const uint8_t* data,
+                                       size_t n, std::vector<std::shared_ptr<NetMessage>>& out);
+
   /// Replaces the clock of the connect time-out (seconds); null restores netclock::Now.
   void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
 
@@ -147,8 +157,6 @@ class NetMgr : public INotifyNetEvent {
   void OnDisconCallback(const DisconnectParam& p);
   /// Closes the socket and forgets the connection (socket lock held).
   void CloseConn(uint32_t connId);
-  /// Cuts every complete frame from the assembly buffer; false when the stream must close.
-  bool CutFrames(Conn& conn);
   void AddEvent(EEventType type, PDTablePtr param);
   void NotifyEvent();
 

@@ -76,6 +76,7 @@ class A2C_GetServerAddr : public RawNetData {
   std::string m_IPv6;
 
   int GetSize() const override;
+  using RawNetData::GetBytes;
   int GetBytes(OutBytes data, int start) const override;
   int SetBytes(Bytes data, int start) override;
 };
@@ -98,6 +99,7 @@ class A2C_GetAds : public RawNetData {
   std::vector<A2C_AdInfo> m_Ads;
 
   int GetSize() const override;
+  using RawNetData::GetBytes;
   int GetBytes(OutBytes data, int start) const override;
   int SetBytes(Bytes data, int start) override;
 };

@@ -114,6 +114,7 @@ class Dir2C_GetServerAddr : public RawNetData {
   std::string m_UpgradeUrl;
 
   int GetSize() const override;
+  using RawNetData::GetBytes;
   int GetBytes(OutBytes data, int start) const override;
   int SetBytes(Bytes data, int start) override;
 };
@@ -131,6 +132,7 @@ class G2C_GetSwitchValue : public RawNetData {
   std::string m_AudienceNetworkInterstitial;
 
   int GetSize() const override;
+  using RawNetData::GetBytes;
   int GetBytes(OutBytes data, int start) const override;
   int SetBytes(Bytes data, int start) override;
 };
@@ -144,6 +146,7 @@ class Dir2C_GetAdsId : public RawNetData {
   std::string mUnityAdsId;
 
   int GetSize() const override { return 3 * kIdBytes; }
+  using RawNetData::GetBytes;
   int GetBytes(OutBytes data, int start) const override;
   int SetBytes(Bytes data, int start) override;
 };
