@@ -1,0 +1,857 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+
+using detail::BodyKind;
+using detail::ColliderEntry;
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+constexpr const char* kTag = "Physics";
+constexpr float kMinSize = 1e-4f;
+
+ColliderEntry* EntryOf(const btCollisionObject* o) {
+  return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+}
+
+Vector3 AbsScale(const Vector3& s) {
+  return {std::max(std::fabs(s.x), kMinSize), std::max(std::fabs(s.y), kMinSize), std::max(std::fabs(s.z), kMinSize)};
+}
+
+/// Bullet damps by (1 - d)^dt per step; our drag shrinks velocity by 1 / (1 + drag * dt).
+float DragToDamping(float drag, float dt) {
+  if (!(drag > 0.f) || !(dt > 0.f)) return 0.f;
+  double f = 1.0 / (1.0 + double(drag) * dt);
+  double d = 1.0 - std::pow(f, 1.0 / dt);
+  return static_cast<float>(std::clamp(d, 0.0, 1.0));
+}
+
+/// The layer matrix, plus two rules of our own: colliders of one body never meet each other,
+/// and two solid static colliders never need a contact.
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+      return false;
+    }
+    const ColliderEntry* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ColliderEntry* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!e0 || !e1) return true;
+    if (e0->rigidbody && e0->rigidbody == e1->rigidbody) return false;
+    if (e0->kind == BodyKind::Static && e1->kind == BodyKind::Static && !e0->trigger && !e1->trigger) return false;
+    return true;
+  }
+};
+
+/// Ray filter by our layers and trigger flag (Bullet's own group test is not used for rays).
+template <class Base>
+struct LayerRay : Base {
+  LayerRay(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
+      : Base(from, to), m_Mask(mask), m_Triggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ColliderEntry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e) return false;
+    if (!((m_Mask >> e->layer) & 1u)) return false;
+    return m_Triggers || !e->trigger;
+  }
+  uint32_t m_Mask;
+  bool m_Triggers;
+};
+
+struct Touch {
+  uint64_t key = 0;
+  bool trigger = false;
+  ColliderEntry* a = nullptr;  // lower id
+  ColliderEntry* b = nullptr;
+  int count = 0;
+  ContactPoint points[Collision::kMaxContacts];  // as seen by a
+  Vector3 impulse{0.f};                          // on a
+};
+
+enum class EventType { Enter, Stay, Exit };
+
+struct ContactEvent {
+  EventType type = EventType::Enter;
+  bool trigger = false;
+  bool toA = true, toB = true;
+  Ref<Collider> a, b;
+  Vector3 velocityA{0.f}, velocityB{0.f};
+  int count = 0;
+  ContactPoint points[Collision::kMaxContacts];
+  Vector3 impulse{0.f};
+};
+
+struct PairState {
+  uint64_t key = 0;
+  bool trigger = false;
+  uint32_t idA = 0, idB = 0;
+  Ref<Collider> a, b;
+};
+
+Vector3 VelocityOf(const ColliderEntry* e) {
+  const btRigidBody* body = e ? e->body() : nullptr;
+  return body ? FromBt(body->getLinearVelocity()) : Vector3(0.f);
+}
+
+bool IsPrimaryCollider(const Collider& c, const Rigidbody& rb) {
+  // The body's shape: the first enabled solid collider on the rigid body's object, else the
+  // first enabled collider.
+  if (c.gameObject() != rb.gameObject()) return false;
+  Collider* firstAny = nullptr;
+  for (Collider* other : rb.gameObject()->GetComponents<Collider>()) {
+    if (!other->enabled() || other->destroyPending()) continue;
+    if (!other->isTrigger()) return other == &c;
+    if (!firstAny) firstAny = other;
+  }
+  return firstAny == &c;
+}
+
+Rigidbody* FindRigidbody(const Collider& c) {
+  for (Transform* t = c.transform(); t; t = t->parent()) {
+    for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>()) {
+      if (!rb->destroyPending()) return rb;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+// [SECTION] World
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LayerFilter filter;
+
+  std::vector<std::unique_ptr<ColliderEntry>> entries;
+  uint32_t nextId = 1;
+  bool anyDirty = false;
+  bool resolveAll = false;
+  float dt = TimeState::kDefaultFixedDelta;
+
+  std::vector<Touch> touches;     // this step, sorted by key
+  std::vector<PairState> pairs;   // touching after the last step, sorted by key
+  std::vector<ContactEvent> pendingExits;  // from colliders that left the world since the last step
+  std::vector<ContactEvent> events;
+  std::vector<std::vector<ContactEvent>> spareEventLists;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine, CollisionMatrix matrix)
+    : m_Engine(engine), m_Matrix(matrix), m_Impl(std::make_unique<Impl>()) {
+  m_Impl->world.setGravity(ToBt(m_Gravity));
+  m_Impl->world.getPairCache()->setOverlapFilterCallback(&m_Impl->filter);
+  // Static colliders refresh their bounds themselves when they move (SyncEntry).
+  m_Impl->world.setForceUpdateAllAabbs(false);
+  m_Impl->dt = engine.time().fixedDeltaTime();
+  RegisterMesh("disc", std::make_shared<const MeshData>(ShapeMeshes::Disc(0.5f, 64)));
+  RegisterMesh("ring", std::make_shared<const MeshData>(ShapeMeshes::Ring(0.25f, 0.5f, 64)));
+  RegisterMesh("box", std::make_shared<const MeshData>(ShapeMeshes::Box(Vector3(1.f))));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders that outlive the world forget it; Bullet objects leave Bullet before it goes.
+  for (auto& e : m_Impl->entries) {
+    if (e->rigidbody && e->rigidbody->m_Entry == e.get()) e->rigidbody->m_Entry = nullptr;
+    if (e->collider) {
+      e->collider->m_Entry = nullptr;
+      e->collider->m_World = nullptr;
+    }
+    if (e->object && e->inWorld) m_Impl->world.removeCollisionObject(e->object.get());
+  }
+  m_Impl->entries.clear();
+}
+
+size_t PhysicsWorld::colliderCount() const { return m_Impl->entries.size(); }
+
+void PhysicsWorld::gravity(const Vector3& g) {
+  m_Gravity = g;
+  m_Impl->world.setGravity(ToBt(g));
+  for (auto& e : m_Impl->entries) {
+    if (e->kind == BodyKind::Dynamic && e->rigidbody && e->rigidbody->useGravity()) {
+      e->body()->setGravity(ToBt(g));
+      e->body()->activate(true);
+    }
+  }
+}
+
+void PhysicsWorld::collisionMatrix(const CollisionMatrix& matrix) {
+  m_Matrix = matrix;
+  for (auto& e : m_Impl->entries) e->dirty = true;
+  m_Impl->anyDirty = true;
+}
+
+void PhysicsWorld::RegisterMesh(const std::string& name, std::shared_ptr<const MeshData> mesh) {
+  if (!mesh || mesh->empty() || !mesh->IsValid()) {
+    Debug::LogError(kTag, "Mesh \"" + name + "\" not registered: it is empty or has bad indices");
+    return;
+  }
+  m_Meshes[name] = std::move(mesh);
+}
+
+std::shared_ptr<const MeshData> PhysicsWorld::FindMesh(const std::string& name) const {
+  auto it = m_Meshes.find(name);
+  return it == m_Meshes.end() ? nullptr : it->second;
+}
+
+// [SECTION] Building colliders
+
+namespace {
+btTransform PoseOf(const Collider& c) {
+  Transform* t = c.transform();
+  btTransform tr;
+  tr.setOrigin(ToBt(t->TransformPoint(c.center())));
+  tr.setRotation(ToBt(t->rotation()));
+  return tr;
+}
+}  // namespace
+
+/// Makes the Bullet shape of a collider at a world scale; null (logged) when it has none.
+static btCollisionShape* MakeShape(PhysicsWorld& world, ColliderEntry& e, const Vector3& worldScale) {
+  Vector3 s = AbsScale(worldScale);
+  Collider& c = *e.collider;
+  switch (c.shapeType()) {
+    case ColliderShape::Sphere: {
+      float r = std::max(static_cast<SphereCollider&>(c).radius(), kMinSize) * std::max({s.x, s.y, s.z});
+      return new btSphereShape(r);
+    }
+    case ColliderShape::Box: {
+      Vector3 half = glm::max(static_cast<BoxCollider&>(c).size(), Vector3(kMinSize)) * 0.5f * s;
+      return new btBoxShape(ToBt(half));
+    }
+    case ColliderShape::Capsule: {
+      auto& cap = static_cast<CapsuleCollider&>(c);
+      int axis = cap.direction();
+      int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
+      float r = std::max(cap.radius(), kMinSize) * std::max(s[o1], s[o2]);
+      float h = std::max(cap.height(), 0.f) * s[axis];
+      float cylinder = std::max(0.f, h - 2.f * r);
+      if (axis == 0) return new btCapsuleShapeX(r, cylinder);
+      if (axis == 2) return new btCapsuleShapeZ(r, cylinder);
+      return new btCapsuleShape(r, cylinder);
+    }
+    case ColliderShape::Mesh: {
+      auto& mc = static_cast<MeshCollider&>(c);
+      std::shared_ptr<const MeshData> mesh = mc.mesh();
+      if (!mesh && !mc.meshName().empty()) {
+        mesh = world.FindMesh(mc.meshName());
+        if (!mesh) Debug::LogError(kTag, "Mesh collider on " + c.objectName() + ": no mesh named \"" + mc.meshName() + "\"");
+      }
+      if (!mesh || mesh->empty() || !mesh->IsValid()) {
+        if (!mesh && mc.meshName().empty()) Debug::LogError(kTag, "Mesh collider on " + c.objectName() + " has no mesh");
+        return nullptr;
+      }
+      if (e.mesh != mesh || !e.meshShape) {
+        e.meshShape.reset();
+        e.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(mesh->triangleCount()),
+            reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())), static_cast<int>(3 * sizeof(uint32_t)),
+            static_cast<int>(mesh->vertices.size()),
+            reinterpret_cast<btScalar*>(const_cast<Vector3*>(mesh->vertices.data())), static_cast<int>(sizeof(Vector3)));
+        e.meshShape = std::make_unique<btBvhTriangleMeshShape>(e.meshArray.get(), true, true);
+        e.mesh = mesh;
+      }
+      return new btScaledBvhTriangleMeshShape(e.meshShape.get(), ToBt(s));
+    }
+  }
+  return nullptr;
+}
+
+static void ApplyBodySettings(ColliderEntry& e, const Vector3& gravity, float dt) {
+  btRigidBody* body = e.body();
+  Rigidbody* rb = e.rigidbody;
+  if (!body || !rb || e.kind != BodyKind::Dynamic) return;
+  body->setDamping(DragToDamping(rb->drag(), dt), DragToDamping(rb->angularDrag(), dt));
+  body->setAngularFactor(rb->freezeRotation() ? 0.f : 1.f);
+  if (rb->useGravity()) {
+    body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(ToBt(gravity));
+  } else {
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.m_Entry) return;
+  auto owned = std::make_unique<ColliderEntry>();
+  ColliderEntry* e = owned.get();
+  e->collider = &c;
+  e->id = m_Impl->nextId++;
+  c.m_Entry = e;
+  c.m_World = this;
+  m_Impl->entries.push_back(std::move(owned));
+  Build(*e);
+  // A new body shape may take over from a collider that was the body so far.
+  if (e->rigidbody) m_Impl->resolveAll = true;
+}
+
+void PhysicsWorld::Build(ColliderEntry& e) {
+  Collider& c = *e.collider;
+  GameObject* go = c.gameObject();
+  Transform* t = go->transform();
+  Rigidbody* rb = FindRigidbody(c);
+  BodyKind kind = BodyKind::Static;
+  if (rb) {
+    bool primary = IsPrimaryCollider(c, *rb);
+    if (primary && !rb->isKinematic() && c.shapeType() == ColliderShape::Mesh) {
+      Debug::LogError(kTag, "Mesh collider on " + c.objectName() +
+                                " can not be a dynamic body's shape; it is carried like a kinematic one");
+      primary = false;
+    }
+    kind = !primary ? BodyKind::Carried : rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
+  }
+  e.rigidbody = rb;
+  e.kind = kind;
+  e.layer = go->layer();
+  e.trigger = c.isTrigger();
+  e.dirty = false;
+  e.syncedVersion = t->version();
+  e.builtScale = t->lossyScale();
+  e.inWorld = false;
+  e.shape.reset(MakeShape(*this, e, e.builtScale));
+  if (!e.shape) return;  // logged; stays out of Bullet until rebuilt
+
+  btTransform pose = PoseOf(c);
+  int group = static_cast<int>(1u << e.layer);
+  int mask = static_cast<int>(m_Matrix.Mask(e.layer));
+  if (kind == BodyKind::Static) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(e.shape.get());
+    obj->setWorldTransform(pose);
+    int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setUserPointer(&e);
+    e.object = std::move(obj);
+    m_Impl->world.addCollisionObject(e.object.get(), group, mask);
+  } else {
+    bool dynamic = kind == BodyKind::Dynamic;
+    float mass = dynamic ? std::max(rb->mass(), kMinSize) : 0.f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) e.shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+    info.m_startWorldTransform = pose;
+    auto body = std::make_unique<btRigidBody>(info);
+    int flags = body->getCollisionFlags();
+    if (!dynamic) {
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body->setCollisionFlags(flags);
+    body->setUserPointer(&e);
+    e.object = std::move(body);
+    btRigidBody* b = e.body();
+    if (dynamic) {
+      ApplyBodySettings(e, m_Gravity, m_Impl->dt);
+      b->setLinearVelocity(ToBt(rb->m_PendingVelocity));
+      b->setAngularVelocity(ToBt(rb->m_PendingAngularVelocity));
+    }
+    if (kind != BodyKind::Carried) rb->m_Entry = &e;
+    m_Impl->world.addRigidBody(b, group, mask);
+    if (dynamic && !rb->useGravity()) b->setGravity(btVector3(0, 0, 0));
+  }
+  e.inWorld = true;
+}
+
+void PhysicsWorld::Unbuild(ColliderEntry& e) {
+  if (btRigidBody* b = e.body(); b && e.rigidbody && e.rigidbody->m_Entry == &e) {
+    if (e.kind == BodyKind::Dynamic) {
+      e.rigidbody->m_PendingVelocity = FromBt(b->getLinearVelocity());
+      e.rigidbody->m_PendingAngularVelocity = FromBt(b->getAngularVelocity());
+    }
+    e.rigidbody->m_Entry = nullptr;
+  }
+  if (e.object && e.inWorld) m_Impl->world.removeCollisionObject(e.object.get());
+  e.inWorld = false;
+  e.object.reset();
+  e.shape.reset();
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  ColliderEntry* e = c.m_Entry;
+  if (!e) return;
+  // A collider that is only switched off (not destroyed) tells the other side it has left.
+  bool destroyed = c.destroyPending() || c.gameObject()->destroyPending();
+  auto& pairs = m_Impl->pairs;
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->idA != e->id && it->idB != e->id) {
+      ++it;
+      continue;
+    }
+    if (!destroyed) {
+      ContactEvent ev;
+      ev.type = EventType::Exit;
+      ev.trigger = it->trigger;
+      ev.a = it->a;
+      ev.b = it->b;
+      ev.toA = it->idA != e->id;
+      ev.toB = it->idB != e->id;
+      m_Impl->pendingExits.push_back(std::move(ev));
+    }
+    it = pairs.erase(it);
+  }
+  if (e->rigidbody) m_Impl->resolveAll = true;  // another collider may become the body
+  Unbuild(*e);
+  c.m_Entry = nullptr;
+  c.m_World = nullptr;
+  auto& entries = m_Impl->entries;
+  auto pos = std::find_if(entries.begin(), entries.end(), [&](const auto& p) { return p.get() == e; });
+  if (pos != entries.end()) entries.erase(pos);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  if (!c.m_Entry) return;
+  c.m_Entry->dirty = true;
+  m_Impl->anyDirty = true;
+  if (c.m_Entry->rigidbody || FindRigidbody(c)) m_Impl->resolveAll = true;
+}
+
+void PhysicsWorld::RigidbodyChanged(Rigidbody& rb, bool removing) {
+  for (auto& e : m_Impl->entries) {
+    if (e->rigidbody != &rb) continue;
+    if (removing) {
+      if (rb.m_Entry == e.get()) Unbuild(*e);  // its body goes with it; rebuilt as static below
+      e->rigidbody = nullptr;
+    }
+    e->dirty = true;
+    m_Impl->anyDirty = true;
+  }
+  if (removing) rb.m_Entry = nullptr;
+  m_Impl->resolveAll = true;
+}
+
+void PhysicsWorld::Flush() {
+  Impl& im = *m_Impl;
+  if (im.resolveAll) {
+    im.resolveAll = false;
+    for (auto& e : im.entries) {
+      if (e->dirty) continue;
+      Collider& c = *e->collider;
+      Rigidbody* rb = FindRigidbody(c);
+      BodyKind kind = BodyKind::Static;
+      if (rb) {
+        bool primary = IsPrimaryCollider(c, *rb) && !(c.shapeType() == ColliderShape::Mesh && !rb->isKinematic());
+        kind = !primary ? BodyKind::Carried : rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
+      }
+      if (rb != e->rigidbody || kind != e->kind || c.isTrigger() != e->trigger) {
+        e->dirty = true;
+        im.anyDirty = true;
+      }
+    }
+  }
+  if (!im.anyDirty) return;
+  im.anyDirty = false;
+  // Index loop: a rebuild never adds entries, but keep it safe against that anyway.
+  for (size_t i = 0; i < im.entries.size(); ++i) {
+    ColliderEntry& e = *im.entries[i];
+    if (!e.dirty) continue;
+    Unbuild(e);
+    Build(e);
+  }
+}
+
+// [SECTION] Synchronising with transforms
+
+void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale) {
+  e.builtScale = scale;
+  if (e.collider->shapeType() == ColliderShape::Mesh && e.shape) {
+    // Same triangles, new scale: no new shape, contacts stay warm.
+    static_cast<btScaledBvhTriangleMeshShape*>(e.shape.get())->setLocalScaling(ToBt(AbsScale(scale)));
+  } else {
+    std::unique_ptr<btCollisionShape> shape(MakeShape(*this, e, scale));
+    if (!shape) return;
+    e.object->setCollisionShape(shape.get());
+    if (e.inWorld && e.object->getBroadphaseHandle()) {
+      m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
+    }
+    e.shape = std::move(shape);
+  }
+  if (btRigidBody* b = e.body(); b && e.kind == BodyKind::Dynamic) {
+    float mass = std::max(e.rigidbody->mass(), kMinSize);
+    btVector3 inertia(0, 0, 0);
+    e.shape->calculateLocalInertia(mass, inertia);
+    b->setMassProps(mass, inertia);
+    b->updateInertiaTensor();
+    b->activate(true);
+  }
+}
+
+void PhysicsWorld::WakeAround(const Vector3& min, const Vector3& max) {
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  btVector3 lo = ToBt(min) - margin, hi = ToBt(max) + margin;
+  for (auto& e : m_Impl->entries) {
+    btRigidBody* b = e->kind == BodyKind::Dynamic ? e->body() : nullptr;
+    if (!b || b->isActive()) continue;
+    btVector3 bmin, bmax;
+    b->getAabb(bmin, bmax);
+    if (TestAabbAgainstAabb2(lo, hi, bmin, bmax)) b->activate(true);
+  }
+}
+
+bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
+  if (!e.inWorld) return false;
+  GameObject* go = e.collider->gameObject();
+  if (go->layer() != e.layer) {
+    Unbuild(e);
+    Build(e);
+    return true;
+  }
+  Transform* t = go->transform();
+  uint64_t version = t->version();
+  if (version == e.syncedVersion) return false;
+  e.syncedVersion = version;
+  btVector3 oldMin, oldMax;
+  bool isStatic = e.kind == BodyKind::Static;
+  if (isStatic) e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), oldMin, oldMax);
+  Vector3 scale = t->lossyScale();
+  if (scale != e.builtScale) UpdateScale(e, scale);
+  btTransform pose = PoseOf(*e.collider);
+  e.object->setWorldTransform(pose);
+  if (e.kind == BodyKind::Dynamic) {
+    // Game code placed a dynamic body: teleport it.
+    e.body()->setInterpolationWorldTransform(pose);
+    e.body()->activate(true);
+  }
+  if (isStatic || updateBounds) m_Impl->world.updateSingleAabb(e.object.get());
+  if (isStatic) {
+    btVector3 newMin, newMax;
+    e.object->getCollisionShape()->getAabb(pose, newMin, newMax);
+    oldMin.setMin(newMin);
+    oldMax.setMax(newMax);
+    WakeAround(FromBt(oldMin), FromBt(oldMax));
+  }
+  return true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Flush();
+  for (size_t i = 0; i < m_Impl->entries.size(); ++i) {
+    ColliderEntry& e = *m_Impl->entries[i];
+    SyncEntry(e, true);
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  for (auto& ep : m_Impl->entries) {
+    ColliderEntry& e = *ep;
+    if (e.kind != BodyKind::Dynamic || !e.inWorld) continue;
+    btRigidBody* b = e.body();
+    if (!b->isActive()) continue;
+    const btTransform& tr = b->getWorldTransform();
+    Transform* t = e.collider->transform();
+    Quaternion rot = glm::normalize(FromBt(tr.getRotation()));
+    Vector3 offset = rot * (e.collider->center() * t->lossyScale());
+    t->position(FromBt(tr.getOrigin()) - offset);
+    t->rotation(rot);
+    e.syncedVersion = t->version();
+  }
+}
+
+// [SECTION] Stepping and contact events
+
+void PhysicsWorld::FixedStep(float dt) {
+  if (!(dt > 0.f)) return;
+  Impl& im = *m_Impl;
+  if (dt != im.dt) {
+    im.dt = dt;
+    for (auto& e : im.entries) ApplyBodySettings(*e, m_Gravity, dt);
+  }
+  Flush();
+  for (size_t i = 0; i < im.entries.size(); ++i) SyncEntry(*im.entries[i], false);
+  im.world.stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectEvents();
+  DeliverEvents();
+}
+
+void PhysicsWorld::CollectEvents() {
+  Impl& im = *m_Impl;
+  im.touches.clear();
+  int manifolds = im.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
+    int n = m->getNumContacts();
+    if (n == 0) continue;
+    ColliderEntry* e0 = EntryOf(m->getBody0());
+    ColliderEntry* e1 = EntryOf(m->getBody1());
+    if (!e0 || !e1 || e0 == e1) continue;
+    bool trigger = e0->trigger || e1->trigger;
+    if (!trigger && e0->kind == BodyKind::Static && e1->kind == BodyKind::Static) continue;
+    bool flip = e0->id > e1->id;
+    Touch t;
+    t.key = PairKey(e0->id, e1->id);
+    t.trigger = trigger;
+    t.a = flip ? e1 : e0;
+    t.b = flip ? e0 : e1;
+    bool touching = false;
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (p.getDistance() > kContactOffset) continue;
+      touching = true;
+      if (trigger || t.count >= Collision::kMaxContacts) continue;
+      // Bullet's normal points from body 1 to body 0, i.e. it pushes body 0.
+      Vector3 normal = FromBt(p.m_normalWorldOnB);
+      if (flip) normal = -normal;
+      ContactPoint& cp = t.points[t.count++];
+      cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      cp.normal = normal;
+      cp.separation = p.getDistance();
+      t.impulse += normal * p.getAppliedImpulse();
+    }
+    if (touching) im.touches.push_back(t);
+  }
+  std::sort(im.touches.begin(), im.touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  // One pair may own more than one manifold: merge them.
+  size_t w = 0;
+  for (size_t r = 0; r < im.touches.size(); ++r) {
+    if (w > 0 && im.touches[w - 1].key == im.touches[r].key) {
+      Touch& dst = im.touches[w - 1];
+      const Touch& src = im.touches[r];
+      for (int k = 0; k < src.count && dst.count < Collision::kMaxContacts; ++k) dst.points[dst.count++] = src.points[k];
+      dst.impulse += src.impulse;
+      continue;
+    }
+    im.touches[w++] = im.touches[r];
+  }
+  im.touches.resize(w);
+
+  // Compare with the pairs of the last step.
+  im.events.clear();
+  auto makeEvent = [](EventType type, const Touch& t) {
+    ContactEvent ev;
+    ev.type = type;
+    ev.trigger = t.trigger;
+    ev.a = t.a->collider;
+    ev.b = t.b->collider;
+    ev.velocityA = VelocityOf(t.a);
+    ev.velocityB = VelocityOf(t.b);
+    ev.count = t.count;
+    std::copy(t.points, t.points + t.count, ev.points);
+    ev.impulse = t.impulse;
+    return ev;
+  };
+  std::vector<ContactEvent> exits;
+  if (!im.spareEventLists.empty()) {
+    exits = std::move(im.spareEventLists.back());
+    im.spareEventLists.pop_back();
+    exits.clear();
+  }
+  auto exitOf = [](const PairState& p) {
+    ContactEvent ev;
+    ev.type = EventType::Exit;
+    ev.trigger = p.trigger;
+    ev.a = p.a;
+    ev.b = p.b;
+    return ev;
+  };
+  std::vector<ContactEvent> stays;
+  size_t i = 0, j = 0;
+  const auto& prev = im.pairs;
+  while (i < im.touches.size() || j < prev.size()) {
+    if (j == prev.size() || (i < im.touches.size() && im.touches[i].key < prev[j].key)) {
+      im.events.push_back(makeEvent(EventType::Enter, im.touches[i++]));
+    } else if (i == im.touches.size() || prev[j].key < im.touches[i].key) {
+      exits.push_back(exitOf(prev[j++]));
+    } else {
+      if (im.touches[i].trigger == prev[j].trigger) {
+        stays.push_back(makeEvent(EventType::Stay, im.touches[i]));
+      } else {
+        exits.push_back(exitOf(prev[j]));
+        im.events.push_back(makeEvent(EventType::Enter, im.touches[i]));
+      }
+      ++i;
+      ++j;
+    }
+  }
+  for (auto& ev : stays) im.events.push_back(std::move(ev));
+  for (auto& ev : im.pendingExits) im.events.push_back(std::move(ev));
+  im.pendingExits.clear();
+  for (auto& ev : exits) im.events.push_back(std::move(ev));
+  exits.clear();
+  im.spareEventLists.push_back(std::move(exits));
+
+  im.pairs.clear();
+  for (const Touch& t : im.touches) {
+    PairState p;
+    p.key = t.key;
+    p.trigger = t.trigger;
+    p.idA = t.a->id;
+    p.idB = t.b->id;
+    p.a = t.a->collider;
+    p.b = t.b->collider;
+    im.pairs.push_back(std::move(p));
+  }
+}
+
+namespace {
+/// Calls `fn(component)` on every active and enabled component of the objects that hear about
+/// `self`'s contacts, stopping as soon as either collider is gone.
+template <class Fn>
+void ForEachReceiver(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Fn&& fn) {
+  GameObject* objects[2] = {self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+  for (GameObject* go : objects) {
+    if (!go) continue;
+    Ref<GameObject> goRef(go);
+    for (size_t k = 0; goRef && k < go->components().size(); ++k) {
+      Component* c = go->components()[k].get();
+      if (!c->isActiveAndEnabled()) continue;
+      fn(*c);
+      if (!selfRef || !otherRef) return;
+    }
+  }
+}
+}  // namespace
+
+void PhysicsWorld::DeliverEvents() {
+  Impl& im = *m_Impl;
+  std::vector<ContactEvent> events = std::move(im.events);
+  im.events.clear();
+  for (const ContactEvent& ev : events) {
+    for (int side = 0; side < 2; ++side) {
+      if (!(side == 0 ? ev.toA : ev.toB)) continue;
+      const Ref<Collider>& selfRef = side == 0 ? ev.a : ev.b;
+      const Ref<Collider>& otherRef = side == 0 ? ev.b : ev.a;
+      Collider* self = selfRef.get();
+      Collider* other = otherRef.get();
+      if (!self || !other) break;
+      if (ev.trigger) {
+        ForEachReceiver(*self, selfRef, otherRef, [&](Component& c) {
+          switch (ev.type) {
+            case EventType::Enter: c.OnTriggerEnter(*other); break;
+            case EventType::Stay: c.OnTriggerStay(*other); break;
+            case EventType::Exit: c.OnTriggerExit(*other); break;
+          }
+        });
+        continue;
+      }
+      Collision col;
+      col.collider = other;
+      col.rigidbody = other->attachedRigidbody();
+      col.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+      col.impulse = side == 0 ? ev.impulse : -ev.impulse;
+      col.contactCount = ev.count;
+      for (int k = 0; k < ev.count; ++k) {
+        col.contacts[static_cast<size_t>(k)] = ev.points[k];
+        if (side == 1) col.contacts[static_cast<size_t>(k)].normal = -ev.points[k].normal;
+      }
+      ForEachReceiver(*self, selfRef, otherRef, [&](Component& c) {
+        switch (ev.type) {
+          case EventType::Enter: c.OnCollisionEnter(col); break;
+          case EventType::Stay: c.OnCollisionStay(col); break;
+          case EventType::Exit: c.OnCollisionExit(col); break;
+        }
+      });
+    }
+  }
+  events.clear();
+  if (im.events.empty()) im.events = std::move(events);  // keep the capacity
+}
+
+// [SECTION] Queries
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit, bool hitTriggers) {
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !std::isfinite(len) || !std::isfinite(origin.x) || !std::isfinite(origin.y) ||
+      !std::isfinite(origin.z)) {
+    Debug::LogError(kTag, "Raycast needs a finite origin and a non-zero finite direction");
+    return false;
+  }
+  if (!(maxDistance > 0.f)) return false;
+  float dist = std::min(maxDistance, kMaxRayDistance);
+  Flush();
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
+  LayerRay<btCollisionWorld::ClosestRayResultCallback> cb(from, to, layerMask, hitTriggers);
+  m_Impl->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  const ColliderEntry* e = EntryOf(cb.m_collisionObject);
+  if (!e) return false;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = math::Normalized(FromBt(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * dist;
+  hit.collider = e->collider;
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 uint32_t layerMask, bool hitTriggers) {
+  std::vector<RaycastHit> out;
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !std::isfinite(len) || !std::isfinite(origin.x) || !std::isfinite(origin.y) ||
+      !std::isfinite(origin.z)) {
+    Debug::LogError(kTag, "RaycastAll needs a finite origin and a non-zero finite direction");
+    return out;
+  }
+  if (!(maxDistance > 0.f)) return out;
+  float dist = std::min(maxDistance, kMaxRayDistance);
+  Flush();
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
+  LayerRay<btCollisionWorld::AllHitsRayResultCallback> cb(from, to, layerMask, hitTriggers);
+  m_Impl->world.rayTest(from, to, cb);
+  for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+    const ColliderEntry* e = EntryOf(cb.m_collisionObjects[i]);
+    if (!e) continue;
+    RaycastHit h;
+    h.point = FromBt(cb.m_hitPointWorld[i]);
+    h.normal = math::Normalized(FromBt(cb.m_hitNormalWorld[i]));
+    h.distance = cb.m_hitFractions[i] * dist;
+    h.collider = e->collider;
+    out.push_back(h);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return out;
+}
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+
+// [SECTION] Class-wide facade
+
+PhysicsWorld* Physics::world() {
+  Engine* e = Engine::current();
+  return e ? e->system<PhysicsWorld>() : nullptr;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                      RaycastHit& hit, bool hitTriggers) {
+  PhysicsWorld* w = world();
+  return w && w->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask) {
+  RaycastHit hit;
+  return Raycast(origin, direction, maxDistance, layerMask, hit, true);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            uint32_t layerMask, bool hitTriggers) {
+  PhysicsWorld* w = world();
+  return w ? w->RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers) : std::vector<RaycastHit>{};
+}
+
+}  // namespace engine
