@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#include "data/AudioSystem.h"
 #include "data/CharacterConfigMgr.h"
 #include "data/KXGame.h"
 #include "data/LocalStorgeConst.h"
@@ -127,8 +126,8 @@ void PlayerMgr::InitPlayerData() {
   // 8. Videos watched per character.
   m_CharacterWathVideoCount = ParseWatchVideoMap(LSC::GetWatchVideoCountWithCharacter());
   // 9. Audio follows the switches.
-  AudioSystem::instance().SetMusicOn(pMusicSwitch());
-  AudioSystem::instance().SetSoundOn(pSoundSwitch());
+  if (ProfileLinks::SetMusicOn) ProfileLinks::SetMusicOn(pMusicSwitch());
+  if (ProfileLinks::SetSoundOn) ProfileLinks::SetSoundOn(pSoundSwitch());
   // 10. Difficulty within 0..1, and none until the player has won twice (memory only).
   if (!(s_Difficulty >= 0.f)) s_Difficulty = 0.f;  // also NaN
   if (s_Difficulty > 1.f) s_Difficulty = 1.f;

@@ -1,6 +1,8 @@
-// ProfileLinks: how the player profile reaches the match, which is built on top of the data
-// folder (so the data folder cannot call it directly). The application root sets these at
-// start-up; unset, a character change has no ball to dress and a delayed call runs at once.
+// ProfileLinks: how the player profile reaches the match and the audio, which are built on top
+// of the data folder (so it cannot call them directly). The application root sets these at
+// start-up to GameMgr::instance->ChangeCharacter, GameConfig::instance->DelayDo and
+// AudioSystem::instance().SetMusicOn / SetSoundOn. Unset, a character change has no ball to
+// dress, a delayed call runs at once and the audio switches are not passed on.
 #pragma once
 
 #include <functional>
@@ -10,4 +12,9 @@ struct ProfileLinks {
   static std::function<void(int)> ChangeCharacter;
   /// The match services' DelayDo(seconds, call): run `call` after `seconds` of scaled time.
   static std::function<void(float, std::function<void()>)> DelayDo;
+  /// The audio root's SetMusicOn(on) / SetSoundOn(on).
+  static std::function<void(bool)> SetMusicOn;
+  static std::function<void(bool)> SetSoundOn;
+  /// Clears every link (the test reset does this too).
+  static void Reset();
 };
