@@ -31,6 +31,7 @@ class ConvertHelper {
   struct Separators {
     Separators(char c) : chars(1, c) {}                   // NOLINT(google-explicit-constructor)
     Separators(std::string_view s) : chars(s) {}           // NOLINT(google-explicit-constructor)
+    Separators(const std::string& s) : chars(s) {}         // NOLINT(google-explicit-constructor)
     Separators(const char* s) : chars(s ? s : SEP_STR) {}  // NOLINT(google-explicit-constructor)
     std::string chars;
   };

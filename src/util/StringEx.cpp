@@ -5,6 +5,13 @@
 #include "engine/core/Log.h"
 #include "util/Utf16.h"
 
+using util::FromUtf16;
+using util::ToUtf16;
+using util::Utf16Length;
+using util::NextCodePoint;
+using util::FromUtf16LEBytes;
+using util::ToUtf16LEBytes;
+
 namespace {
 
 constexpr const char* kTag = "StringEx";

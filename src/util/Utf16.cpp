@@ -8,6 +8,8 @@ bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 }  // namespace
 
+namespace util {
+
 char32_t NextCodePoint(std::string_view text, size_t& pos) {
   const auto b0 = static_cast<unsigned char>(text[pos]);
   if (b0 < 0x80) {
@@ -161,3 +163,5 @@ std::string FromUtf16LEBytes(std::span<const uint8_t> bytes) {
   if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacementChar);
   return out;
 }
+
+}  // namespace util

@@ -8,6 +8,7 @@
 //     surrogates, values above U+10FFFF) decodes to U+FFFD, one per maximal bad subpart;
 //   - a lone UTF-16 surrogate encodes to U+FFFD;
 //   - nothing here throws or logs. Pure functions, any thread.
+// Free functions in namespace util.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace util {
 
 /// The replacement character written for malformed input.
 inline constexpr char32_t kReplacementChar = 0xFFFD;
@@ -51,3 +54,5 @@ std::vector<uint8_t> ToUtf16LEBytes(std::string_view text);
 
 /// UTF-8 text of UTF-16 little-endian bytes; an odd last byte becomes U+FFFD.
 std::string FromUtf16LEBytes(std::span<const uint8_t> bytes);
+
+}  // namespace util

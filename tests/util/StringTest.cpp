@@ -9,6 +9,8 @@
 #include "util/StringHelper.h"
 #include "util/Utf16.h"
 
+using namespace util;
+
 using engine::LogCapture;
 using engine::LogLevel;
 
