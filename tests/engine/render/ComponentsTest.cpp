@@ -1,0 +1,330 @@
+// Render components as data, without any GL: templates, materials, bounds, cameras' maths,
+// particles, trails and animator clips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Templates.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/TrailRenderer.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenderData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRegistry::RunAll();
+    RegisterRenderComponents();
+    root = fs::temp_directory_path() / ("sumoroll_render_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "Materials");
+    fs::create_directories(root / "Templates");
+    engine = std::make_unique<Engine>();
+    resources = &engine->AddSystem<Resources>(root.string());
+    templates = &engine->AddSystem<Templates>(*resources);
+    engine->AddSystem<Input>().SetScreenSize(1280, 720);
+  }
+  void TearDown() override {
+    engine.reset();
+    fs::remove_all(root);
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+  GameObject* Build(const std::string& json) { return templates->Build(Json::parse(json), nullptr, "test"); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(1.f / 60.f);
+  }
+
+  fs::path root;
+  std::unique_ptr<Engine> engine;
+  Resources* resources = nullptr;
+  Templates* templates = nullptr;
+};
+
+TEST_F(RenderData, BallTemplateGetsItsMeshMaterialOverrideAndWorldBounds) {
+  Write("Materials/ball.json", R"({"color": "#FF0000", "lit": true})");
+  GameObject* ball = Build(R"({"name": "Ball", "position": [3, 1, 0], "scale": [2, 2, 2], "components": [
+      {"type": "MeshFilter", "mesh": "sphere", "radius": 0.5},
+      {"type": "MeshRenderer", "material": "Materials/ball", "color": [0, 0, 1, 1], "castShadows": true}]})");
+  ASSERT_NE(ball, nullptr);
+  auto* r = ball->GetComponent<MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetColor("_Color"), Color(0, 0, 1, 1));
+  EXPECT_EQ(r->sharedMaterial()->color(), Color(1, 0, 0, 1)) << "an override never edits the shared material";
+  EXPECT_TRUE(r->m_CastShadows);
+  Bounds b = r->bounds();
+  EXPECT_NEAR(b.center.x, 3.f, 1e-4f);
+  EXPECT_NEAR(b.center.y, 1.f, 1e-4f);
+  EXPECT_NEAR(b.extents.x, 1.f, 1e-3f);
+  EXPECT_NEAR(b.extents.y, 1.f, 1e-3f);
+
+  // Records and restores overrides, as the character shop does when it darkens and lights models.
+  auto saved = r->overrides();
+  r->SetColor("_Color", {0.2f, 0.2f, 0.2f, 0.2f});
+  r->SetOverrides(saved);
+  EXPECT_EQ(r->GetColor(), Color(0, 0, 1, 1));
+  r->ClearOverrides();
+  EXPECT_EQ(r->GetColor(), Color(1, 0, 0, 1));
+}
+
+TEST_F(RenderData, BadRenderDataIsLoggedAndNeverCrashes) {
+  {
+    LogCapture log;
+    EXPECT_EQ(Build(R"({"name": "X", "components": [{"type": "MeshFilter", "mesh": "teapot"}]})"), nullptr);
+    EXPECT_TRUE(log.Contains("mesh")) << "the template error names the field";
+  }
+  {
+    LogCapture log;
+    GameObject* go = Build(R"({"name": "Y", "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": "Materials/none"}]})");
+    ASSERT_NE(go, nullptr);
+    auto mat = go->GetComponent<MeshRenderer>()->sharedMaterial();
+    ASSERT_NE(mat, nullptr) << "a missing material falls back to the default look";
+    EXPECT_EQ(mat->color(), Color::White());
+    EXPECT_GE(log.Count(LogLevel::Error, "Materials/none"), 1);
+  }
+  {
+    LogCapture log;
+    auto m = Material::FromJson(Json::parse(R"({"color": "pink", "blend": "glow", "shiny": 1, "lit": false})"), "m.json");
+    EXPECT_FALSE(m->lit) << "good fields still apply";
+    EXPECT_EQ(m->blend, BlendMode::Opaque);
+    EXPECT_EQ(m->color(), Color::White());
+    EXPECT_EQ(log.Count(LogLevel::Error, "m.json"), 3);
+  }
+  {
+    LogCapture log;
+    auto mesh = Meshes::Sphere(-1.f, 1);
+    EXPECT_TRUE(mesh.IsValid());
+    EXPECT_GT(mesh.triangleCount(), 0u);
+    EXPECT_GE(log.Count(LogLevel::Warning), 2);
+  }
+}
+
+// Every primitive: valid indices, unit normals, and front faces pointing the way the normals do
+// (outwards for solids, +y for flat shapes, -z for the quad).
+TEST_F(RenderData, PrimitivesAreClosedWellWoundAndSizedAsAsked) {
+  struct Case {
+    const char* name;
+    PrimitiveParams p;
+    Vector3 size;
+  };
+  PrimitiveParams d;
+  PrimitiveParams box = d;
+  box.size = {2, 1, 3};
+  PrimitiveParams cap = d;
+  cap.height = 2.f;
+  const Case cases[] = {
+      {"sphere", d, {1, 1, 1}},    {"box", box, {2, 1, 3}},   {"cylinder", d, {1, 1, 1}},
+      {"cone", d, {1, 1, 1}},      {"capsule", cap, {1, 2, 1}}, {"torus", d, {1.3f, 0.3f, 1.3f}},
+      {"plane", box, {2, 0, 3}},   {"disc", d, {1, 0, 1}},    {"ring", d, {1, 0, 1}},
+      {"quad", box, {2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    auto mesh = Meshes::Primitive(c.name, c.p);
+    ASSERT_NE(mesh, nullptr) << c.name;
+    EXPECT_TRUE(mesh->IsValid()) << c.name;
+    Vector3 size = mesh->bounds().size();
+    EXPECT_NEAR(size.x, c.size.x, 0.02f) << c.name;
+    EXPECT_NEAR(size.y, c.size.y, 0.02f) << c.name;
+    EXPECT_NEAR(size.z, c.size.z, 0.02f) << c.name;
+    int wrong = 0;
+    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+      uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], e = mesh->indices[i + 2];
+      Vector3 face = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[e] - mesh->positions[a]);
+      if (glm::dot(face, mesh->normals[a]) <= 0.f) ++wrong;
+      EXPECT_NEAR(glm::length(mesh->normals[a]), 1.f, 1e-3f) << c.name;
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+  EXPECT_EQ(Meshes::Primitive("sphere"), Meshes::Primitive("sphere")) << "equal primitives are shared";
+  // Solids' faces point away from their centre.
+  auto sphere = Meshes::Sphere(1.f);
+  for (size_t i = 0; i < sphere.indices.size(); i += 3) {
+    Vector3 a = sphere.positions[sphere.indices[i]], b = sphere.positions[sphere.indices[i + 1]],
+            e = sphere.positions[sphere.indices[i + 2]];
+    ASSERT_GT(glm::dot(glm::cross(b - a, e - a), a + b + e), 0.f);
+  }
+}
+
+TEST_F(RenderData, CameraProjectionAndRaysAgree) {
+  GameObject* go = engine->CreateGameObject("Cam");
+  go->tag("MainCamera");
+  auto* cam = go->AddComponent<Camera>();
+  cam->m_FieldOfView = 50.f;
+  // Looking down at the stage from behind and above, as the match camera does.
+  go->transform()->position({0, 10, -8});
+  go->transform()->LookAt({0, 0, 0});
+  EXPECT_EQ(Camera::main(), cam);
+
+  Vector3 centre = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 640.f, 0.01f);
+  EXPECT_NEAR(centre.y, 360.f, 0.01f);
+  EXPECT_NEAR(centre.z, std::sqrt(164.f), 1e-3f);
+  EXPECT_GT(cam->WorldToScreenPoint({1, 0, 0}).x, centre.x + 10.f) << "world +x is screen right";
+  EXPECT_GT(cam->WorldToScreenPoint({0, 0, 1}).y, centre.y + 10.f) << "world +z is screen up";
+  EXPECT_LT(cam->WorldToScreenPoint({0, 10, -20}).z, 0.f) << "behind the camera";
+
+  for (Vector3 p : {Vector3(2, 0, 1), Vector3(-3, 0.5f, 4), Vector3(0.5f, 2, -1)}) {
+    Vector3 s = cam->WorldToScreenPoint(p);
+    Ray ray = cam->ScreenPointToRay({s.x, s.y});
+    Vector3 closest = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
+    EXPECT_LT(glm::length(closest - p), 1e-3f);
+    EXPECT_LT(glm::length(cam->ScreenToWorldPoint(s) - p), 1e-3f);
+  }
+
+  cam->m_Orthographic = true;
+  cam->m_OrthographicSize = 5.f;
+  Vector3 top = cam->WorldToScreenPoint(go->transform()->position() + go->transform()->forward() * 3.f +
+                                        go->transform()->up() * 5.f);
+  EXPECT_NEAR(top.y, 720.f, 0.05f) << "the orthographic size is half the view height";
+  Ray r = cam->ScreenPointToRay({100, 100});
+  EXPECT_LT(glm::length(r.direction - go->transform()->forward()), 1e-4f) << "orthographic rays are parallel";
+
+  auto rt = std::make_shared<RenderTexture>(256, 128);
+  cam->targetTexture(rt);
+  EXPECT_EQ(cam->pixelWidth(), 256);
+  EXPECT_FLOAT_EQ(cam->aspect(), 2.f);
+  cam->m_CullingMask = 1 << 13;
+  EXPECT_TRUE(cam->SeesLayer(13));
+  EXPECT_FALSE(cam->SeesLayer(0));
+  EXPECT_FALSE(cam->SeesLayer(40));
+}
+
+TEST_F(RenderData, CamerasListInDepthOrderAndLeaveWhenDisabled) {
+  auto make = [&](float depth) {
+    auto* c = engine->CreateGameObject("C")->AddComponent<Camera>();
+    c->m_Depth = depth;
+    return c;
+  };
+  Camera* a = make(5);
+  Camera* b = make(-1);
+  Camera* c = make(2);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, c, a}));
+  c->enabled(false);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, a}));
+  engine->Destroy(a->gameObject());
+  Frames(1);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b}));
+}
+
+TEST_F(RenderData, ParticleBurstsLiveTheirLifetimeAndOneShotsStop) {
+  GameObject* go = Build(R"({"name": "Star", "position": [0, 1, 0], "components": [{"type": "ParticleSystem",
+      "duration": 0.5, "looping": false, "emissionRate": 0, "bursts": [[0, 12], [0.25, 8]],
+      "startLifetime": [0.4, 0.6], "startSpeed": 3, "startSize": [0.2, 0.4], "shape": "sphere",
+      "sizeOverLifetime": [1, 0], "endColor": [1, 1, 1, 0], "randomSeed": 7}]})");
+  ASSERT_NE(go, nullptr);
+  auto* ps = go->GetComponent<ParticleSystem>();
+  EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
+  Frames(1);
+  EXPECT_EQ(ps->particleCount(), 12);
+  for (const auto& p : ps->particles()) {
+    EXPECT_NEAR(glm::length(p.velocity), 3.f, 1e-3f);
+    EXPECT_GE(p.startSize, 0.2f);
+    EXPECT_LE(p.startSize, 0.4f);
+  }
+  Frames(15);  // t = 0.27: the second burst has fired
+  EXPECT_EQ(ps->particleCount(), 20);
+  float alphaBefore = ps->particles().front().color.a;
+  EXPECT_LT(alphaBefore, 1.f) << "fades over its life";
+  Frames(24);  // t = 0.67: the first burst is gone
+  EXPECT_EQ(ps->particleCount(), 8);
+  Frames(30);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isPlaying()) << "a finished one-shot stops by itself";
+  EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(RenderData, LoopingEmissionGravityStopAndClear) {
+  auto* ps = engine->CreateGameObject("Smoke")->AddComponent<ParticleSystem>();
+  ps->m_EmissionRate = 60.f;
+  ps->m_StartLifetime = {5, 5};
+  ps->m_StartSpeed = {0, 0};
+  ps->m_GravityModifier = 1.f;
+  ps->m_MaxParticles = 90;
+  ps->m_Duration = 0.5f;
+  Frames(60);  // one second at 60 per second, looping over two cycles
+  EXPECT_NEAR(ps->particleCount(), 60, 1);
+  EXPECT_LT(ps->particles().front().position.y, -4.f) << "gravity pulls the oldest down about g/2 in 1 s";
+  Frames(60);
+  EXPECT_EQ(ps->particleCount(), 90) << "capped at maxParticles";
+  ps->Stop();
+  EXPECT_FALSE(ps->isPlaying());
+  Frames(1);
+  EXPECT_EQ(ps->particleCount(), 90) << "stopping lets live particles play out";
+  ps->Stop(true, true);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->Play();
+  Frames(10);
+  EXPECT_GT(ps->particleCount(), 5);
+}
+
+TEST_F(RenderData, TrailKeepsRecentPointsSpacedByTheMinimumDistance) {
+  GameObject* go = engine->CreateGameObject("Ball");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->m_Time = 0.5f;
+  trail->m_MinVertexDistance = 0.2f;
+  for (int i = 0; i < 30; ++i) {
+    go->transform()->position({0.05f * static_cast<float>(i), 0, 0});  // 3 units per second
+    Frames(1);
+  }
+  const auto& pts = trail->points();
+  ASSERT_GE(pts.size(), 6u);
+  for (size_t i = 1; i < pts.size(); ++i) EXPECT_GE(pts[i].position.x - pts[i - 1].position.x, 0.2f - 1e-4f);
+  EXPECT_GE(pts.front().time, engine->time().time() - 0.5 - 1e-6) << "older points are dropped";
+  trail->emitting(false);
+  Frames(40);
+  EXPECT_EQ(trail->positionCount(), 0);
+}
+
+TEST_F(RenderData, KickSquashesAndReturnsAndTheLidOpens) {
+  GameObject* chest = Build(R"({"name": "Chest", "scale": [2, 2, 2], "components": [{"type": "Animator", "lid": "Lid",
+      "lidOpenEuler": [-90, 0, 0], "openDuration": 0.5}], "children": [{"name": "Lid"}]})");
+  ASSERT_NE(chest, nullptr);
+  auto* anim = chest->GetComponent<Animator>();
+  EXPECT_EQ(Animator::StringToHash("kick"), Animator::StringToHash(std::string("ki") + "ck"));
+  anim->SetTrigger(Animator::StringToHash("kick"));
+  Frames(4);
+  EXPECT_TRUE(anim->isKicking());
+  EXPECT_LT(chest->transform()->localScale().y, 2.f) << "squashed at first";
+  EXPECT_GT(chest->transform()->localScale().x, 2.f);
+  Frames(30);
+  EXPECT_FALSE(anim->isKicking());
+  EXPECT_EQ(chest->transform()->localScale(), Vector3(2.f)) << "back exactly at rest";
+
+  anim->SetBool("open", true);
+  Frames(40);
+  EXPECT_FLOAT_EQ(anim->openAmount(), 1.f);
+  Transform* lid = chest->transform()->Find("Lid");
+  EXPECT_LT(math::Angle(lid->localRotation(), math::Euler(-90, 0, 0)), 0.1f);
+  anim->SetBool("open", false);
+  Frames(40);
+  EXPECT_LT(math::Angle(lid->localRotation(), math::Identity()), 0.1f);
+
+  anim->SetTrigger("jump");
+  EXPECT_TRUE(anim->GetTrigger(Animator::StringToHash("jump"))) << "unused triggers stay set";
+  anim->ResetTrigger("jump");
+  EXPECT_FALSE(anim->GetTrigger(Animator::StringToHash("jump")));
+}
+
+TEST_F(RenderData, LightTemplateAndDirection) {
+  GameObject* sun = Build(R"({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light",
+      "lightType": "directional", "color": [1, 0.95, 0.9], "intensity": 1.2}]})");
+  ASSERT_NE(sun, nullptr);
+  ASSERT_EQ(Light::allLights().size(), 1u);
+  EXPECT_FLOAT_EQ(Light::allLights()[0]->m_Intensity, 1.2f);
+  EXPECT_LT(Light::allLights()[0]->direction().y, -0.7f) << "pitched 50 degrees down";
+}
+
+}  // namespace
