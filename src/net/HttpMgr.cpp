@@ -127,7 +127,9 @@ engine::Routine HttpMgr::CorHttpGet(std::string url, std::function<void(const st
   co_await engine::WaitFrame{};
   auto request = std::make_shared<HttpRequest>(url);
   request->Start();
-  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  // Named first: a lambda temporary inside the co_await expression is not kept alive reliably.
+  engine::WaitUntil finished{[request] { return request->isDone(); }};
+  co_await std::move(finished);
   co_await engine::WaitFrame{};
   if (!request->succeeded()) {
     Debug::LogWarning(kTag, "HttpGet " + url + " failed: " + request->error());
