@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,26 @@ class LoopbackPeer {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  /// The test lets a waiting script go on (for example once the client saw its connect).
+  void Go() { m_Go = true; }
+  /// Waits for Go(); false when it did not come within `seconds`.
+  bool WaitGo(double seconds = 5.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!m_Go && !m_Stop && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return m_Go;
+  }
+  /// Hands bytes the script received to the test thread.
+  void Publish(std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Published = std::move(bytes);
+  }
+  std::vector<uint8_t> Published() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Published;
+  }
+
   /// Closes with a reset instead of an orderly close.
   static void Reset(int fd) {
     linger l{1, 0};
@@ -121,5 +142,8 @@ class LoopbackPeer {
   int m_Port = 0;
   std::atomic<bool> m_Stop{false};
   std::atomic<bool> m_Accepted{false};
+  std::atomic<bool> m_Go{false};
+  mutable std::mutex m_Mutex;
+  std::vector<uint8_t> m_Published;
   std::thread m_Thread;
 };

@@ -117,9 +117,9 @@ TEST_F(NetFixture, RoundTripWithThreeRepliesInOneWriteDeliveredInOneDispatch) {
 }
 
 TEST_F(NetFixture, TwoSendsGoOutInOrderEachWithItsOwnSendId) {
-  Bytes got;
-  LoopbackPeer peer([&got](LoopbackPeer& p, int fd) {
-    p.ReadExactly(fd, got, 40);
+  LoopbackPeer peer([](LoopbackPeer& p, int fd) {
+    Bytes got;
+    if (p.ReadExactly(fd, got, 40)) p.Publish(got);
     p.Idle();
   });
   const uint32_t id = mgr->CreateTcpConnect("127.0.0.1", peer.port());
@@ -130,7 +130,8 @@ TEST_F(NetFixture, TwoSendsGoOutInOrderEachWithItsOwnSendId) {
   const auto* first = rec.First(NetEvent::Send);
   const auto* second = &rec.events.back();
   EXPECT_EQ(first->sendId + 1, second->sendId);
-  ASSERT_TRUE(Pump([&] { return got.size() == 40u; }));
+  ASSERT_TRUE(Pump([&] { return peer.Published().size() == 40u; }));
+  const Bytes got = peer.Published();
   std::vector<NetMessagePtr> frames;
   Bytes buff(131072);
   int32_t offset = 0;
@@ -159,10 +160,15 @@ TEST_F(NetFixture, AcceptAndNeverAnswerThenAnOrderlyDisconnect) {
 TEST_F(NetFixture, PeerCloseResetAndCloseMidFrameReportOnRecv) {
   struct Case { const char* name; std::function<void(LoopbackPeer&, int)> script; };
   const Case cases[] = {
-      {"orderly close", [](LoopbackPeer&, int) {}},
-      {"reset", [](LoopbackPeer&, int fd) { LoopbackPeer::Reset(fd); }},
+      {"orderly close", [](LoopbackPeer& p, int) { p.WaitGo(); }},
+      {"reset",
+       [](LoopbackPeer& p, int fd) {
+         p.WaitGo();
+         LoopbackPeer::Reset(fd);
+       }},
       {"close in the middle of a frame",
-       [](LoopbackPeer&, int fd) {
+       [](LoopbackPeer& p, int fd) {
+         p.WaitGo();
          const Bytes f = PingFrame(5001, 5);
          LoopbackPeer::WriteAll(fd, Bytes(f.begin(), f.begin() + 10));
        }},
@@ -171,6 +177,9 @@ TEST_F(NetFixture, PeerCloseResetAndCloseMidFrameReportOnRecv) {
     rec.events.clear();
     LoopbackPeer peer(c.script);
     const uint32_t id = mgr->CreateTcpConnect("127.0.0.1", peer.port());
+    ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Connect) == 1; })) << c.name;
+    ASSERT_TRUE(rec.events[0].ok) << c.name;
+    peer.Go();  // the peer acts only once the connect was seen
     ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Discon) == 1; })) << c.name;
     EXPECT_EQ(rec.First(NetEvent::Discon)->reason, "OnRecv") << c.name;
     EXPECT_EQ(rec.Count(NetEvent::Recv), 0) << c.name;
