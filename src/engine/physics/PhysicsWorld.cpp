@@ -259,10 +259,8 @@ static btCollisionShape* MakeShape(PhysicsWorld& world, ColliderEntry& e, const 
         mesh = world.FindMesh(mc.meshName());
         if (!mesh) Debug::LogError(kTag, "Mesh collider on " + c.objectName() + ": no mesh named \"" + mc.meshName() + "\"");
       }
-      if (!mesh || mesh->empty() || !mesh->IsValid()) {
-        if (!mesh && mc.meshName().empty()) Debug::LogError(kTag, "Mesh collider on " + c.objectName() + " has no mesh");
-        return nullptr;
-      }
+      // No mesh given yet (code sets it right after adding the component): no shape, no noise.
+      if (!mesh || mesh->empty() || !mesh->IsValid()) return nullptr;
       if (e.mesh != mesh || !e.meshShape) {
         e.meshShape.reset();
         e.meshArray = std::make_unique<btTriangleIndexVertexArray>(
@@ -479,16 +477,18 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale) {
   e.builtScale = scale;
   if (e.collider->shapeType() == ColliderShape::Mesh && e.shape) {
-    // Same triangles, new scale: no new shape, contacts stay warm.
+    // Same triangles (the tree is kept), new scale.
     static_cast<btScaledBvhTriangleMeshShape*>(e.shape.get())->setLocalScaling(ToBt(AbsScale(scale)));
   } else {
     std::unique_ptr<btCollisionShape> shape(MakeShape(*this, e, scale));
     if (!shape) return;
     e.object->setCollisionShape(shape.get());
-    if (e.inWorld && e.object->getBroadphaseHandle()) {
-      m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
-    }
     e.shape = std::move(shape);
+  }
+  // Contact points cached in the pair's manifolds are in the old shape's terms: drop them, or a
+  // body keeps resting on floor that is no longer there.
+  if (e.inWorld && e.object->getBroadphaseHandle()) {
+    m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
   }
   if (btRigidBody* b = e.body(); b && e.kind == BodyKind::Dynamic) {
     float mass = std::max(e.rigidbody->mass(), kMinSize);
@@ -824,7 +824,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     out.push_back(h);
   }
   std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return out;
+  // A mesh reports every triangle the ray crosses (several where triangles share an edge or a
+  // corner): keep the nearest hit of each collider.
+  std::vector<RaycastHit> unique;
+  unique.reserve(out.size());
+  for (const RaycastHit& h : out) {
+    bool seen = std::any_of(unique.begin(), unique.end(), [&](const RaycastHit& u) { return u.collider == h.collider; });
+    if (!seen) unique.push_back(h);
+  }
+  return unique;
 }
 
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }

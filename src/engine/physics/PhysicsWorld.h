@@ -80,7 +80,7 @@ class PhysicsWorld : public EngineSystem {
   /// number (logged). Triggers are hit only when hitTriggers is set.
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit, bool hitTriggers = true);
-  /// Every hit along the ray, nearest first.
+  /// The nearest hit of every collider along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      uint32_t layerMask, bool hitTriggers = true);
 

@@ -1,0 +1,269 @@
+// Trigger and contact notifications: when they come, to whom, and what happens when one side
+// goes away.
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+
+namespace physics_test {
+namespace {
+
+class ContactEventsTest : public PhysicsFixture {};
+
+TEST_F(ContactEventsTest, KinematicTriggersPassingThroughEachOtherEnterStayAndExitOnce) {
+  GameObject* mover = MakeKinematicSphere({-3.f, 0.f, 0.f}, 0.5f, true, "a");
+  GameObject* still = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "b");
+  Record(mover);
+  Record(still);
+  const float speed = 3.f;  // units per second
+  int enterStep = -1, exitStep = -1;
+  for (int i = 1; i <= 100; ++i) {
+    mover->transform()->position({-3.f + speed * dt() * static_cast<float>(i), 0.f, 0.f});
+    size_t before = log.lines.size();
+    Step();
+    for (size_t k = before; k < log.lines.size(); ++k) {
+      if (log.lines[k] == "a TriggerEnter b") enterStep = i;
+      if (log.lines[k] == "a TriggerExit b") exitStep = i;
+    }
+  }
+  EXPECT_EQ(log.Count("a TriggerEnter b"), 1);
+  EXPECT_EQ(log.Count("b TriggerEnter a"), 1);
+  EXPECT_EQ(log.Count("a TriggerExit b"), 1);
+  EXPECT_EQ(log.Count("b TriggerExit a"), 1);
+  EXPECT_TRUE(log.Matching("Collision").empty()) << "triggers never make collision calls";
+  // Overlap while the centres are closer than 1 (plus the touching tolerance): x in (-1, 1).
+  // x = -3 + 0.06 i, so the overlap spans steps 34..66.
+  EXPECT_NEAR(enterStep, 34, 1);
+  EXPECT_NEAR(exitStep, 67, 1);
+  EXPECT_EQ(log.Count("a TriggerStay b"), exitStep - enterStep - 1);
+  // Each call of a pair reaches the lower id first, then the other side.
+  auto enters = log.Matching("TriggerEnter");
+  ASSERT_EQ(enters.size(), 2u);
+  EXPECT_EQ(enters[0], "a TriggerEnter b");
+}
+
+TEST_F(ContactEventsTest, KinematicSpherePushesADynamicBoxOffTheEdge) {
+  MakeFloorBox({4.f, 1.f, 4.f});  // top at y = 0, edges at x = +-2
+  GameObject* box = MakeDynamicBox({1.f, 0.25f, 0.f}, Vector3(0.5f));
+  GameObject* ball = MakeKinematicSphere({-1.f, 0.5f, 0.f}, 0.5f, false);
+  Record(box, false);
+  Record(ball, false);
+  Simulate(0.5f);  // settle
+  EXPECT_NEAR(box->transform()->position().y, 0.25f, 0.02f) << "resting on the floor";
+  EXPECT_EQ(log.Count("box CollisionEnter floor"), 1);
+  EXPECT_EQ(log.Count("floor CollisionEnter box"), 0) << "the floor has no recorder";
+
+  for (int i = 0; i < 150; ++i) {  // 3 s at 2 units per second
+    ball->transform()->Translate({2.f * dt(), 0.f, 0.f}, Space::World);
+    Step();
+  }
+  Simulate(1.f);
+  Vector3 p = box->transform()->position();
+  EXPECT_GT(p.x, 2.f) << "pushed past the edge";
+  EXPECT_LT(p.y, -1.f) << "and fell";
+  EXPECT_EQ(log.Count("box CollisionEnter ball"), 1);
+  EXPECT_EQ(log.Count("ball CollisionEnter box"), 1);
+  // The box may tip and hop while pushed; in the end it has left the floor for good.
+  auto floorCalls = log.Matching("box Collision");
+  std::erase_if(floorCalls, [](const std::string& l) { return l.find("floor") == std::string::npos; });
+  ASSERT_FALSE(floorCalls.empty());
+  EXPECT_EQ(floorCalls.back(), "box CollisionExit floor");
+  EXPECT_EQ(log.Count("box CollisionEnter floor"), log.Count("box CollisionExit floor"));
+  // The box is pushed along +x: its contact normal points that way, the ball's the other way.
+  bool sawBox = false, sawBall = false;
+  for (const Collision& c : log.collisions) {
+    if (c.contactCount == 0) continue;
+    if (c.collider && c.collider->objectName() == "ball") {
+      EXPECT_GT(c.contacts[0].normal.x, 0.7f);
+      EXPECT_GT(c.relativeVelocity.x, 0.f) << "the ball comes at the box";
+      sawBox = true;
+    }
+    if (c.collider && c.collider->objectName() == "box" && c.rigidbody && c.rigidbody->gameObject() == box) {
+      EXPECT_LT(c.contacts[0].normal.x, -0.7f);
+      sawBall = true;
+    }
+  }
+  EXPECT_TRUE(sawBox && sawBall);
+}
+
+struct FloorCase {
+  const char* name;
+  bool mesh;
+};
+
+class ShrinkingFloorTest : public PhysicsFixture, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(ShrinkingFloorTest, ABoxRestsThenFallsWhenTheFloorIsScaledDown) {
+  GameObject* floor = GetParam().mesh ? MakeFloorDisc(5.f) : MakeFloorBox({10.f, 1.f, 10.f});
+  GameObject* box = MakeDynamicBox({3.f, 1.f, 0.f}, Vector3(0.5f));
+  Simulate(4.f);  // long enough for the box to fall asleep
+  EXPECT_NEAR(box->transform()->position().y, 0.25f, 0.02f);
+  EXPECT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping()) << "the test must cover waking a sleeping body";
+  Vector3 s = floor->transform()->localScale();
+  floor->transform()->localScale({s.x * 0.2f, s.y, s.z * 0.2f});  // edge now at x = 1
+  Simulate(1.f);
+  EXPECT_LT(box->transform()->position().y, -1.f) << "nothing holds it up any more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, ShrinkingFloorTest,
+                         ::testing::Values(FloorCase{"MeshDisc", true}, FloorCase{"Box", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ContactEventsTest, DestroyedSideHearsNothingAndTheOtherSideIsSafe) {
+  GameObject* a = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "a");
+  GameObject* b = MakeKinematicSphere({0.5f, 0.f, 0.f}, 0.5f, true, "b");
+  Record(a);
+  Record(b);
+  Step();
+  ASSERT_EQ(log.Count("a TriggerEnter b"), 1);
+  log.lines.clear();
+  engine.Destroy(a);
+  Step();  // a goes at the end of this frame, after this step's stays
+  log.lines.clear();
+  Step(3);
+  EXPECT_TRUE(log.lines.empty()) << "no one is told about a destroyed collider: " << log.lines.size();
+  EXPECT_EQ(world.colliderCount(), 1u);
+}
+
+TEST_F(ContactEventsTest, DeactivatedSideGivesTheOtherAnExitAndHearsNothing) {
+  GameObject* a = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "a");
+  GameObject* b = MakeKinematicSphere({0.5f, 0.f, 0.f}, 0.5f, true, "b");
+  Record(a);
+  Record(b);
+  Step();
+  log.lines.clear();
+  a->SetActive(false);
+  Step(2);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"b TriggerExit a"}));
+  log.lines.clear();
+  a->SetActive(true);
+  Step();
+  EXPECT_EQ(log.Count("a TriggerEnter b"), 1) << "back in the world, the pair starts again";
+}
+
+/// Destroys or deactivates the other object from inside a callback.
+class Bully : public Component {
+ public:
+  bool deactivate = false;
+  int calls = 0;
+  void OnTriggerEnter(Collider& other) override {
+    ++calls;
+    if (deactivate) {
+      other.gameObject()->SetActive(false);
+    } else {
+      engine().Destroy(other.gameObject());
+    }
+  }
+};
+
+TEST_F(ContactEventsTest, CallbacksMayDestroyOrDeactivateTheOtherSide) {
+  for (bool deactivate : {false, true}) {
+    SCOPED_TRACE(deactivate ? "deactivate" : "destroy");
+    log.lines.clear();
+    GameObject* a = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "a");
+    GameObject* b = MakeKinematicSphere({0.5f, 0.f, 0.f}, 0.5f, true, "b");
+    GameObject* c = MakeKinematicSphere({-0.5f, 0.f, 0.f}, 0.5f, true, "c");
+    auto* bully = a->AddComponent<Bully>();
+    bully->deactivate = deactivate;
+    Record(b);
+    Record(c);
+    Ref<GameObject> bRef(b), cRef(c);
+    Step(3);
+    EXPECT_EQ(bully->calls, 2) << "one call per partner, none after they left";
+    EXPECT_TRUE(!bRef || !bRef->activeInHierarchy());
+    EXPECT_TRUE(!cRef || !cRef->activeInHierarchy());
+    // Partners gone in the first callback still get no calls from a later pair in that step.
+    for (const auto& l : log.lines) EXPECT_EQ(l.find("Stay"), std::string::npos) << l;
+    engine.Destroy(a);
+    engine.Destroy(bRef.get());
+    engine.Destroy(cRef.get());
+    Step();
+  }
+}
+
+TEST_F(ContactEventsTest, CollisionsNeedARigidBodyAndTriggersMeetStaticShapes) {
+  MakeFloorBox({4.f, 1.f, 4.f});
+  GameObject* wall = Make("wall", {0.f, 0.5f, 0.f}, 9);  // static, overlapping the floor
+  wall->AddComponent<BoxCollider>();
+  GameObject* zone = Make("zone", {1.f, 0.f, 0.f}, 0);  // static trigger on the floor
+  zone->AddComponent<SphereCollider>()->isTrigger(true);
+  Record(wall);
+  Record(zone, false);
+  Step(3);
+  EXPECT_TRUE(log.Matching("wall Collision").empty()) << "two static shapes never collide";
+  EXPECT_EQ(log.Count("zone TriggerEnter floor"), 1);
+}
+
+TEST_F(ContactEventsTest, ACollisionMatrixPairThatIsOffNeverMeets) {
+  CollisionMatrix m;
+  m.Set(9, 11, false);
+  world.collisionMatrix(m);
+  MakeFloorBox({4.f, 1.f, 4.f}, 9);
+  GameObject* ghost = MakeDynamicBox({0.f, 1.f, 0.f}, Vector3(0.5f), "ghost", 1.f, 11);
+  GameObject* solid = MakeDynamicBox({1.f, 1.f, 0.f}, Vector3(0.5f), "solid", 1.f, 0);
+  Simulate(1.f);
+  EXPECT_LT(ghost->transform()->position().y, -1.f);
+  EXPECT_NEAR(solid->transform()->position().y, 0.25f, 0.02f);
+  // Changing an object's layer at run time refilters it.
+  solid->layer(11);
+  Simulate(1.f);
+  EXPECT_LT(solid->transform()->position().y, -1.f);
+}
+
+TEST_F(ContactEventsTest, ContactsOnAChildOfARigidBodyReachTheBodysObjectToo) {
+  GameObject* root = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "ball");
+  GameObject* checker = engine.CreateGameObject("checker", root->transform());
+  checker->layer(12);
+  checker->AddComponent<SphereCollider>()->radius(0.6f);  // solid, carried by the ball
+  MakeDynamicBox({0.7f, 0.f, 0.f}, Vector3(0.5f), "prop")->GetComponent<Rigidbody>()->useGravity(false);
+  Record(root, false);
+  Record(checker, false);
+  Step();
+  EXPECT_EQ(log.Count("checker CollisionEnter prop"), 1);
+  EXPECT_EQ(log.Count("ball CollisionEnter prop"), 1) << "the rigid body's object hears its child's contacts";
+  EXPECT_EQ(log.Count("ball TriggerEnter checker"), 0) << "parts of one body never meet";
+  ASSERT_FALSE(log.collisions.empty());
+  EXPECT_EQ(checker->GetComponent<SphereCollider>()->attachedRigidbody(), root->GetComponent<Rigidbody>());
+}
+
+TEST_F(ContactEventsTest, RigidbodyAddedLaterTurnsAStaticColliderIntoABody) {
+  MakeFloorBox({4.f, 1.f, 4.f});
+  GameObject* crate = Make("crate", {0.f, 2.f, 0.f}, 11);
+  crate->AddComponent<BoxCollider>()->size(Vector3(0.5f));
+  Simulate(0.5f);
+  EXPECT_FLOAT_EQ(crate->transform()->position().y, 2.f) << "static without a body";
+  auto* rb = crate->AddComponent<Rigidbody>();
+  rb->velocity({1.f, 0.f, 0.f});
+  Simulate(2.f);
+  Vector3 p = crate->transform()->position();
+  EXPECT_NEAR(p.y, 0.25f, 0.03f);
+  EXPECT_GT(p.x, 0.3f) << "the velocity set right after adding the body was used";
+  engine.Destroy(rb);
+  Step();
+  crate->transform()->position({0.f, 3.f, 0.f});
+  Simulate(0.5f);
+  EXPECT_FLOAT_EQ(crate->transform()->position().y, 3.f) << "static again once the body is gone";
+}
+
+TEST_F(ContactEventsTest, DynamicBodyWithOffsetAndParentWritesItsPoseBack) {
+  MakeFloorBox({10.f, 1.f, 10.f});
+  GameObject* parent = Make("holder", {2.f, 0.f, 0.f});
+  GameObject* body = engine.CreateGameObject("body", parent->transform());
+  body->transform()->localPosition({0.f, 3.f, 0.f});
+  auto* box = body->AddComponent<BoxCollider>();
+  box->size(Vector3(0.5f));
+  box->center({0.f, 0.25f, 0.f});  // the box's bottom is at the object's origin
+  body->AddComponent<Rigidbody>();
+  Simulate(2.f);
+  Vector3 p = body->transform()->position();
+  EXPECT_NEAR(p.x, 2.f, 1e-3f);
+  EXPECT_NEAR(p.y, 0.f, 0.02f) << "origin on the floor because of the centre offset";
+  // Setting the transform of a dynamic body teleports it.
+  body->transform()->position({-3.f, 5.f, 1.f});
+  Step();
+  EXPECT_NEAR(body->transform()->position().x, -3.f, 1e-3f);
+  EXPECT_GT(body->transform()->position().y, 4.9f);
+}
+
+}  // namespace
+}  // namespace physics_test
