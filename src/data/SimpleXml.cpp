@@ -60,14 +60,18 @@ void SimpleXml::ParseText(std::string_view text) {
 
 // [SECTION] Flat scan
 //
-// The scan follows the reader's rules position by position; where a state can only end at one
-// marker ("?>", "-->", "]]>", the next '<' outside a tag) it jumps straight to it, which gives
-// the same result as stepping over every character in between.
+// The scan follows the reader's rules position by position, in their order of precedence (a "<?"
+// opens a declaration even inside a comment, CDATA section or tag; "<!" opens a comment even
+// inside CDATA). Where a state only ends at known markers it jumps to the next of them, which
+// gives the same result as stepping over every character in between.
 
 void SimpleXml::Scan(std::string_view s) {
   const size_t n = s.size();
   auto at = [&](size_t i) -> char { return i < n ? s[i] : '~'; };
 
+  bool inDecl = false;
+  bool inComment = false;
+  bool inCData = false;
   bool inTag = false;
   bool inTagName = false;
   long attrStart = -1;
@@ -75,41 +79,68 @@ void SimpleXml::Scan(std::string_view s) {
 
   size_t i = 0;
   while (i < n) {
-    const char c = s[i];
-    // Outside a tag only '<' matters: skip element text in one step.
-    if (!inTag && c != LT) {
-      const void* next = std::memchr(s.data() + i, LT, n - i);
-      if (!next) break;
-      i = static_cast<size_t>(static_cast<const char*>(next) - s.data());
+    if (inDecl) {  // only "?>" ends it
+      const size_t end = FindFrom(s, "?>", i);
+      if (end == std::string_view::npos) break;
+      inDecl = false;
+      i = end + 2;
       continue;
     }
+    if (inComment) {  // ends at a '-' preceded by '-' and followed by '>'; "<?" still opens a declaration
+      const size_t decl = FindFrom(s, "<?", i);
+      const size_t end = FindFrom(s, "-->", i > 0 ? i - 1 : 0);
+      if (decl != std::string_view::npos && (end == std::string_view::npos || decl < end + 1)) {
+        inDecl = true;
+        i = decl + 2;
+        continue;
+      }
+      if (end == std::string_view::npos) break;
+      inComment = false;
+      i = end + 3;
+      continue;
+    }
+    const char c = s[i];
     if (c == LT) {
       const char c1 = at(i + 1);
-      if (c1 == QMARK) {  // declaration: runs to "?>"
-        const size_t end = FindFrom(s, "?>", i + 2);
-        if (end == std::string_view::npos) break;
-        i = end + 2;
+      if (c1 == QMARK) {
+        inDecl = true;
+        i += 2;
         continue;
       }
       if (c1 == EXCLAMATION) {
-        if (i + 9 < n && s.compare(i, kCData.size(), kCData) == 0) {  // CDATA: runs to "]]>"
-          const size_t end = FindFrom(s, "]]>", i + 9);
-          if (end == std::string_view::npos) break;
-          i = end + 3;
-          continue;
+        if (i + 9 < n && s.compare(i, kCData.size(), kCData) == 0) {
+          inCData = true;
+          i += 9;
+        } else {
+          inComment = true;
+          i += 1;
         }
-        // Comment: ends at a '-' preceded by '-' and followed by '>'.
-        const size_t end = FindFrom(s, "-->", i + 1);
-        if (end == std::string_view::npos) break;
-        i = end + 3;
         continue;
       }
-      if (!inTag) {
+    }
+    if (inCData) {  // consumed up to "]]>", or to a '<' that may open a declaration or comment
+      if (c == SQR && at(i + 1) == SQR && at(i + 2) == GT) {
+        inCData = false;
+        i += 3;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && s[j] != LT && s[j] != SQR) ++j;
+      i = j;
+      continue;
+    }
+    if (!inTag) {
+      if (c == LT) {
         inTag = true;
         inTagName = true;
         ++i;
         continue;
       }
+      // Element text: only the next '<' matters.
+      const void* next = std::memchr(s.data() + i, LT, n - i);
+      if (!next) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - s.data());
+      continue;
     }
     if (inTagName) {
       if (c == SPACE) {
