@@ -1,0 +1,228 @@
+// The development game service answers a client built from the game's own classes: the
+// directory reply names the gate, the gate sends the configured switch values, the ad service
+// sends its list, and every request appears on standard output as a JSON line.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NetTestSupport.h"
+#include "net/NetMessageBuilder.h"
+#include "net/messages/AdServiceMessages.h"
+#include "net/messages/GameServiceMessages.h"
+
+extern char** environ;
+
+namespace {
+
+/// The service as a child process with its standard output on a pipe.
+class DevServiceProcess {
+ public:
+  explicit DevServiceProcess(const std::string& config) {
+    m_ConfigPath = (std::filesystem::temp_directory_path() / ("devservice-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(m_ConfigPath) << config;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> args = {SUMOROLL_DEVSERVICE, "--config", m_ConfigPath, "--game-dir-port", "0",
+                                     "--gate-port", "0", "--ad-dir-port", "0", "--ad-server-port", "0"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_Pid, SUMOROLL_DEVSERVICE, &actions, nullptr, argv.data(), environ) != 0) m_Pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    m_Out = fds[0];
+    ::fcntl(m_Out, F_SETFL, O_NONBLOCK);
+  }
+  ~DevServiceProcess() {
+    if (m_Pid > 0) {
+      ::kill(m_Pid, SIGKILL);
+      ::waitpid(m_Pid, nullptr, 0);
+    }
+    if (m_Out >= 0) ::close(m_Out);
+    std::filesystem::remove(m_ConfigPath);
+  }
+
+  /// The next output line, waiting at most `seconds`.
+  std::optional<std::string> Line(double seconds = 5.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (auto nl = m_Buffer.find('\n'); nl != std::string::npos) {
+        std::string line = m_Buffer.substr(0, nl);
+        m_Buffer.erase(0, nl + 1);
+        return line;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      pollfd p{m_Out, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(m_Out, buf, sizeof buf);
+      if (n <= 0) return std::nullopt;
+      m_Buffer.append(buf, static_cast<size_t>(n));
+    }
+  }
+  /// Reads the four "listening" lines: role → port.
+  std::map<std::string, int> Ports() {
+    std::map<std::string, int> ports;
+    while (ports.size() < 4) {
+      auto line = Line();
+      if (!line) break;
+      const auto on = line->find(" listening on 127.0.0.1:");
+      const auto colon = line->find("sumoroll-devservice: ");
+      if (on == std::string::npos || colon != 0) continue;
+      ports[line->substr(21, on - 21)] = std::stoi(line->substr(on + 24));
+    }
+    return ports;
+  }
+  /// The next request line as JSON.
+  nlohmann::json Request() {
+    for (;;) {
+      auto line = Line();
+      if (!line) return nullptr;
+      if (!line->empty() && (*line)[0] == '{') return nlohmann::json::parse(*line, nullptr, false);
+    }
+  }
+  /// Sends SIGTERM and returns the exit status (or -1 when it did not end within 5 s).
+  int Stop() {
+    ::kill(m_Pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+        m_Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t m_Pid = -1;
+  int m_Out = -1;
+  std::string m_Buffer;
+  std::string m_ConfigPath;
+};
+
+class DevServiceFixture : public NetFixture {
+ protected:
+  /// Connects, sends one request and returns the first reply on that connection.
+  std::shared_ptr<NetMessage> Ask(int port, uint32_t msgId, const NetData& request, uint32_t& connId) {
+    rec.events.clear();
+    connId = mgr->CreateTcpConnect("127.0.0.1", port);
+    if (!Pump([&] { return rec.Count(NetEvent::Connect) == 1; }) || !rec.events[0].ok) return nullptr;
+    if (!mgr->SendTcp(connId, NetMessageBuilder::instance().PackageC2GNetData(msgId, &request))) return nullptr;
+    if (!Pump([&] { return rec.Count(NetEvent::Recv) == 1; })) return nullptr;
+    return rec.First(NetEvent::Recv)->msg;
+  }
+};
+
+}  // namespace
+
+TEST_F(DevServiceFixture, AnswersTheGameClientsDirectoryAndGateRequests) {
+  DevServiceProcess service(R"({
+    "dir_result_code": 2, "upgrade_url": "https://up.example/sumoroll",
+    "player_id": 4242,
+    "switch_bools": {"SHOW_SELF_VIDEO_AD": true, "SHOW_BANNER_AD": true},
+    "switch_numbers": {"SHOW_RATE_WHEN_WIN_COUNT": 5, "NEWBIE_PLAYER_SHOW_SELFADS_DELAY": 60},
+    "admob_banner": "banner-1", "unity_ads": "unity-9"
+  })");
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+
+  C2Dir_GetServerAddr dirReq;
+  dirReq.m_SpId = 20010001;
+  dirReq.m_VersionCode = 7;
+  uint32_t dirConn = 0;
+  auto dirMsg = Ask(ports["game-dir"], 5001, dirReq, dirConn);
+  ASSERT_TRUE(dirMsg);
+  auto dirHead = NetMessageBuilder::instance().GetPacketHead(dirMsg.get());
+  ASSERT_TRUE(dirHead);
+  EXPECT_EQ(dirHead->mMsgId, 5001u);
+  EXPECT_EQ(dirHead->mResultCode, static_cast<int32_t>(MSG_CODE::SUGGEST_UPGRADE));
+  Dir2C_GetServerAddr dir;
+  ASSERT_TRUE(NetMessageBuilder::instance().UnPackageToRawNetData(PacketHead::GetSize(), dirMsg.get(), &dir));
+  EXPECT_EQ(dir.m_IP, (std::vector<uint8_t>{127, 0, 0, 1}));
+  EXPECT_EQ(dir.m_Port, ports["gate"]);
+  EXPECT_FALSE(dir.m_IsThisConnect);
+  EXPECT_EQ(dir.m_UpgradeUrl, "https://up.example/sumoroll");
+  auto line = service.Request();
+  EXPECT_EQ(line["msg_id"], 5001);
+  EXPECT_EQ(line["m_SpId"], 20010001);
+  EXPECT_EQ(line["m_VersionCode"], 7);
+
+  C2G_GetSwitchValue gateReq;
+  gateReq.m_SpId = 20010001;
+  uint32_t gateConn = 0;
+  auto gateMsg = Ask(dir.m_Port, 5002, gateReq, gateConn);
+  ASSERT_TRUE(gateMsg);
+  EXPECT_EQ(NetMessageBuilder::instance().GetPacketHead(gateMsg.get())->mPlayerId, 4242u);
+  G2C_GetSwitchValue values;
+  ASSERT_TRUE(NetMessageBuilder::instance().UnPackageToRawNetData(PacketHead::GetSize(), gateMsg.get(), &values));
+  EXPECT_EQ(values.m_SwitchValueBools, 0b101u);
+  ASSERT_EQ(values.m_SwitchValueNumbers.size(), 13u);
+  EXPECT_EQ(values.m_SwitchValueNumbers[2], 5);
+  EXPECT_EQ(values.m_SwitchValueNumbers[12], 60);
+  EXPECT_EQ(values.m_AdmobBanner, "banner-1");
+  EXPECT_EQ(values.m_UnityAds, "unity-9");
+  EXPECT_EQ(service.Request()["msg_id"], 5002);
+
+  C2G_UploadPlayerStatus status;
+  status.SetPlayerName("Kat");
+  status.m_Coin = 120;
+  status.SetRoleIds({1, 4});
+  ASSERT_TRUE(mgr->SendTcp(gateConn, NetMessageBuilder::instance().PackageC2GNetData(5003, &status)));
+  line = service.Request();
+  EXPECT_EQ(line["msg_id"], 5003);
+  EXPECT_EQ(line["m_PlayerName"], "Kat");
+  EXPECT_EQ(line["m_Coin"], 120);
+  EXPECT_EQ(line["m_RoleIdList"], nlohmann::json::array({1, 4}));
+  EXPECT_EQ(service.Stop(), 0);
+}
+
+TEST_F(DevServiceFixture, AnEmptyConfigServesDefaultsIncludingTheAdService) {
+  DevServiceProcess service("{}");
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+  C2A_GetServerAddr adDirReq;
+  adDirReq.m_GameId = 1;
+  uint32_t conn = 0;
+  auto msg = Ask(ports["ad-dir"], 6503, adDirReq, conn);
+  ASSERT_TRUE(msg);
+  A2C_GetServerAddr adDir;
+  ASSERT_TRUE(NetMessageBuilder::instance().UnPackageToRawNetData(PacketHead::GetSize(), msg.get(), &adDir));
+  EXPECT_EQ(adDir.m_Port, ports["ad-server"]);
+  EXPECT_EQ(service.Request()["m_GameId"], 1);
+
+  C2A_GetAds adsReq;
+  adsReq.m_InstanceId = 99;
+  msg = Ask(adDir.m_Port, 6501, adsReq, conn);
+  ASSERT_TRUE(msg);
+  A2C_GetAds ads;
+  ASSERT_TRUE(NetMessageBuilder::instance().UnPackageToRawNetData(PacketHead::GetSize(), msg.get(), &ads));
+  EXPECT_EQ(ads.m_InstanceId, 1u);
+  EXPECT_TRUE(ads.m_Ads.empty());
+  EXPECT_EQ(service.Request()["m_InstanceId"], 99);
+
+  C2Dir_GetServerAddr dirReq;
+  msg = Ask(ports["game-dir"], 5001, dirReq, conn);
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(NetMessageBuilder::instance().GetPacketHead(msg.get())->mResultCode, 0);
+  EXPECT_EQ(service.Stop(), 0);
+}

@@ -1,0 +1,435 @@
+#include "DevService.h"
+
+#include <asio/ip/tcp.hpp>
+#include <asio/signal_set.hpp>
+#include <asio/write.hpp>
+
+#include <csignal>
+#include <deque>
+#include <iostream>
+#include <map>
+
+#include "net/NetMessage.h"
+#include "net/NetMessageBuilder.h"
+#include "net/NetMgr.h"
+#include "net/NetText.h"
+#include "net/messages/GameServiceMessages.h"
+
+using asio::ip::tcp;
+using nlohmann::json;
+
+// [SECTION] Configuration
+
+namespace {
+
+const char* const kBoolNames[] = {"SHOW_SELF_VIDEO_AD", "SHOW_SELF_IMAGE_AD", "SHOW_BANNER_AD", "NORMAL_REWARED_AD",
+                                  "SHOW_REWARED_AD_BUTTON"};
+const char* const kNumberNames[] = {"DONT_SHOW_SELF_VIDEO_AD_OVER_CLICK_COUNT", "DONT_SHOW_SELF_IMAGE_AD_OVER_CLICK_COUNT",
+                                    "SHOW_RATE_WHEN_WIN_COUNT", "SHOW_CHEST_AFTER_GAME_ODDS", "INTERSTITIAL_AD_COUNT",
+                                    "INTERSTITIAL_AD_ODDS", "REWARDED_AD_ADMOB_SCALE", "REWARDED_AD_UNITYADS_SCALE",
+                                    "REWARDED_AD_FACEBOOKAD_SCALE", "INTERSTITIAL_AD_ADMOB_SCALE",
+                                    "INTERSTITIAL_AD_UNITYADS_SCALE", "INTERSTITIAL_AD_FACEBOOKAD_SCALE",
+                                    "NEWBIE_PLAYER_SHOW_SELFADS_DELAY"};
+
+class Reader {
+ public:
+  Reader(const json& j, std::vector<std::string>& problems) : m_J(j), m_Problems(problems) {}
+  template <class T>
+  void Get(const char* key, T& out) {
+    auto it = m_J.find(key);
+    if (it == m_J.end()) return;
+    bool ok = false;
+    if constexpr (std::is_same_v<T, bool>) {
+      ok = it->is_boolean() || it->is_number_integer();
+      if (ok) out = it->is_boolean() ? it->template get<bool>() : it->template get<int64_t>() != 0;
+    } else if constexpr (std::is_integral_v<T>) {
+      ok = it->is_number_integer();
+      if (ok) {
+        if (it->is_number_unsigned()) {
+          const auto v = it->template get<uint64_t>();
+          ok = v <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+          if (ok) out = static_cast<T>(v);
+        } else {
+          const auto v = it->template get<int64_t>();
+          ok = v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+               (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+          if (ok) out = static_cast<T>(v);
+        }
+      }
+    } else {
+      ok = it->is_string();
+      if (ok) out = it->template get<std::string>();
+    }
+    if (!ok) m_Problems.push_back(std::string("\"") + key + "\" has the wrong type or range; using the default");
+  }
+  const json& j() const { return m_J; }
+  void Problem(std::string p) { m_Problems.push_back(std::move(p)); }
+
+ private:
+  const json& m_J;
+  std::vector<std::string>& m_Problems;
+};
+
+}  // namespace
+
+bool DevServiceConfig::Load(const json& j, std::vector<std::string>& problems) {
+  if (!j.is_object()) return false;
+  Reader r(j, problems);
+  r.Get("dir_result_code", dirResultCode);
+  r.Get("upgrade_url", upgradeUrl);
+  r.Get("gate_ip", gateIp);
+  r.Get("gate_port", gatePort);
+  r.Get("gate_is_this_connect", gateIsThisConnect);
+  r.Get("gate_host", gateHost);
+  r.Get("gate_ipv6", gateIpv6);
+  r.Get("player_id", playerId);
+  if (auto it = j.find("switch_bools"); it != j.end()) {
+    if (it->is_object()) {
+      // By name, or by number t as text: {"SHOW_BANNER_AD": true, "5": true}
+      for (const auto& [name, value] : it->items()) {
+        int t = 0;
+        for (int k = 0; k < 5; ++k) {
+          if (name == kBoolNames[k]) t = k + 1;
+        }
+        if (t == 0) t = std::atoi(name.c_str());
+        if (t < 1 || t > 64 || !value.is_boolean()) {
+          r.Problem("switch_bools: \"" + name + "\" is not a switch name or number with a true/false value");
+          continue;
+        }
+        if (value.get<bool>()) {
+          switchBools |= uint64_t{1} << (t - 1);
+        } else {
+          switchBools &= ~(uint64_t{1} << (t - 1));
+        }
+      }
+    } else {
+      r.Get("switch_bools", switchBools);
+    }
+  }
+  if (auto it = j.find("switch_numbers"); it != j.end()) {
+    if (it->is_array()) {
+      for (const auto& v : *it) {
+        if (v.is_number_integer()) {
+          switchNumbers.push_back(static_cast<int32_t>(v.get<int64_t>()));
+        } else {
+          r.Problem("switch_numbers: every element must be a whole number");
+          switchNumbers.push_back(0);
+        }
+      }
+    } else if (it->is_object()) {
+      for (const auto& [name, value] : it->items()) {
+        int t = 0;
+        for (int k = 0; k < 13; ++k) {
+          if (name == kNumberNames[k]) t = k + 1;
+        }
+        if (t == 0) t = std::atoi(name.c_str());
+        if (t < 1 || t > 1000 || !value.is_number_integer()) {
+          r.Problem("switch_numbers: \"" + name + "\" is not a switch name or number with a whole-number value");
+          continue;
+        }
+        if (switchNumbers.size() < static_cast<size_t>(t)) switchNumbers.resize(static_cast<size_t>(t), 0);
+        switchNumbers[static_cast<size_t>(t - 1)] = static_cast<int32_t>(value.get<int64_t>());
+      }
+    } else {
+      r.Problem("switch_numbers must be an array or an object");
+    }
+  }
+  r.Get("admob_banner", admobBanner);
+  r.Get("admob_interstitial", admobInterstitial);
+  r.Get("admob_rewarded", admobRewarded);
+  r.Get("admob_native", admobNative);
+  r.Get("unity_ads", unityAds);
+  r.Get("audience_network_interstitial", audienceNetworkInterstitial);
+  r.Get("ad_server_ip", adServerIp);
+  r.Get("ad_server_port", adServerPort);
+  r.Get("ad_server_is_this_connect", adServerIsThisConnect);
+  r.Get("ad_server_host", adServerHost);
+  r.Get("ad_server_ipv6", adServerIpv6);
+  r.Get("ad_instance_id", adInstanceId);
+  if (auto it = j.find("ads"); it != j.end()) {
+    if (!it->is_array()) {
+      r.Problem("ads must be an array");
+    } else {
+      for (const auto& a : *it) {
+        if (!a.is_object()) {
+          r.Problem("ads: every element must be an object");
+          continue;
+        }
+        A2C_AdInfo ad;
+        Reader ar(a, problems);
+        ar.Get("id", ad.m_Id);
+        ar.Get("version", ad.m_Version);
+        ar.Get("type", ad.m_Type);
+        ar.Get("name", ad.m_Name);
+        ar.Get("package_name", ad.m_PackageName);
+        ar.Get("addr", ad.m_Addr);
+        ar.Get("url", ad.m_Url);
+        ads.push_back(std::move(ad));
+      }
+      if (ads.size() > 255) {
+        r.Problem("ads: only the first 255 ads can be sent");
+        ads.resize(255);
+      }
+    }
+  }
+  return true;
+}
+
+// [SECTION] Requests as JSON lines
+
+namespace {
+
+bool Ip4Bytes(const std::string& text, std::vector<uint8_t>& out) {
+  asio::error_code ec;
+  auto v4 = asio::ip::make_address_v4(text, ec);
+  out.assign(4, 0);
+  if (ec) return false;
+  const auto b = v4.to_bytes();
+  out.assign(b.begin(), b.end());
+  return true;
+}
+
+template <class T>
+bool Decode(const NetMessage& msg, T& record) {
+  return NetMessageBuilder::instance().UnPackageToNetData(PacketHead::GetSize(), &msg, &record) != nullptr;
+}
+
+}  // namespace
+
+// [SECTION] Serving
+
+struct DevService::Impl {
+  enum class Role { GameDir, Gate, AdDir, AdServer };
+
+  struct Session : std::enable_shared_from_this<Session> {
+    Session(Impl& owner, tcp::socket s, Role r) : impl(owner), socket(std::move(s)), role(r) {}
+    Impl& impl;
+    tcp::socket socket;
+    Role role;
+    std::vector<uint8_t> receive = std::vector<uint8_t>(65536);
+    std::vector<uint8_t> assembly = std::vector<uint8_t>(131072);
+    int32_t offset = 0;
+    std::deque<std::vector<uint8_t>> outgoing;
+
+    void Read() {
+      auto self = shared_from_this();
+      socket.async_read_some(asio::buffer(receive), [self](const asio::error_code& ec, size_t n) {
+        if (ec) return;  // closed by the client or on shutdown
+        std::vector<NetMessagePtr> messages;
+        const auto result = NetMgr::AssembleFrames(self->assembly, self->offset, self->receive.data(), n, messages);
+        for (const auto& m : messages) self->impl.Handle(*self, *m);
+        if (result != NetMgr::AssembleResult::Ok) {
+          std::cerr << "sumoroll-devservice: closing a connection whose stream can not be framed\n";
+          asio::error_code ignored;
+          self->socket.close(ignored);
+          return;
+        }
+        self->Read();
+      });
+    }
+    void Send(std::vector<uint8_t> frame) {
+      outgoing.push_back(std::move(frame));
+      if (outgoing.size() == 1) WriteNext();
+    }
+    void WriteNext() {
+      auto self = shared_from_this();
+      asio::async_write(socket, asio::buffer(outgoing.front()), [self](const asio::error_code& ec, size_t) {
+        if (ec) return;
+        self->outgoing.pop_front();
+        if (!self->outgoing.empty()) self->WriteNext();
+      });
+    }
+  };
+
+  Impl(DevServiceOptions o, DevServiceConfig c, std::ostream& output)
+      : options(o), config(std::move(c)), out(output), signals(io, SIGINT, SIGTERM) {}
+
+  DevServiceOptions options;
+  DevServiceConfig config;
+  std::ostream& out;
+  asio::io_context io;
+  asio::signal_set signals;
+  std::map<Role, std::unique_ptr<tcp::acceptor>> acceptors;
+  std::map<Role, int> ports;
+
+  static const char* RoleName(Role r) {
+    switch (r) {
+      case Role::GameDir: return "game-dir";
+      case Role::Gate: return "gate";
+      case Role::AdDir: return "ad-dir";
+      case Role::AdServer: return "ad-server";
+    }
+    return "?";
+  }
+
+  bool Listen(Role role, int port) {
+    auto acceptor = std::make_unique<tcp::acceptor>(io);
+    asio::error_code ec;
+    const tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(port));
+    acceptor->open(at.protocol(), ec);
+    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor->bind(at, ec);
+    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+      std::cerr << "sumoroll-devservice: can not listen on 127.0.0.1:" << port << " (" << RoleName(role)
+                << "): " << ec.message() << "\n";
+      return false;
+    }
+    ports[role] = acceptor->local_endpoint().port();
+    out << "sumoroll-devservice: " << RoleName(role) << " listening on 127.0.0.1:" << ports[role] << std::endl;
+    acceptors[role] = std::move(acceptor);
+    Accept(role);
+    return true;
+  }
+
+  void Accept(Role role) {
+    acceptors[role]->async_accept([this, role](const asio::error_code& ec, tcp::socket socket) {
+      if (ec) return;  // the acceptor closed
+      std::make_shared<Session>(*this, std::move(socket), role)->Read();
+      Accept(role);
+    });
+  }
+
+  void Print(json line) { out << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl; }
+
+  template <class R>
+  void Reply(Session& s, uint32_t msgId, uint32_t playerId, int32_t resultCode, const R& reply) {
+    PacketHead head;
+    head.mMsgId = msgId;
+    head.mPlayerId = playerId;
+    head.mResultCode = resultCode;
+    std::vector<uint8_t> body = head.GetBytes();
+    const std::vector<uint8_t> fields = reply.GetBytes();
+    body.insert(body.end(), fields.begin(), fields.end());
+    NetMessage msg(std::move(body));
+    s.Send(msg.PackMessage());
+  }
+
+  void Handle(Session& s, const NetMessage& msg) {
+    auto head = NetMessageBuilder::instance().GetPacketHead(&msg);
+    if (!head) {
+      std::cerr << "sumoroll-devservice: a message without a header on the " << RoleName(s.role) << " port\n";
+      return;
+    }
+    json line = {{"msg_id", head->mMsgId}, {"player_id", head->mPlayerId}, {"port", RoleName(s.role)}};
+    bool decoded = false;
+    switch (head->mMsgId) {
+      case static_cast<uint32_t>(MSG_ID::GET_GAME_SERVER_ADDR): {
+        C2Dir_GetServerAddr r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_Lang", r.m_Lang}, {"m_VersionCode", r.m_VersionCode}});
+          Print(line);
+          Dir2C_GetServerAddr reply;
+          Ip4Bytes(config.gateIp, reply.m_IP);
+          reply.m_Port = static_cast<uint16_t>(config.gatePort >= 0 ? config.gatePort : ports[Role::Gate]);
+          reply.m_IsThisConnect = config.gateIsThisConnect;
+          reply.m_Host = config.gateHost;
+          reply.m_IPv6 = config.gateIpv6;
+          reply.m_UpgradeUrl = config.upgradeUrl;
+          Reply(s, head->mMsgId, head->mPlayerId, config.dirResultCode, reply);
+        }
+        break;
+      }
+      case static_cast<uint32_t>(MSG_ID::GET_SWITCH_VALUE): {
+        C2G_GetSwitchValue r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_Lang", r.m_Lang}, {"m_VersionCode", r.m_VersionCode}});
+          Print(line);
+          G2C_GetSwitchValue reply;
+          reply.m_SwitchValueBools = config.switchBools;
+          reply.m_SwitchValueNumbers = config.switchNumbers;
+          reply.m_AdmobBanner = config.admobBanner;
+          reply.m_AdmobInterstitial = config.admobInterstitial;
+          reply.m_AdmobRewarded = config.admobRewarded;
+          reply.m_AdmobNative = config.admobNative;
+          reply.m_UnityAds = config.unityAds;
+          reply.m_AudienceNetworkInterstitial = config.audienceNetworkInterstitial;
+          Reply(s, head->mMsgId, config.playerId, 0, reply);
+        }
+        break;
+      }
+      case static_cast<uint32_t>(MSG_ID::UPLOAD_PLAYER_STATUS): {
+        C2G_UploadPlayerStatus r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_Lang", r.m_Lang}, {"m_VersionCode", r.m_VersionCode},
+                       {"m_PlayerName", nettext::FromRequestField(r.m_PlayerName)},
+                       {"m_Device", nettext::FromRequestField(r.m_Device)},
+                       {"m_PkgSign", nettext::FromRequestField(r.m_PkgSign)}, {"m_Rate", r.m_Rate},
+                       {"m_Coin", r.m_Coin}, {"m_CoinAcc", r.m_CoinAcc}, {"m_RoleAdCnt", r.m_RoleAdCnt},
+                       {"m_StartBiggerCnt", r.m_StartBiggerCnt}, {"m_OpenChestCnt", r.m_OpenChestCnt},
+                       {"m_DoubleCoinCnt", r.m_DoubleCoinCnt}, {"m_GameOverAdShowCnt", r.m_GameOverAdShowCnt},
+                       {"m_AdmobShowCnt", r.m_AdmobShowCnt}, {"m_UnityAdsShowCnt", r.m_UnityAdsShowCnt},
+                       {"m_AudienceNetworkShowCnt", r.m_AudienceNetworkShowCnt}, {"m_PlayCnt", r.m_PlayCnt},
+                       {"m_WinCnt", r.m_WinCnt}, {"m_EnterGameCnt", r.m_EnterGameCnt}, {"m_RoleCnt", r.m_RoleCnt},
+                       {"m_RoleIdList", r.m_RoleIdList}});
+          Print(line);
+        }
+        break;
+      }
+      case static_cast<uint32_t>(KX_ADS_MSG_ID::GET_SERVER_ADDR): {
+        C2A_GetServerAddr r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_Lang", r.m_Lang}, {"m_GameId", r.m_GameId},
+                       {"m_VersionCode", r.m_VersionCode}});
+          Print(line);
+          A2C_GetServerAddr reply;
+          Ip4Bytes(config.adServerIp, reply.m_IP);
+          reply.m_Port = static_cast<uint16_t>(config.adServerPort >= 0 ? config.adServerPort : ports[Role::AdServer]);
+          reply.m_IsThisConnect = config.adServerIsThisConnect;
+          reply.m_Host = config.adServerHost;
+          reply.m_IPv6 = config.adServerIpv6;
+          Reply(s, head->mMsgId, head->mPlayerId, 0, reply);
+        }
+        break;
+      }
+      case static_cast<uint32_t>(KX_ADS_MSG_ID::GET_ADS): {
+        C2A_GetAds r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_GameId", r.m_GameId}, {"m_InstanceId", r.m_InstanceId}});
+          Print(line);
+          A2C_GetAds reply;
+          reply.m_InstanceId = config.adInstanceId;
+          reply.m_Ads = config.ads;
+          Reply(s, head->mMsgId, head->mPlayerId, 0, reply);
+        }
+        break;
+      }
+      case static_cast<uint32_t>(KX_ADS_MSG_ID::UPLOAD_ADS_STATUS): {
+        C2A_UploadAdsStatus r;
+        if ((decoded = Decode(msg, r))) {
+          line.update({{"m_SpId", r.m_SpId}, {"m_GameId", r.m_GameId}, {"m_InstanceId", r.m_InstanceId},
+                       {"m_AdId", r.m_AdId}, {"m_ShowCnt", r.m_ShowCnt}, {"m_ClickCnt", r.m_ClickCnt}});
+          Print(line);
+        }
+        break;
+      }
+      default:
+        std::cerr << "sumoroll-devservice: message id " << head->mMsgId << " is not served\n";
+        return;
+    }
+    if (!decoded) {
+      std::cerr << "sumoroll-devservice: message " << head->mMsgId << " could not be decoded ("
+                << msg.pBackDataSize() << " body bytes)\n";
+    }
+  }
+};
+
+DevService::DevService(DevServiceOptions options, DevServiceConfig config, std::ostream& out)
+    : m_Impl(std::make_unique<Impl>(options, std::move(config), out)) {}
+
+DevService::~DevService() = default;
+
+int DevService::Run() {
+  Impl& s = *m_Impl;
+  const bool ok = s.Listen(Impl::Role::GameDir, s.options.gameDirPort) && s.Listen(Impl::Role::Gate, s.options.gatePort) &&
+                  s.Listen(Impl::Role::AdDir, s.options.adDirPort) &&
+                  s.Listen(Impl::Role::AdServer, s.options.adServerPort);
+  if (!ok) return 1;
+  s.signals.async_wait([&s](const asio::error_code& ec, int signal) {
+    if (ec) return;
+    s.out << "sumoroll-devservice: stopping on signal " << signal << std::endl;
+    s.io.stop();
+  });
+  s.io.run();
+  return 0;
+}

@@ -1,0 +1,112 @@
+// sumoroll-devservice: see DevService.h. Options: --config FILE, --game-dir-port N,
+// --gate-port N, --ad-dir-port N, --ad-server-port N (0 picks a free port), --scramble-byte N.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "DevService.h"
+#include "engine/core/BuildSettings.h"
+#include "net/NetMessage.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "usage: sumoroll-devservice [options]\n"
+         "  --config FILE          answers as JSON (every key optional; {} serves defaults)\n"
+         "  --game-dir-port N      game service directory port (default 13901)\n"
+         "  --gate-port N          gate server port (default 13902)\n"
+         "  --ad-dir-port N        ad service directory port (default 13801)\n"
+         "  --ad-server-port N     ad server port (default 13802)\n"
+         "  --scramble-byte N      body scramble byte 0..255 (default: the build setting net.scramble_byte)\n"
+         "  --help                 show this help\n"
+         "Ports may be 0 to take a free one; each listening port is printed.\n";
+}
+
+bool ParseInt(const std::string& text, long min, long max, long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 0);
+  if (*end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DevServiceOptions options;
+  std::string configPath;
+  long scramble = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      Usage(std::cout);
+      return 0;
+    }
+    auto value = [&](long min, long max, long& out) {
+      if (i + 1 >= argc || !ParseInt(argv[i + 1], min, max, out)) {
+        std::cerr << "sumoroll-devservice: " << arg << " needs a number from " << min << " to " << max << "\n";
+        std::exit(2);
+      }
+      ++i;
+    };
+    long n = 0;
+    if (arg == "--config") {
+      if (i + 1 >= argc) {
+        std::cerr << "sumoroll-devservice: --config needs a file\n";
+        return 2;
+      }
+      configPath = argv[++i];
+    } else if (arg == "--game-dir-port") {
+      value(0, 65535, n);
+      options.gameDirPort = static_cast<int>(n);
+    } else if (arg == "--gate-port") {
+      value(0, 65535, n);
+      options.gatePort = static_cast<int>(n);
+    } else if (arg == "--ad-dir-port") {
+      value(0, 65535, n);
+      options.adDirPort = static_cast<int>(n);
+    } else if (arg == "--ad-server-port") {
+      value(0, 65535, n);
+      options.adServerPort = static_cast<int>(n);
+    } else if (arg == "--scramble-byte") {
+      value(0, 255, scramble);
+    } else {
+      std::cerr << "sumoroll-devservice: unknown option " << arg << "\n";
+      Usage(std::cerr);
+      return 2;
+    }
+  }
+
+  if (scramble < 0) {
+    engine::BuildSettings settings;
+    const std::string path = std::string(SUMOROLL_ASSET_DIR) + "/build_settings.json";
+    settings.LoadFile(path);
+    scramble = static_cast<long>(settings.GetInt("net.scramble_byte", NetMessage::kDefaultScrambleByte));
+    if (scramble < 0 || scramble > 255) scramble = NetMessage::kDefaultScrambleByte;
+  }
+  NetMessage::SetScrambleByte(static_cast<int>(scramble));
+
+  DevServiceConfig config;
+  if (!configPath.empty()) {
+    std::ifstream in(configPath, std::ios::binary);
+    if (!in) {
+      std::cerr << "sumoroll-devservice: can not read " << configPath << "\n";
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::vector<std::string> problems;
+    if (json.is_discarded() || !config.Load(json, problems)) {
+      std::cerr << "sumoroll-devservice: " << configPath << " is not a JSON object\n";
+      return 2;
+    }
+    for (const auto& p : problems) std::cerr << "sumoroll-devservice: " << configPath << ": " << p << "\n";
+  }
+  DevService service(options, config, std::cout);
+  return service.Run();
+}
