@@ -1,22 +1,872 @@
 #include "engine/render/Renderer.h"
 
-#include <chrono>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/Light.h"
+#include "engine/render/LiveSet.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
+namespace {
+constexpr const char* kTag = "Renderer";
+
+// [SECTION] Shader: one source, a version header for GLSL 330 core or GLSL ES 3.00.
+
+constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform int uLit;
+uniform int uMode;          // 0 surface, 1 soft round (shadows, particles), 2 sky
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+void main() {
+  if (uMode == 2) {
+    float t = clamp(vUV.y, 0.0, 1.0);
+    fragColor = vec4(mix(uSkyBottom, uSkyTop, t * t * (3.0 - 2.0 * t)), 1.0);
+    return;
+  }
+  vec4 base = uColor * vColor;
+  if (uUseTex == 1) base *= texture(uTex, vUV);
+  if (uMode == 1) {
+    float d = length(vUV * 2.0 - 1.0);
+    base.a *= 1.0 - smoothstep(0.35, 1.0, d);
+  }
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diff = max(dot(n, -uLightDir), 0.0);
+    vec3 v = normalize(uCamPos - vWorld);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    base.rgb = base.rgb * (uAmbient + uLightColor * diff) + uLightColor * rim;
+  }
+  fragColor = base;
+}
+)";
+
+struct Vertex {
+  Vector3 pos;
+  Vector3 normal;
+  Vector2 uv;
+  Color color;
+};
+static_assert(sizeof(Vertex) == 48);
+
+GLuint Compile(GLenum kind, const std::string& src, std::string& log) {
+  GLuint s = glCreateShader(kind);
+  const char* text = src.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log = buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+/// Six planes (a, b, c, d) of a view-projection's frustum, pointing inwards.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4& m) {
+    Matrix4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (auto& p : planes) p /= std::max(1e-8f, glm::length(Vector3(p)));
+  }
+  bool Visible(const Bounds& b) const {
+    float r = glm::length(b.extents);
+    for (const auto& p : planes) {
+      if (glm::dot(Vector3(p), b.center) + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+Matrix4 NormalMatrix3x3Source(const Matrix4& model) { return glm::transpose(glm::inverse(model)); }
+
+}  // namespace
+
+// [SECTION] Implementation state
 
 struct Renderer::Impl {
   bool ready = false;
   bool gles = false;
   int w = 0, h = 0;
   RenderStats stats;
+
+  GLuint program = 0;
+  struct {
+    GLint model, viewProj, normalMat, color, tex, useTex, lit, mode, lightDir, lightColor, ambient, camPos, skyTop,
+        skyBottom;
+  } u{};
+
+  // The GL state cache: every change goes through these, so redundant calls are skipped.
+  struct Cache {
+    GLuint program = ~0u, vao = ~0u, tex = ~0u, fbo = ~0u;
+    int blend = -1, depthTest = -1, depthWrite = -1, cull = -1, offset = -1, scissor = -1;
+  } cache;
+
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t version = 0;
+    GLsizei count = 0;
+    std::weak_ptr<const Mesh> owner;
+  };
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  GLuint dynVao = 0, dynVbo = 0;
+  size_t dynCapacity = 0;
+  std::vector<Vertex> scratch;
+
+  struct Tex {
+    GLuint id = 0;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<std::string, Tex> textures;
+  GLuint white = 0;
+
+  // Static geometry merged per (layer, lit, double-sided).
+  struct Batch {
+    int layer = 0;
+    bool lit = true;
+    bool doubleSided = false;
+    std::shared_ptr<Mesh> mesh;
+    Bounds bounds;
+  };
+  std::vector<Batch> batches;
+  std::unordered_set<const MeshRenderer*> batched;
+  uint64_t batchSignature = 0;
+
+  // Per camera.
+  Matrix4 viewProj{1.f};
+  Vector3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
+  const Light* light = nullptr;
+
+  // [State]
+  void UseProgram(GLuint p) {
+    if (cache.program != p) glUseProgram(cache.program = p);
+  }
+  void BindVao(GLuint v) {
+    if (cache.vao != v) glBindVertexArray(cache.vao = v);
+  }
+  void BindTex(GLuint t) {
+    if (cache.tex != t) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, cache.tex = t);
+    }
+  }
+  void BindFbo(GLuint f) {
+    if (cache.fbo != f) glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo = f);
+  }
+  void Toggle(int& slot, bool on, GLenum cap) {
+    if (slot != static_cast<int>(on)) {
+      slot = on;
+      on ? glEnable(cap) : glDisable(cap);
+    }
+  }
+  void Blend(BlendMode m) {
+    int v = static_cast<int>(m);
+    if (cache.blend == v) return;
+    cache.blend = v;
+    if (m == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (m == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+  }
+  void Depth(bool test, bool write) {
+    Toggle(cache.depthTest, test, GL_DEPTH_TEST);
+    if (cache.depthWrite != static_cast<int>(write)) {
+      cache.depthWrite = write;
+      glDepthMask(write ? GL_TRUE : GL_FALSE);
+    }
+  }
+  void Cull(bool on) { Toggle(cache.cull, on, GL_CULL_FACE); }
+  void Offset(bool on) { Toggle(cache.offset, on, GL_POLYGON_OFFSET_FILL); }
+  void Scissor(bool on) { Toggle(cache.scissor, on, GL_SCISSOR_TEST); }
+
+  bool Init(bool es);
+  void Release();
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  void UploadTo(GpuMesh& g, const Mesh& m);
+  GLuint Texture(const std::string& sprite);
+  void DrawDynamic(const std::vector<Vertex>& verts);
+  void SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex);
+  void SetLight(int layer);
+  void UpdateBatches(const std::vector<MeshRenderer*>& renderers);
+  void DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& renderers);
+  void DrawShadows(Camera& cam, const std::vector<MeshRenderer*>& renderers);
+  void DrawTransparent(Camera& cam, const std::vector<MeshRenderer*>& renderers, const Frustum& frustum);
+  void DrawParticles(const ParticleSystem& ps);
+  void DrawTrail(const TrailRenderer& tr);
+  void DrawSprite(const SpriteRenderer& sr);
+  void DrawSky();
+  void Draw(GLenum mode, GLsizei count, bool indexed, int64_t triangles) {
+    if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+    else glDrawArrays(mode, 0, count);
+    ++stats.drawCalls;
+    stats.triangles += triangles;
+  }
 };
 
+bool Renderer::Impl::Init(bool es) {
+  gles = es;
+  std::string header = es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n" : "#version 330 core\n";
+  std::string log;
+  GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, log);
+  if (!vs) {
+    Debug::LogError(kTag, "Vertex shader does not compile: " + log);
+    return false;
+  }
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, log);
+  if (!fs) {
+    glDeleteShader(vs);
+    Debug::LogError(kTag, "Fragment shader does not compile: " + log);
+    return false;
+  }
+  program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
+    Debug::LogError(kTag, std::string("Shader program does not link: ") + buf);
+    glDeleteProgram(program);
+    program = 0;
+    return false;
+  }
+  auto loc = [&](const char* n) { return glGetUniformLocation(program, n); };
+  u = {loc("uModel"),   loc("uViewProj"),   loc("uNormalMat"), loc("uColor"),    loc("uTex"),
+       loc("uUseTex"),  loc("uLit"),        loc("uMode"),      loc("uLightDir"), loc("uLightColor"),
+       loc("uAmbient"), loc("uCamPos"),     loc("uSkyTop"),    loc("uSkyBottom")};
+  glUseProgram(program);
+  glUniform1i(u.tex, 0);
+
+  glGenVertexArrays(1, &dynVao);
+  glGenBuffers(1, &dynVbo);
+  glBindVertexArray(dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+  auto attribs = [] {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  };
+  attribs();
+  glBindVertexArray(0);
+
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  glFrontFace(GL_CW);  // left-handed meshes: front faces are clockwise on screen
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  glPolygonOffset(-1.f, -4.f);
+  cache = {};
+  ready = true;
+  return true;
+}
+
+void Renderer::Impl::Release() {
+  if (!ready) return;
+  for (auto& [id, g] : meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  meshes.clear();
+  for (auto& [path, t] : textures) {
+    if (t.id) glDeleteTextures(1, &t.id);
+  }
+  textures.clear();
+  for (RenderTexture* rt : RenderTexture::all()) rt->Release();
+  batches.clear();
+  batched.clear();
+  batchSignature = 0;
+  glDeleteVertexArrays(1, &dynVao);
+  glDeleteBuffers(1, &dynVbo);
+  glDeleteTextures(1, &white);
+  glDeleteProgram(program);
+  dynVao = dynVbo = white = program = 0;
+  dynCapacity = 0;
+  ready = false;
+}
+
+void Renderer::Impl::UploadTo(GpuMesh& g, const Mesh& m) {
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  scratch.resize(m.vertexCount());
+  for (size_t i = 0; i < m.vertexCount(); ++i) {
+    scratch[i] = {m.positions[i], i < m.normals.size() ? m.normals[i] : Vector3(0, 1, 0),
+                  i < m.uvs.size() ? m.uvs[i] : Vector2(0.f), i < m.colors.size() ? m.colors[i] : Color::White()};
+  }
+  BindVao(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(Vertex)), scratch.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  g.version = m.version();
+  g.count = static_cast<GLsizei>(m.indices.size());
+}
+
+Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty() || !mesh->IsValid()) return nullptr;
+  GpuMesh& g = meshes[mesh->id()];
+  if (g.owner.expired()) g.owner = mesh;
+  if (g.version != mesh->version() || !g.vao) UploadTo(g, *mesh);
+  return &g;
+}
+
+GLuint Renderer::Impl::Texture(const std::string& sprite) {
+  if (sprite.empty()) return white;
+  auto it = textures.find(sprite);
+  if (it != textures.end()) return it->second.id ? it->second.id : white;
+  Tex& t = textures[sprite];
+  Resources* res = Resources::Current();
+  auto file = res ? res->Resolve(sprite, AssetKind::Sprite) : std::nullopt;
+  if (!file) {
+    Debug::LogError(kTag, "No sprite \"" + sprite + "\"; drawing it plain");
+    return white;
+  }
+  SDL_Surface* loaded = IMG_Load(file->c_str());
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!rgba) {
+    Debug::LogError(kTag, "Can not read the image " + *file + ": " + IMG_GetError());
+    return white;
+  }
+  // GL's first row is the bottom one.
+  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                static_cast<size_t>(rgba->w) * 4, px.data() + static_cast<size_t>(rgba->h - 1 - y) * static_cast<size_t>(rgba->w) * 4);
+  }
+  glGenTextures(1, &t.id);
+  BindTex(t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.w = rgba->w;
+  t.h = rgba->h;
+  SDL_FreeSurface(rgba);
+  return t.id;
+}
+
+void Renderer::Impl::DrawDynamic(const std::vector<Vertex>& verts) {
+  if (verts.empty()) return;
+  BindVao(dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+  size_t bytes = verts.size() * sizeof(Vertex);
+  if (bytes > dynCapacity) {
+    dynCapacity = std::max(bytes, dynCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver never waits for the previous draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  Draw(GL_TRIANGLES, static_cast<GLsizei>(verts.size()), false, static_cast<int64_t>(verts.size() / 3));
+}
+
+void Renderer::Impl::SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex) {
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+  glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(model));
+  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, &nm[0][0]);
+  glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  glUniform1i(u.lit, lit ? 1 : 0);
+  glUniform1i(u.mode, mode);
+  glUniform1i(u.useTex, tex != white ? 1 : 0);
+  BindTex(tex);
+}
+
+void Renderer::Impl::SetLight(int layer) {
+  Color a = RenderSettings::ambientLight();
+  glUniform3f(u.ambient, a.r, a.g, a.b);
+  if (light && ((static_cast<uint32_t>(light->m_CullingMask) >> static_cast<uint32_t>(layer)) & 1u)) {
+    Vector3 d = math::Normalized(light->direction());
+    glUniform3f(u.lightDir, d.x, d.y, d.z);
+    float k = light->m_Intensity;
+    glUniform3f(u.lightColor, light->m_Color.r * k, light->m_Color.g * k, light->m_Color.b * k);
+  } else {
+    glUniform3f(u.lightDir, 0.f, -1.f, 0.f);
+    glUniform3f(u.lightColor, 0.f, 0.f, 0.f);
+  }
+}
+
+// [SECTION] Static batching
+
+void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) {
+  // A signature of everything the merged geometry depends on; rebuilt only when it changes.
+  uint64_t sig = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+  std::vector<MeshRenderer*> members;
+  for (MeshRenderer* r : renderers) {
+    if (!r->m_IsStatic) continue;
+    auto mat = r->sharedMaterial();
+    auto mesh = r->mesh();
+    if (!mesh || mat->transparent() || !mat->texture.empty()) continue;
+    members.push_back(r);
+    Color c = r->GetColor();
+    mix(reinterpret_cast<uintptr_t>(r));
+    mix(r->transform()->version());
+    mix(mesh->id() * 31 + mesh->version());
+    mix(static_cast<uint64_t>(r->gameObject()->layer()) * 2 + (mat->lit ? 1 : 0) + (mat->doubleSided ? 4 : 0));
+    uint32_t bits[4];
+    std::memcpy(bits, &c, sizeof bits);
+    for (uint32_t b : bits) mix(b);
+  }
+  if (sig == batchSignature) return;
+  batchSignature = sig;
+  // The batch meshes are kept (same id, new version), so a moving static object, such as a
+  // shrinking floor, re-uploads in place instead of making new GL buffers each frame.
+  for (auto& b : batches) {
+    b.mesh->positions.clear();
+    b.mesh->normals.clear();
+    b.mesh->uvs.clear();
+    b.mesh->colors.clear();
+    b.mesh->indices.clear();
+  }
+  batched.clear();
+  for (MeshRenderer* r : members) {
+    auto mat = r->sharedMaterial();
+    int layer = r->gameObject()->layer();
+    auto it = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) {
+      return b.layer == layer && b.lit == mat->lit && b.doubleSided == mat->doubleSided;
+    });
+    if (it == batches.end()) {
+      batches.push_back({layer, mat->lit, mat->doubleSided, std::make_shared<Mesh>(), {}});
+      it = batches.end() - 1;
+    }
+    Mesh& dst = *it->mesh;
+    auto src = r->mesh();
+    const Matrix4& world = r->transform()->localToWorldMatrix();
+    glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(world));
+    Color c = r->GetColor();
+    auto base = static_cast<uint32_t>(dst.positions.size());
+    for (size_t i = 0; i < src->vertexCount(); ++i) {
+      dst.positions.push_back(Vector3(world * Vector4(src->positions[i], 1.f)));
+      dst.normals.push_back(math::Normalized(nm * (i < src->normals.size() ? src->normals[i] : Vector3(0, 1, 0))));
+      dst.uvs.push_back(i < src->uvs.size() ? src->uvs[i] : Vector2(0.f));
+      dst.colors.push_back(c);
+    }
+    for (uint32_t idx : src->indices) dst.indices.push_back(base + idx);
+    batched.insert(r);
+  }
+  batches.erase(std::remove_if(batches.begin(), batches.end(), [](const Batch& b) { return b.mesh->indices.empty(); }),
+                batches.end());
+  for (auto& b : batches) {
+    b.mesh->MarkChanged();
+    b.bounds = b.mesh->bounds();
+  }
+}
+
+// [SECTION] Drawing
+
+void Renderer::Impl::DrawSky() {
+  Color top = RenderSettings::skyTop(), bottom = RenderSettings::skyHorizon();
+  glUniform3f(u.skyTop, top.r, top.g, top.b);
+  glUniform3f(u.skyBottom, bottom.r, bottom.g, bottom.b);
+  Matrix4 id(1.f);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &id[0][0]);
+  SetObject(id, Color::White(), false, 2, white);
+  Depth(false, false);
+  Blend(BlendMode::Opaque);
+  Cull(false);
+  Color w = Color::White();
+  std::vector<Vertex> v = {
+      {{-1, -1, 0}, {0, 0, -1}, {0, 0}, w}, {{-1, 1, 0}, {0, 0, -1}, {0, 1}, w}, {{1, 1, 0}, {0, 0, -1}, {1, 1}, w},
+      {{-1, -1, 0}, {0, 0, -1}, {0, 0}, w}, {{1, 1, 0}, {0, 0, -1}, {1, 1}, w}, {{1, -1, 0}, {0, 0, -1}, {1, 0}, w},
+  };
+  DrawDynamic(v);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+}
+
+void Renderer::Impl::DrawShadows(Camera& cam, const std::vector<MeshRenderer*>& renderers) {
+  if (light && !light->m_Shadows) return;
+  // Grounds: the tops of static geometry; a shadow lands on the highest one below the caster.
+  std::vector<Bounds> grounds;
+  for (MeshRenderer* r : renderers) {
+    if (r->m_IsStatic && r->mesh()) grounds.push_back(r->bounds());
+  }
+  if (grounds.empty()) return;
+  std::vector<Vertex> verts;
+  for (MeshRenderer* r : renderers) {
+    if (!r->m_CastShadows || !cam.SeesLayer(r->gameObject()->layer()) || !r->mesh()) continue;
+    Bounds b = r->bounds();
+    float bottom = b.min().y;
+    float groundY = -1e30f;
+    for (const auto& g : grounds) {
+      Vector3 mn = g.min(), mx = g.max();
+      if (b.center.x < mn.x || b.center.x > mx.x || b.center.z < mn.z || b.center.z > mx.z) continue;
+      if (mx.y <= bottom + 0.05f) groundY = std::max(groundY, mx.y);
+    }
+    if (groundY < -1e29f) continue;  // nothing below (falling off the stage)
+    float height = bottom - groundY;
+    float fade = math::Clamp01(1.f - height / 4.f);
+    if (fade <= 0.f) continue;
+    float radius = std::max(b.extents.x, b.extents.z) * (1.25f + 0.15f * height);
+    Color c{0.f, 0.f, 0.05f, 0.45f * fade};
+    float y = groundY + 0.01f;
+    Vector3 p0(b.center.x - radius, y, b.center.z - radius), p1(b.center.x + radius, y, b.center.z - radius),
+        p2(b.center.x + radius, y, b.center.z + radius), p3(b.center.x - radius, y, b.center.z + radius);
+    Vector3 n(0, 1, 0);
+    verts.insert(verts.end(), {{p0, n, {0, 0}, c}, {p3, n, {0, 1}, c}, {p2, n, {1, 1}, c},
+                               {p0, n, {0, 0}, c}, {p2, n, {1, 1}, c}, {p1, n, {1, 0}, c}});
+  }
+  if (verts.empty()) return;
+  SetObject(Matrix4(1.f), Color::White(), false, 1, white);
+  Depth(true, false);
+  Blend(BlendMode::Transparent);
+  Cull(false);
+  Offset(true);
+  DrawDynamic(verts);
+  Offset(false);
+}
+
+void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
+  const auto& parts = ps.particles();
+  if (parts.empty()) return;
+  auto mat = ps.material();
+  std::vector<Vertex> verts;
+  verts.reserve(parts.size() * 6);
+  const Matrix4& world = ps.transform()->localToWorldMatrix();
+  bool local = !ps.m_SimulateInWorldSpace;
+  Vector3 n = -camForward;
+  // Far particles first, so soft edges blend over the ones behind.
+  std::vector<std::pair<float, size_t>> order;
+  order.reserve(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Vector3 p = local ? Vector3(world * Vector4(parts[i].position, 1.f)) : parts[i].position;
+    order.emplace_back(glm::dot(p - camPos, camForward), i);
+  }
+  if (mat->blend == BlendMode::Transparent) {
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  }
+  for (auto& [depth, i] : order) {
+    const Particle& p = parts[i];
+    Vector3 c = local ? Vector3(world * Vector4(p.position, 1.f)) : p.position;
+    Vector3 r = camRight * (p.size * 0.5f), up = camUp * (p.size * 0.5f);
+    Color col = p.color;
+    verts.insert(verts.end(), {{c - r - up, n, {0, 0}, col}, {c - r + up, n, {0, 1}, col}, {c + r + up, n, {1, 1}, col},
+                               {c - r - up, n, {0, 0}, col}, {c + r + up, n, {1, 1}, col}, {c + r - up, n, {1, 0}, col}});
+  }
+  GLuint tex = Texture(mat->texture);
+  // Untextured particles are soft round dots.
+  SetObject(Matrix4(1.f), mat->color(), false, tex == white ? 1 : 0, tex);
+  Blend(mat->blend == BlendMode::Opaque ? BlendMode::Transparent : mat->blend);
+  DrawDynamic(verts);
+}
+
+void Renderer::Impl::DrawTrail(const TrailRenderer& tr) {
+  std::vector<TrailPoint> pts = tr.points();
+  if (tr.emitting()) {
+    Vector3 head = tr.transform()->position();
+    if (pts.empty() || math::Distance(pts.back().position, head) > 1e-4f) pts.push_back({head, pts.empty() ? 0.0 : pts.back().time});
+  }
+  if (pts.size() < 2) return;
+  double newest = pts.back().time, span = std::max(1e-3f, tr.m_Time);
+  std::vector<Vertex> verts;
+  std::vector<std::pair<Vector3, Vector3>> edges;  // left, right per point
+  std::vector<Color> colors;
+  size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i) {
+    Vector3 prev = pts[i == 0 ? 0 : i - 1].position, next = pts[i + 1 < n ? i + 1 : n - 1].position;
+    Vector3 dir = math::Normalized(next - prev);
+    Vector3 toCam = math::Normalized(camPos - pts[i].position);
+    Vector3 side = math::Normalized(glm::cross(dir, toCam));
+    // 0 at the newest point, 1 at the oldest.
+    float t = static_cast<float>(std::clamp((newest - pts[i].time) / span, 0.0, 1.0));
+    if (i + 1 == n) t = 0.f;
+    float width = math::Lerp(tr.m_StartWidth, tr.m_EndWidth, t);
+    edges.emplace_back(pts[i].position - side * (width * 0.5f), pts[i].position + side * (width * 0.5f));
+    colors.push_back(Color::Lerp(tr.m_StartColor, tr.m_EndColor, t));
+  }
+  Vector3 nrm = -camForward;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    float v0 = static_cast<float>(i) / static_cast<float>(n - 1), v1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+    Vertex a{edges[i].first, nrm, {0, v0}, colors[i]}, b{edges[i].second, nrm, {1, v0}, colors[i]};
+    Vertex c{edges[i + 1].first, nrm, {0, v1}, colors[i + 1]}, d{edges[i + 1].second, nrm, {1, v1}, colors[i + 1]};
+    verts.insert(verts.end(), {a, c, d, a, d, b});
+  }
+  auto mat = tr.material();
+  GLuint tex = Texture(mat->texture);
+  SetObject(Matrix4(1.f), mat->color(), false, 0, tex);
+  Blend(mat->blend == BlendMode::Opaque ? BlendMode::Transparent : mat->blend);
+  Cull(false);
+  DrawDynamic(verts);
+}
+
+void Renderer::Impl::DrawSprite(const SpriteRenderer& sr) {
+  Transform* t = sr.transform();
+  Vector3 c = t->position();
+  Vector3 scale = t->lossyScale();
+  Vector3 right, up;
+  if (sr.m_Billboard) {
+    right = camRight;
+    up = camUp;
+  } else {
+    right = t->right();
+    up = t->up();
+  }
+  right *= sr.m_Size.x * 0.5f * scale.x;
+  up *= sr.m_Size.y * 0.5f * scale.y;
+  float u0 = sr.m_FlipX ? 1.f : 0.f, u1 = 1.f - u0, v0 = sr.m_FlipY ? 1.f : 0.f, v1 = 1.f - v0;
+  Vector3 n = glm::cross(up, right);
+  Color col = sr.m_Color;
+  std::vector<Vertex> verts = {{c - right - up, n, {u0, v0}, col}, {c - right + up, n, {u0, v1}, col},
+                               {c + right + up, n, {u1, v1}, col}, {c - right - up, n, {u0, v0}, col},
+                               {c + right + up, n, {u1, v1}, col}, {c + right - up, n, {u1, v0}, col}};
+  SetObject(Matrix4(1.f), Color::White(), false, 0, Texture(sr.m_Sprite));
+  Blend(BlendMode::Transparent);
+  Cull(false);
+  DrawDynamic(verts);
+}
+
+void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer*>& renderers, const Frustum& frustum) {
+  struct Item {
+    int order;
+    float depth;
+    int kind;  // 0 mesh, 1 sprite, 2 particles, 3 trail
+    const void* ptr;
+  };
+  std::vector<Item> items;
+  auto depthOf = [&](const Vector3& p) { return glm::dot(p - camPos, camForward); };
+  for (MeshRenderer* r : renderers) {
+    if (!r->sharedMaterial()->transparent() || !cam.SeesLayer(r->gameObject()->layer())) continue;
+    Bounds b = r->bounds();
+    if (!frustum.Visible(b)) continue;
+    items.push_back({r->m_SortingOrder, depthOf(b.center), 0, r});
+  }
+  for (SpriteRenderer* s : LiveSet<SpriteRenderer>::items()) {
+    if (cam.SeesLayer(s->gameObject()->layer())) items.push_back({s->m_SortingOrder, depthOf(s->transform()->position()), 1, s});
+  }
+  for (ParticleSystem* p : LiveSet<ParticleSystem>::items()) {
+    if (p->particleCount() > 0 && cam.SeesLayer(p->gameObject()->layer())) {
+      items.push_back({0, depthOf(p->transform()->position()), 2, p});
+    }
+  }
+  for (TrailRenderer* t : LiveSet<TrailRenderer>::items()) {
+    if (cam.SeesLayer(t->gameObject()->layer())) items.push_back({0, depthOf(t->transform()->position()), 3, t});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth > b.depth;  // back to front
+  });
+  Depth(true, false);
+  for (const Item& it : items) {
+    switch (it.kind) {
+      case 0: {
+        auto* r = static_cast<const MeshRenderer*>(it.ptr);
+        auto mat = r->sharedMaterial();
+        GpuMesh* g = Upload(r->mesh());
+        if (!g) break;
+        SetLight(r->gameObject()->layer());
+        SetObject(r->transform()->localToWorldMatrix(), r->GetColor(), mat->lit, 0, Texture(mat->texture));
+        Blend(mat->blend);
+        Cull(!mat->doubleSided);
+        BindVao(g->vao);
+        Draw(GL_TRIANGLES, g->count, true, g->count / 3);
+        ++stats.objects;
+        break;
+      }
+      case 1:
+        DrawSprite(*static_cast<const SpriteRenderer*>(it.ptr));
+        break;
+      case 2:
+        DrawParticles(*static_cast<const ParticleSystem*>(it.ptr));
+        break;
+      case 3:
+        DrawTrail(*static_cast<const TrailRenderer*>(it.ptr));
+        break;
+    }
+  }
+}
+
+void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& renderers) {
+  RenderTexture* rt = cam.targetTexture().get();
+  int tw = w, th = h;
+  if (rt) {
+    if (!rt->Create()) return;
+    cache.fbo = ~0u;  // Create may have bound things
+    BindFbo(rt->framebufferId());
+    tw = rt->width();
+    th = rt->height();
+  } else {
+    BindFbo(0);
+  }
+  Vector4 r = glm::clamp(cam.m_Rect, Vector4(0.f), Vector4(1.f));
+  GLint vx = static_cast<GLint>(r.x * static_cast<float>(tw)), vy = static_cast<GLint>(r.y * static_cast<float>(th));
+  GLsizei vw = std::max(1, static_cast<GLsizei>(r.z * static_cast<float>(tw)));
+  GLsizei vh = std::max(1, static_cast<GLsizei>(r.w * static_cast<float>(th)));
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  Scissor(true);
+  ++stats.cameras;
+
+  UseProgram(program);
+  Matrix4 view = cam.worldToCameraMatrix();
+  viewProj = cam.projectionMatrix() * view;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  Transform* ct = cam.transform();
+  camPos = ct->position();
+  camRight = ct->right();
+  camUp = ct->up();
+  camForward = ct->forward();
+  glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+
+  // Depth writes must be on for the clear to reach the depth buffer.
+  Depth(true, true);
+  switch (cam.m_ClearFlags) {
+    case CameraClearFlags::SolidColor: {
+      Color bg = cam.m_BackgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky();
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+
+  Frustum frustum(viewProj);
+  // Opaque: merged static geometry, then everything else.
+  Depth(true, true);
+  Blend(BlendMode::Opaque);
+  for (const Batch& b : batches) {
+    if (!cam.SeesLayer(b.layer) || !frustum.Visible(b.bounds)) continue;
+    GpuMesh* g = Upload(b.mesh);
+    if (!g) continue;
+    SetLight(b.layer);
+    SetObject(Matrix4(1.f), Color::White(), b.lit, 0, white);
+    Cull(!b.doubleSided);
+    BindVao(g->vao);
+    Draw(GL_TRIANGLES, g->count, true, g->count / 3);
+  }
+  for (MeshRenderer* mr : renderers) {
+    if (batched.count(mr) || !cam.SeesLayer(mr->gameObject()->layer())) continue;
+    auto mat = mr->sharedMaterial();
+    if (mat->transparent()) continue;
+    auto mesh = mr->mesh();
+    if (!mesh || !frustum.Visible(mr->bounds())) continue;
+    GpuMesh* g = Upload(mesh);
+    if (!g) continue;
+    SetLight(mr->gameObject()->layer());
+    SetObject(mr->transform()->localToWorldMatrix(), mr->GetColor(), mat->lit, 0, Texture(mat->texture));
+    Cull(!mat->doubleSided);
+    BindVao(g->vao);
+    Draw(GL_TRIANGLES, g->count, true, g->count / 3);
+    ++stats.objects;
+  }
+  stats.objects += static_cast<int>(batched.size());
+  DrawShadows(cam, renderers);
+  DrawTransparent(cam, renderers, frustum);
+  Depth(true, true);
+  Blend(BlendMode::Opaque);
+  Scissor(false);
+}
+
+// [SECTION] Renderer
+
 Renderer::Renderer() : m(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  // The context normally went first (ReleaseGL); GL objects can not be freed without it.
+  m->ready = false;
+}
 
 Renderer* Renderer::Current() {
   Engine* e = Engine::current();
@@ -24,30 +874,66 @@ Renderer* Renderer::Current() {
 }
 
 bool Renderer::InitGL(bool gles) {
-  m->gles = gles;
-  m->ready = true;
-  return true;
+  if (m->ready) m->Release();
+  return m->Init(gles);
 }
-void Renderer::ReleaseGL() { m->ready = false; }
+void Renderer::ReleaseGL() { m->Release(); }
 bool Renderer::glReady() const { return m->ready; }
 void Renderer::SetDrawableSize(int w, int h) {
-  m->w = w;
-  m->h = h;
+  m->w = std::max(1, w);
+  m->h = std::max(1, h);
 }
 int Renderer::drawableWidth() const { return m->w; }
 int Renderer::drawableHeight() const { return m->h; }
-void Renderer::InvalidateFramebufferCache() {}
+void Renderer::InvalidateFramebufferCache() { m->cache = {}; }
 const RenderStats& Renderer::stats() const { return m->stats; }
 
 void Renderer::Render() {
   if (!m->ready) return;
   auto t0 = std::chrono::steady_clock::now();
   m->stats = {};
+  Impl& s = *m;
+  // The screen shows the clear colour wherever no camera draws.
+  s.BindFbo(0);
+  s.Scissor(false);
+  s.Depth(true, true);
+  glViewport(0, 0, s.w, s.h);
   Color c = RenderSettings::clearColor();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, m->w, m->h);
   glClearColor(c.r, c.g, c.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The brightest enabled directional light lights the scene.
+  s.light = nullptr;
+  for (const Light* l : Light::allLights()) {
+    if (!s.light || l->m_Intensity > s.light->m_Intensity) s.light = l;
+  }
+  std::vector<MeshRenderer*> renderers = LiveSet<MeshRenderer>::items();
+  s.UpdateBatches(renderers);
+  for (Camera* cam : Camera::allCameras()) {
+    // Cameras drawing into textures go first, so the screen's cameras could show them.
+    if (cam->targetTexture()) s.DrawCamera(*cam, renderers);
+  }
+  for (Camera* cam : Camera::allCameras()) {
+    if (!cam->targetTexture()) s.DrawCamera(*cam, renderers);
+  }
+  s.BindFbo(0);
+  s.BindVao(0);
+  glViewport(0, 0, s.w, s.h);
+
+  // Meshes nobody holds any more give their GL buffers back.
+  if (s.meshes.size() > 64) {
+    for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+      if (it->second.owner.expired()) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        if (s.cache.vao == it->second.vao) s.cache.vao = ~0u;
+        it = s.meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   m->stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -55,7 +941,7 @@ std::vector<uint8_t> Renderer::ReadPixels(int x, int y, int w, int h) {
   std::vector<uint8_t> out;
   if (!m->ready || w <= 0 || h <= 0) return out;
   out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m->BindFbo(0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   return out;

@@ -1,0 +1,257 @@
+// What a person would see: scenes drawn offscreen and read back, checked by regions and colours
+// with tolerances (no golden images).
+#include <gtest/gtest.h>
+
+#include "RenderTestUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+std::shared_ptr<Material> Flat(Color c, BlendMode blend = BlendMode::Opaque) {
+  auto m = Material::Default();
+  m->lit = false;
+  m->blend = blend;
+  m->SetColor(c);
+  return m;
+}
+
+class Picture : public ::testing::Test {
+ protected:
+  Picture() : win(kW, kH) {}
+  void SetUp() override {
+    if (!win.ok) GTEST_SKIP() << "EGL could not create any GL context here: " << win.whyNot;
+  }
+  Engine& E() { return win.engine(); }
+
+  Camera* MakeCamera(Vector3 pos, Vector3 lookAt, Color bg = {0, 0, 0, 1}) {
+    GameObject* go = E().CreateGameObject("Camera");
+    go->tag("MainCamera");
+    go->transform()->position(pos);
+    go->transform()->LookAt(lookAt);
+    auto* cam = go->AddComponent<Camera>();
+    cam->m_ClearFlags = CameraClearFlags::SolidColor;
+    cam->m_BackgroundColor = bg;
+    cam->m_FieldOfView = 50.f;
+    return cam;
+  }
+  MeshRenderer* MakeShape(const std::string& mesh, Vector3 pos, std::shared_ptr<Material> mat, int layer = 0,
+                          PrimitiveParams params = {}) {
+    GameObject* go = E().CreateGameObject(mesh);
+    go->layer(layer);
+    go->transform()->position(pos);
+    go->AddComponent<MeshFilter>()->SetPrimitive(mesh, params);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->sharedMaterial(std::move(mat));
+    return r;
+  }
+  /// Centre of the pixels near `want` (0..1 colour), and how many there are.
+  std::pair<Vector2, int> Find(float r, float g, float b, int tol = 10) {
+    Vector2 sum(0.f);
+    int n = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (Near(win.At(x, y), r, g, b, tol)) {
+          sum += Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          ++n;
+        }
+      }
+    }
+    return {n ? sum / static_cast<float>(n) : Vector2(-1.f), n};
+  }
+
+  OffscreenWindow win;
+};
+
+TEST_F(Picture, BallIsDrawnWhereItsPositionProjectsAndMovesRightWithWorldX) {
+  Camera* cam = MakeCamera({0, 10, -8}, {0, 0, 0});
+  MeshRenderer* ball = MakeShape("sphere", {-1.5f, 0.5f, 1.f}, Flat({1, 0, 0}));
+  win.Frame();
+  auto [at, n] = Find(1, 0, 0);
+  ASSERT_GT(n, 50) << "the ball is visible";
+  Vector3 want = cam->WorldToScreenPoint(ball->transform()->position());
+  EXPECT_NEAR(at.x, want.x, 1.5f);
+  EXPECT_NEAR(at.y, want.y, 1.5f);
+
+  ball->transform()->position({1.5f, 0.5f, 1.f});
+  win.Frame();
+  auto [moved, n2] = Find(1, 0, 0);
+  ASSERT_GT(n2, 50);
+  EXPECT_GT(moved.x, at.x + 30.f) << "world +x is screen right";
+  EXPECT_NEAR(moved.y, at.y, 2.f);
+  ball->transform()->position({1.5f, 0.5f, 3.f});
+  win.Frame();
+  EXPECT_GT(Find(1, 0, 0).first.y, moved.y + 10.f) << "world +z is screen up";
+}
+
+TEST_F(Picture, CullingMaskDrawsOnlyItsLayersAndDepthOrderStacksCameras) {
+  Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+  cam->m_CullingMask = 1 << 13;
+  MakeShape("box", {-2, 0, 0}, Flat({0, 1, 0}), 0);
+  MakeShape("box", {2, 0, 0}, Flat({0, 0, 1}), 13);
+  win.Frame();
+  EXPECT_EQ(Find(0, 1, 0).second, 0) << "layer 0 is not in the mask";
+  EXPECT_GT(Find(0, 0, 1).second, 100);
+
+  // A second camera drawn later (higher depth) over the right half, clearing depth only.
+  Camera* over = MakeCamera({0, 0, -10}, {0, 0, 0});
+  over->m_Depth = 1;
+  over->m_ClearFlags = CameraClearFlags::Depth;
+  over->m_CullingMask = 1 << 0;
+  over->m_Rect = {0.5f, 0.f, 0.5f, 1.f};
+  cam->m_Depth = 0;
+  win.Frame();
+  auto [green, ng] = Find(0, 1, 0);
+  EXPECT_GT(ng, 20) << "the second camera adds layer 0 in its half";
+  EXPECT_GT(green.x, kW / 2) << "only inside its rect";
+  EXPECT_GT(Find(0, 0, 1).second, 100) << "and keeps what the first drew";
+}
+
+TEST_F(Picture, RenderTextureHoldsItsModelAndNothingOfTheArena) {
+  // The arena on layer 0, seen by the screen camera.
+  Camera* screen = MakeCamera({0, 10, -8}, {0, 0, 0}, {0, 0, 0, 1});
+  screen->m_CullingMask = ~(1 << 13);
+  PrimitiveParams floor;
+  floor.radius = 4.f;
+  MakeShape("disc", {0, 0, 0}, Flat({0, 1, 0}), 0, floor)->m_IsStatic = true;
+  // A model far away on layer 13 with its own camera drawing into a texture.
+  MakeShape("sphere", {0, 1000, 0}, Flat({1, 0, 1}), 13);
+  GameObject* camGo = E().CreateGameObject("RenderTextureCam");
+  camGo->transform()->position({0, 1000, -3});
+  auto* rtCam = camGo->AddComponent<Camera>();
+  rtCam->m_ClearFlags = CameraClearFlags::SolidColor;
+  rtCam->m_BackgroundColor = {0, 0, 0, 0};
+  rtCam->m_CullingMask = 1 << 13;
+  rtCam->m_FieldOfView = 30.f;
+  auto rt = std::make_shared<RenderTexture>(64, 64);
+  rtCam->targetTexture(rt);
+  win.Frame();
+
+  std::vector<uint8_t> px = rt->ReadPixels();
+  ASSERT_EQ(px.size(), 64u * 64u * 4u);
+  int model = 0, arena = 0;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    Rgba c{px[i], px[i + 1], px[i + 2], px[i + 3]};
+    model += Near(c, 1, 0, 1);
+    arena += Near(c, 0, 1, 0);
+  }
+  EXPECT_GT(model, 300) << "the model fills the middle of its texture";
+  EXPECT_EQ(arena, 0);
+  Rgba corner{px[0], px[1], px[2], px[3]};
+  EXPECT_EQ(corner.a, 0) << "cleared to transparent around the model";
+  EXPECT_GT(Find(0, 1, 0).second, 1000) << "the screen still shows the arena";
+  EXPECT_EQ(Find(1, 0, 1).second, 0) << "and not the model";
+}
+
+TEST_F(Picture, ShrinkingStaticFloorShowsInThePicture) {
+  MakeCamera({0, 12, 0.001f}, {0, 0, 0}, {0, 0, 0, 1});
+  PrimitiveParams p;
+  p.radius = 4.f;
+  MeshRenderer* floor = MakeShape("disc", {0, 0, 0}, Flat({1, 1, 0}), 0, p);
+  floor->m_IsStatic = true;
+  win.Frame();
+  int before = Find(1, 1, 0).second;
+  floor->transform()->localScale({0.5f, 1.f, 0.5f});
+  win.Frame();
+  int after = Find(1, 1, 0).second;
+  ASSERT_GT(before, 1000);
+  EXPECT_NEAR(static_cast<float>(after) / static_cast<float>(before), 0.25f, 0.03f) << "a quarter of the area";
+}
+
+TEST_F(Picture, TransparentObjectsBlendBackToFront) {
+  MakeCamera({0, 0, -10}, {0, 0, 0}, {0, 0, 0, 1});
+  PrimitiveParams big;
+  big.size = {3, 3, 1};
+  MakeShape("quad", {0, 0, 2}, Flat({1, 0, 0}), 0, big);
+  // Two half-transparent layers in front, created nearest first: drawing must still sort them.
+  MakeShape("quad", {0, 0, 0}, Flat({0, 0, 1, 0.5f}, BlendMode::Transparent), 0, big);
+  MakeShape("quad", {0, 0, 1}, Flat({0, 1, 0, 0.5f}, BlendMode::Transparent), 0, big);
+  win.Frame();
+  Rgba c = win.At(kW / 2, kH / 2);
+  // red, then green at half, then blue at half: (0.25, 0.25, 0.5)
+  EXPECT_TRUE(Near(c, 0.25f, 0.25f, 0.5f, 8)) << Str(c);
+}
+
+TEST_F(Picture, SkyGradientLitShadingBlobShadowAndAdditiveParticles) {
+  RenderSettings::skyTop({0, 0, 1});
+  RenderSettings::skyHorizon({1, 1, 1});
+  Camera* cam = MakeCamera({0, 6, -6}, {0, 0, 0});
+  cam->m_ClearFlags = CameraClearFlags::Skybox;
+  win.Frame();
+  Rgba top = win.At(kW / 2, kH - 2), bottom = win.At(kW / 2, 1);
+  EXPECT_GT(bottom.r, top.r + 150) << "white horizon below, blue above: " << Str(top) << Str(bottom);
+
+  GameObject* sun = E().CreateGameObject("Sun");
+  sun->transform()->eulerAngles({50, 0, 0});
+  sun->AddComponent<Light>();
+  auto lit = Material::Default();
+  lit->SetColor({0.8f, 0.8f, 0.8f});
+  PrimitiveParams p;
+  p.size = {8, 1, 8};
+  MeshRenderer* ground = MakeShape("plane", {0, 0, 0}, lit, 0, p);
+  ground->m_IsStatic = true;
+  MeshRenderer* ball = MakeShape("sphere", {0, 0.6f, 0}, Flat({1, 0, 0}));
+  ball->m_CastShadows = true;
+  win.Frame();
+  Vector3 under = cam->WorldToScreenPoint({0.4f, 0.f, 0.f});
+  Vector3 away = cam->WorldToScreenPoint({2.5f, 0.f, -1.5f});
+  Rgba shade = win.At(static_cast<int>(under.x), static_cast<int>(under.y));
+  Rgba open = win.At(static_cast<int>(away.x), static_cast<int>(away.y));
+  EXPECT_LT(shade.r + 30, open.r) << "the ground is darker under the ball: " << Str(shade) << " vs " << Str(open);
+
+  RenderSettings::clearColor({0, 0, 0});
+  cam->m_ClearFlags = CameraClearFlags::SolidColor;
+  ball->gameObject()->SetActive(false);
+  ground->gameObject()->SetActive(false);
+  auto* fx = E().CreateGameObject("Burst")->AddComponent<ParticleSystem>();
+  fx->transform()->position({0, 2, 0});
+  fx->m_EmissionRate = 0;
+  fx->m_StartSpeed = {0.f, 0.f};
+  fx->m_StartSize = {1.5f, 1.5f};
+  fx->m_StartColor = {0, 0, 0.4f, 1};
+  fx->material(Flat({1, 1, 1}, BlendMode::Additive));
+  fx->Emit(2);  // two on the same spot add up
+  win.Frame();
+  Vector3 s = cam->WorldToScreenPoint({0, 2, 0});
+  Rgba glow = win.At(static_cast<int>(s.x), static_cast<int>(s.y));
+  EXPECT_TRUE(Near(glow, 0, 0, 0.8f, 8)) << "two additive particles add up: " << Str(glow);
+  RenderSettings::Reset();
+}
+
+TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
+  MakeCamera({0, 30, -30}, {0, 0, 0});
+  for (int i = 0; i < 200; ++i) {
+    auto* r = MakeShape("box", {static_cast<float>(i % 20) - 10.f, 0, static_cast<float>(i / 20) - 5.f},
+                        Flat({0.5f, 0.5f, 0.5f}));
+    r->m_IsStatic = true;
+    r->SetColor({static_cast<float>(i % 7) / 7.f, 0.5f, 0.5f});  // per-renderer colours survive merging
+  }
+  win.Frame();
+  EXPECT_LE(win.renderer().stats().drawCalls, 3);
+  EXPECT_EQ(win.renderer().stats().objects, 200);
+  EXPECT_GT(Find(0.f, 0.5f, 0.5f, 4).second, 50) << "the colour of the boxes with i % 7 == 0";
+
+  // A trail renders as a ribbon in one draw.
+  GameObject* mover = E().CreateGameObject("Mover");
+  auto* trail = mover->AddComponent<TrailRenderer>();
+  trail->m_StartWidth = 1.f;
+  for (int i = 0; i < 10; ++i) {
+    mover->transform()->position({static_cast<float>(i) * 0.5f, 2, 0});
+    win.Frame();
+  }
+  EXPECT_GE(trail->positionCount(), 5);
+  EXPECT_LE(win.renderer().stats().drawCalls, 4);
+}
+
+}  // namespace
