@@ -30,8 +30,9 @@ class MeshFilter : public Component {
 
  private:
   mutable std::shared_ptr<const Mesh> m_Built;
-  mutable std::string m_BuiltKey;
-  mutable bool m_Reported = false;
+  mutable std::string m_BuiltName;
+  mutable PrimitiveParams m_BuiltParams;
+  mutable bool m_Dirty = true;
   bool m_FromCode = false;
 };
 

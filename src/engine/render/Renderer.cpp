@@ -879,6 +879,7 @@ bool Renderer::InitGL(bool gles) {
 }
 void Renderer::ReleaseGL() { m->Release(); }
 bool Renderer::glReady() const { return m->ready; }
+bool Renderer::usingGles() const { return m->gles; }
 void Renderer::SetDrawableSize(int w, int h) {
   m->w = std::max(1, w);
   m->h = std::max(1, h);

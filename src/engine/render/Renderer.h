@@ -42,6 +42,8 @@ class Renderer : public EngineSystem {
   /// Frees every GL object (the context is still current); the renderer draws nothing after.
   void ReleaseGL();
   bool glReady() const;
+  /// True when the context is OpenGL ES (the shaders were built as GLSL ES 3.00).
+  bool usingGles() const;
   /// Pixels of the default framebuffer (the driver tells it on open and resize).
   void SetDrawableSize(int w, int h);
   int drawableWidth() const;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -125,11 +126,14 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
     Close();
     return false;
   }
-  if (!CreateContext(false)) {
-    std::string coreError = SDL_GetError();
-    if (!CreateContext(true)) {
-      Debug::LogError(kTag, "Can not create an OpenGL 3.3 core context (" + coreError +
-                                ") nor an OpenGL ES 3.0 one (" + SDL_GetError() + ")");
+  // SUMOROLL_GLES=1 asks for the OpenGL ES path first (what phones and browsers run).
+  const char* gles = std::getenv("SUMOROLL_GLES");
+  bool preferEs = gles && *gles == '1';
+  if (!CreateContext(preferEs)) {
+    std::string firstError = SDL_GetError();
+    if (!CreateContext(!preferEs)) {
+      Debug::LogError(kTag, std::string("Can not create an OpenGL 3.3 core context nor an OpenGL ES 3.0 one: ") +
+                                firstError + "; " + SDL_GetError());
       Close();
       return false;
     }

@@ -1,8 +1,14 @@
 // What a person would see: scenes drawn offscreen and read back, checked by regions and colours
 // with tolerances (no golden images).
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "RenderTestUtil.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -10,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
@@ -252,6 +259,64 @@ TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   }
   EXPECT_GE(trail->positionCount(), 5);
   EXPECT_LE(win.renderer().stats().drawCalls, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite's picture keeps its top at the top; a missing sprite is logged and drawn plain.
+TEST_F(Picture, SpritesShowTheirImageUpright) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("sumoroll_sprites_" + std::to_string(::getpid()));
+  fs::create_directories(root / "Sprites");
+  SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  auto* px = static_cast<uint8_t*>(img->pixels);
+  const uint8_t rows[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};  // top row red, bottom row blue
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) std::copy_n(rows[y], 4, px + y * img->pitch + x * 4);
+  }
+  ASSERT_EQ(IMG_SavePNG(img, (root / "Sprites" / "flag.png").string().c_str()), 0);
+  SDL_FreeSurface(img);
+  E().AddSystem<Resources>(root.string());
+
+  MakeCamera({0, 0, -5}, {0, 0, 0}, {0, 0, 0, 1});
+  auto* sr = E().CreateGameObject("Flag")->AddComponent<SpriteRenderer>();
+  sr->sprite("flag");
+  sr->m_Size = {3, 3};
+  win.Frame();
+  auto [red, nr] = Find(1, 0, 0, 40);
+  auto [blue, nb] = Find(0, 0, 1, 40);
+  ASSERT_GT(nr, 100);
+  ASSERT_GT(nb, 100);
+  EXPECT_GT(red.y, blue.y + 20.f) << "the image's top row is drawn on top";
+
+  LogCapture log;
+  sr->sprite("nothing_here");
+  win.Frame();
+  EXPECT_GE(log.Count(LogLevel::Error, "nothing_here"), 1);
+  EXPECT_GT(Find(1, 1, 1).second, 100) << "drawn plain white instead";
+  fs::remove_all(root);
+}
+
+// The same shader source built as GLSL ES 3.00 draws the same picture.
+TEST(PictureGles, EsContextDrawsTheSameScene) {
+  ::setenv("SUMOROLL_GLES", "1", 1);
+  OffscreenWindow win(64, 64);
+  ::unsetenv("SUMOROLL_GLES");
+  SKIP_WITHOUT_GL(win);
+  if (!win.renderer().usingGles()) GTEST_SKIP() << "this driver gives no OpenGL ES context";
+  GameObject* camGo = win.engine().CreateGameObject("Cam");
+  camGo->transform()->position({0, 0, -5});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->m_ClearFlags = CameraClearFlags::SolidColor;
+  cam->m_BackgroundColor = {0, 0, 0, 1};
+  GameObject* box = win.engine().CreateGameObject("Box");
+  box->AddComponent<MeshFilter>()->SetPrimitive("box");
+  box->AddComponent<MeshRenderer>()->sharedMaterial(Flat({0, 1, 0}));
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(32, 32), 0, 1, 0)) << Str(win.At(32, 32));
+  EXPECT_TRUE(Near(win.At(1, 1), 0, 0, 0)) << Str(win.At(1, 1));
 }
 
 }  // namespace
