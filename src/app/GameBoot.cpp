@@ -1,0 +1,107 @@
+#include "app/GameBoot.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/AutoPlayer.h"
+#include "app/BlankObj.h"
+#include "app/MainObj.h"
+#include "app/MatchObserver.h"
+#include "data/PlayerMgr.h"
+#include "data/StageConfigMgr.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/host/Host.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/tween/TweenManager.h"
+#include "match/MatchComponents.h"
+
+namespace {
+constexpr const char* kTag = "GameBoot";
+}
+
+void AddGameOptions(engine::Host& host) {
+  auto& cl = host.commandLine();
+  cl.Add({"autoplay", "", "a simulated player plays whole matches (balancing)"});
+  cl.Add({"matches", "N", "stop after N matches; print a summary line per match and a total"});
+  cl.Add({"stage", "ID", "start from stage ID (an id of the stage table)"});
+  cl.Add({"event-log", "FILE", "write every match event as one JSON object per line"});
+}
+
+void RegisterGameComponents() {
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterAudioComponents();
+  RegisterMatchComponents();
+  auto& reg = engine::ComponentRegistry::Global();
+  reg.Register<BlankObj>("BlankObj").Field("m_ProgressSpeed", &BlankObj::m_ProgressSpeed);
+  reg.Register<MainObj>("MainObj").Field("VERSION_CODE", &MainObj::VERSION_CODE);
+}
+
+int RunGame(engine::Host& host) {
+  engine::Engine& e = host.engine();
+  engine::Resources* res = e.system<engine::Resources>();
+  if (!res) {
+    engine::Debug::LogError(kTag, "The host has no resources");
+    return 1;
+  }
+  if (!e.system<engine::PhysicsWorld>()) {
+    e.AddSystem<engine::PhysicsWorld>(e, engine::CollisionMatrix::Load(*res));
+  }
+  if (!e.system<engine::TweenManager>()) e.AddSystem<engine::TweenManager>(e);
+  if (!e.system<engine::AudioEngine>()) {
+    e.AddSystem<engine::AudioEngine>(*res, host.options().headless ? engine::AudioBackendChoice::Silent
+                                                                   : engine::AudioBackendChoice::Auto);
+  }
+  RegisterGameComponents();
+
+  const engine::CommandLine& cl = host.commandLine();
+  int64_t matches = -1;
+  std::string error;
+  if (cl.Has("matches") && !cl.IntValue("matches", 1, 1000000, matches, error)) {
+    std::fprintf(stderr, "sumoroll: %s\n", error.c_str());
+    return 2;
+  }
+  int64_t stage = 0;
+  if (cl.Has("stage") && !cl.IntValue("stage", 1, 1000000, stage, error)) {
+    std::fprintf(stderr, "sumoroll: %s\n", error.c_str());
+    return 2;
+  }
+
+  auto observer = std::make_unique<MatchObserver>();
+  if (auto path = cl.Value("event-log")) {
+    if (!observer->OpenLog(*path)) return 1;
+  }
+  observer->Install();
+  observer->onMatchEnd = [&, matches](const MatchSummary& s) {
+    if (matches > 0) std::printf("%s\n", MatchObserver::SummaryLine(s).c_str());
+    if (matches > 0 && static_cast<int64_t>(observer->summaries().size()) >= matches) e.RequestQuit();
+  };
+
+  // The first scene: the root, which starts every service as it is created.
+  e.SetActiveScene(e.CreateScene("boot"));
+  engine::GameObject* root = e.CreateGameObject("MainObj");
+  root->AddComponent<MainObj>();
+  if (stage > 0) {
+    if (StageConfigMgr::GetConfigUnit(static_cast<int>(stage))) {
+      PlayerMgr::instance().pStageId(static_cast<int>(stage));
+    } else {
+      engine::Debug::LogError(kTag, "No stage " + std::to_string(stage) + " in the stage table; starting from the profile's stage");
+    }
+  }
+
+  std::unique_ptr<AutoPlayer> autoplay;
+  if (cl.Has("autoplay")) {
+    autoplay = std::make_unique<AutoPlayer>(e);
+    host.afterFrame = [&autoplay] { autoplay->Step(); };
+  }
+  int code = host.Run();
+  host.afterFrame = nullptr;
+  if (matches > 0) std::printf("%s\n", MatchObserver::TotalLine(observer->summaries()).c_str());
+  observer->Uninstall();
+  return code;
+}

@@ -1,0 +1,22 @@
+// GameBoot: starts the game on a booted host — adds the engine systems the game needs that the
+// host has not added (physics, tweens, audio), registers every component type, makes the first
+// scene with the root MainObj, sets up the balancing tools asked for on the command line, and
+// runs the frame loop.
+//
+// Options (declare them with AddGameOptions before Host::ParseArguments):
+//   --autoplay          a simulated player plays (AutoPlayer.h)
+//   --matches N         stop after N matches; print one summary line per match and a total
+//   --stage ID          start from stage ID
+//   --event-log FILE    one JSON object per line for every match event (MatchObserver.h)
+#pragma once
+
+namespace engine {
+class Host;
+}
+
+/// Declares --autoplay, --matches, --stage and --event-log.
+void AddGameOptions(engine::Host& host);
+/// Registers every component type of the engine and the game (harmless to call twice).
+void RegisterGameComponents();
+/// Boots the game on `host` (Host::Boot done) and runs it. Returns the exit code.
+int RunGame(engine::Host& host);

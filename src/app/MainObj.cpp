@@ -1,0 +1,138 @@
+#include "app/MainObj.h"
+
+#include "app/AdsMgr.h"
+#include "app/GameStateMgr.h"
+#include "app/KXAds.h"
+#include "app/KXGame.h"
+#include "app/SceneMgr.h"
+#include "audio/AudioSystem.h"
+#include "data/CharacterConfigMgr.h"
+#include "data/PlayerCountryAndNameConfigMgr.h"
+#include "data/PlayerMgr.h"
+#include "data/ProfileLinks.h"
+#include "data/PropConfigMgr.h"
+#include "data/SimpleLSManager.h"
+#include "data/StageConfigMgr.h"
+#include "data/TextSystem.h"
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+#include "match/GameMgr.h"
+#include "match/RenderTextureCtrl.h"
+#include "net/NetMgr.h"
+#include "screens/SmallPages.h"
+#include "screens/UISystem.h"
+
+MainObj* MainObj::instance = nullptr;
+ELangType MainObj::LANGUAGE = ELangType::CHS;
+
+SpriteAtlas*& GameConfigAtlasSlot();
+
+namespace {
+struct RegisterReset {
+  RegisterReset() {
+    engine::ResetRegistry::Register("MainObj", [] {
+      MainObj::instance = nullptr;
+      MainObj::LANGUAGE = ELangType::CHS;
+      GameConfigAtlasSlot() = nullptr;
+    });
+  }
+} g_RegisterReset;
+
+std::string BuildValue(const char* name) {
+  engine::Engine* e = engine::Engine::current();
+  engine::BuildSettings* b = e ? e->system<engine::BuildSettings>() : nullptr;
+  return b ? b->Get(name).value_or("") : std::string();
+}
+}  // namespace
+
+ELangType MainObj::LanguageFor(int systemLanguage) {
+  switch (static_cast<engine::SystemLanguage>(systemLanguage)) {
+    case engine::SystemLanguage::Chinese:
+    case engine::SystemLanguage::ChineseSimplified:
+      return ELangType::CHS;
+    case engine::SystemLanguage::ChineseTraditional:
+      return ELangType::ZHT;
+    default:
+      return ELangType::ENG;
+  }
+}
+
+void MainObj::Awake() {
+  // 1-2: the root itself.
+  instance = this;
+  engine().DontDestroyOnLoad(gameObject());
+  GameConfigAtlasSlot() = &m_SpriteAtlas;
+  if (auto* app = engine::Application::Current()) {
+    app->runInBackground(true);
+    app->targetFrameRate(60);
+    // 3: the text language.
+    LANGUAGE = LanguageFor(static_cast<int>(app->systemLanguage()));
+  }
+  // 4-5: texts and tables.
+  TextSystem::instance().DoInit(LANGUAGE);
+  PlayerCountryAndNameConfigMgr::DoInit();
+  StageConfigMgr::DoInit();
+  CharacterConfigMgr::DoInit();
+  PropConfigMgr::DoInit();
+  // 6: match services.
+  GameConfig::Init();
+  // The profile reaches the match and the audio through these links.
+  ProfileLinks::ChangeCharacter = [](int id) {
+    if (GameMgr::instance) GameMgr::instance->ChangeCharacter(id);
+  };
+  ProfileLinks::DelayDo = [](float s, std::function<void()> call) {
+    if (GameConfig::instance) {
+      GameConfig::instance->DelayDo(s, std::move(call));
+    } else if (call) {
+      call();
+    }
+  };
+  ProfileLinks::SetMusicOn = [](bool on) { AudioSystem::instance().SetMusicOn(on); };
+  ProfileLinks::SetSoundOn = [](bool on) { AudioSystem::instance().SetSoundOn(on); };
+  // 7-11: advertising and the game service.
+  KXAds::DoInit(1, SP_ID, 720, 1200, true);
+  KXGameGates::DoInit();
+  RenderTextureCtrl::Init();
+  AdsMgr::DoInit([](int placementId, int adType) { KXGameGates::OnAdShow(placementId, adType); });
+  StartRoutine(CorDelayInitAdsSDK());
+  // 12-19: profile, flow, UI, audio, network, match, launch count.
+  PlayerMgr::instance().InitPlayerData();
+  SceneMgr::instance().DoInit();
+  GameStateMgr::instance().DoInit();
+  UISystem::instance().DoInit();
+  AudioSystem::instance().DoInit();
+  NetMgr::instance().DoInit();
+  GameMgr::Init();
+  PlayerMgr::instance().AddEnterCount();
+}
+
+engine::Routine MainObj::CorDelayInitAdsSDK() {
+  co_await engine::WaitSeconds{5.f};
+  AdsMgr::InitSDK(BuildValue("ads.unityads_game_id"), BuildValue("ads.admob_interstitial_unit_id"),
+                  BuildValue("ads.admob_rewarded_unit_id"), "", BuildValue("ads.admob_banner_unit_id"));
+}
+
+void MainObj::Start() {
+  GameMgr::ToNextStage();
+  UIPBlankRoot* root = UISystem::instance().CreateAndGetUIPage<UIPBlankRoot>("UIPage/");
+  root->Show();
+}
+
+void MainObj::Update() {
+  float dt = engine().time().unscaledDeltaTime();
+  NetMgr::instance().DoUpdate(dt);
+  SceneMgr::instance().DoUpdate(dt);
+  AudioSystem::instance().DoUpdate(dt);
+  UISystem::instance().Update(dt);
+}
+
+void MainObj::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MainObj::OnApplicationPause(bool paused) {
+  if (paused) SimpleLSManager::instance().Save();
+}
+
+void MainObj::OnApplicationQuit() { SimpleLSManager::instance().Save(); }

@@ -1,0 +1,652 @@
+#include "match/EnemyBall.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "match/BallCollision.h"
+#include "match/GameConfig.h"
+#include "match/GameMgr.h"
+#include "match/MatchData.h"
+#include "match/MatchEvents.h"
+#include "match/MatchUtil.h"
+#include "match/PropItem.h"
+#include "screens/UICountry.h"
+#include "screens/UIDeadSoul.h"
+#include "screens/UIKickAssTip.h"
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Ref;
+using engine::Transform;
+using engine::Vector3;
+using namespace match;
+
+std::vector<Ref<EnemyBall>> EnemyBall::m_EnemyBallList;
+
+namespace {
+struct RegisterReset {
+  RegisterReset() {
+    engine::ResetRegistry::Register("EnemyBall", [] { EnemyBall::m_EnemyBallList.clear(); });
+  }
+} g_RegisterReset;
+
+Vector3 NormalizedOrZero(const Vector3& v) {
+  float m = engine::math::Magnitude(v);
+  return m <= 1e-5f ? Vector3{0.f} : v / m;
+}
+float Clamp01D(float d) { return d < 0.f ? 0.f : std::min(d, 1.f); }
+float Min1(float d) { return std::min(d, 1.f); }
+}  // namespace
+
+// [SECTION] Class-wide
+
+EnemyBall* EnemyBall::GetEnemyBallByCollider(const engine::Collider* collider) {
+  if (!collider) return nullptr;
+  for (auto& r : m_EnemyBallList) {
+    if (r && r->m_Collider.get() == collider) return r.get();
+  }
+  return nullptr;
+}
+
+int EnemyBall::GetEnemyAliveNum() {
+  int n = 0;
+  for (auto& r : m_EnemyBallList) {
+    if (r && !r->m_Dead) ++n;
+  }
+  return n;
+}
+
+int EnemyBall::GetEnemyNum() { return static_cast<int>(m_EnemyBallList.size()); }
+
+bool EnemyBall::GetRandAliveEnemyPos(Vector3& pos) {
+  for (auto& r : m_EnemyBallList) {
+    if (r && !r->m_Dead && r->ball()) {
+      pos = r->ball()->position();
+      return true;
+    }
+  }
+  pos = Vector3{0.f};
+  return false;
+}
+
+void EnemyBall::OnDeadOne() {
+  GameMgr* gm = GameMgr::instance;
+  if (!gm || !gm->m_Dead || GetEnemyAliveNum() != 1) return;
+  for (auto& r : m_EnemyBallList) {
+    if (r && !r->m_Dead) {
+      r->m_Stop = true;
+      return;
+    }
+  }
+}
+
+void EnemyBall::OnResetGame() { m_EnemyBallList.clear(); }
+
+void EnemyBall::ResetAllEnemyBall() {
+  for (auto& r : m_EnemyBallList) {
+    if (r) r->ResetBall();
+  }
+}
+
+float EnemyBall::GetFollowAITime() { return RandRange(4.f, 8.f); }
+
+float EnemyBall::GetFollowPlayerTime() {
+  float d = Difficulty();
+  if (d < 0.f) return RandRange(1.f, 2.f);
+  float a = Min1(d);
+  return RandRange(1.f + 4.f * a, 2.f + 6.f * a);
+}
+
+float EnemyBall::GetIdleTime() {
+  float d = Difficulty();
+  float b = Clamp01D(d);
+  float a = Min1(d);
+  bool few = GameMgr::instance && GameMgr::instance->m_AliveCnt < 4;
+  if (d < 0.f) return few ? RandRange(5.f, 8.f) : RandRange(5.f, 10.f);
+  return few ? RandRange(5.f - 4.f * b, 8.f - 6.f * a) : RandRange(5.f - 3.f * b, 10.f - 6.f * a);
+}
+
+// [SECTION] Start-up
+
+void EnemyBall::Awake() {
+  m_KillCnt = 0;
+  m_Collider = GetComponent<engine::Collider>();
+}
+
+void EnemyBall::Start() {
+  if (!m_Ball) m_Ball = gameObject();
+  m_Animator = GetComponentInChildren<engine::Animator>(true);
+  m_BallCollision = m_Ball->GetComponent<BallCollision>();
+  if (m_BallCollision) m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnBallTriggerEnter(c); });
+  m_BallResetPos = ball()->position();
+  m_LastPos = m_BallResetPos;
+  m_EnemyBallList.push_back(this);
+  gameObject()->name("Enemy " + std::to_string(m_EnemyBallList.size()));
+  m_LastTargetBiggerScale = ball()->localScale();
+}
+
+void EnemyBall::OnDestroy() {
+  // The list keeps weak handles; a destroyed bot reads as absent and is skipped.
+}
+
+Transform* EnemyBall::ball() const { return m_Ball ? m_Ball->transform() : transform(); }
+
+// [SECTION] Per frame
+
+void EnemyBall::Update() {
+  float dt = Dt();
+  Transform* b = ball();
+  if (GameMgr::m_Gaming && !m_Dead && !m_Stop) {
+    Vector3 f = engine::math::Normalized(b->forward());
+    Vector3 p = b->position();
+    float v = m_Speed * (1.f + m_SpeedBuffer);
+    p.x += dt * f.x * v;
+    p.z += dt * f.z * v;
+    b->position(p);
+    bool turning = UpdateEdgeAvoidance(dt);
+    if (!turning) UpdateChase(dt);
+    m_FollowTime -= dt;
+    m_NoFollowTime -= dt;
+    if (FloorBelow(b->position(), 1.f)) {
+      m_ResetTime = 0.f;
+    } else {
+      m_ResetTime += dt;
+      if (m_ResetTime > 0.2f) {
+        m_Dead = true;
+        Die();
+      }
+    }
+  }
+  Vector3 pos = b->position();
+  if (dt > 0.f) m_Velocity = (pos - m_LastPos) / dt;
+  m_LastPos = pos;
+}
+
+void EnemyBall::Yaw(float degrees) { ball()->Rotate(Vector3{0, 1, 0}, degrees, engine::Space::World); }
+
+bool EnemyBall::UpdateEdgeAvoidance(float dt) {
+  Transform* b = ball();
+  Vector3 pos = b->position();
+  Vector3 fwd = engine::math::Normalized(b->forward());
+  bool aheadFloor = FloorBelow(pos + fwd * 1.5f, 1.f);
+  if (m_RiskRotaMax > 0.f || !aheadFloor) {
+    if (m_RiskRotaMax <= 0.f) {
+      float r = RandRange(0.f, 1.f);
+      float l0 = r > 0.5f ? 90.f : 140.f;
+      bool found = false;
+      Quaternion q = b->rotation();
+      for (float l = l0; l < 360.f; l += l0) {
+        Vector3 c = (engine::math::AngleAxis(l, Vector3{0, 1, 0}) * q) * engine::math::Forward();
+        if (FloorBelow(pos + c, 1.f) && FloorBelow(pos + 2.f * c, 1.f) && FloorBelow(pos + 3.f * c, 1.f)) {
+          m_RiskRotaMax = l / 500.f;
+          m_RiskRotaDir = true;
+          m_AvoidRiskTime = (2.f + Clamp01D(Difficulty())) / m_Speed;
+          found = true;
+          break;
+        }
+      }
+      if (!found) {
+        m_RiskRotaMax = RandRange(0.2f, 0.3f);
+        m_RiskRotaDir = RandRange(0.f, 1.f) > 0.5f;
+      }
+    }
+    Yaw(m_RiskRotaDir ? dt * 500.f : -dt * 500.f);
+    m_RiskRotaMax -= dt;
+    return true;
+  }
+  if (m_AvoidRiskTime > 0.f) {
+    m_AvoidRiskTime -= dt;
+    return true;
+  }
+  if (m_RotateTime <= 0.f) {
+    if (m_RotateWait < 0.f) {
+      if (RandRange(0.f, 1.f) > 0.4f) {
+        m_RotateTime = RandRange(0.5f, 1.f);
+        m_RotateDirLeft = RandRange(0.f, 1.f) > 0.5f;
+        m_RotateSpeed = RandRange(120.f, 180.f);
+      }
+      m_RotateWait = 0.1f;
+    }
+    m_RotateWait -= dt;
+  } else {
+    m_RotateWait = 0.1f;
+    m_RotateTime -= dt;
+    Yaw(m_RotateDirLeft ? dt * m_RotateSpeed : -dt * m_RotateSpeed);
+  }
+  return false;
+}
+
+void EnemyBall::TurnTowards(const Vector3& point, float dt) {
+  Transform* b = ball();
+  Vector3 d = point - b->position();
+  if (engine::math::SqrMagnitude(d) < 1e-12f) return;
+  Quaternion look = engine::math::LookRotation(d);
+  b->rotation(engine::math::RotateTowards(b->rotation(), look, dt * 720.f));
+}
+
+void EnemyBall::UpdateChase(float dt) {
+  GameMgr* gm = GameMgr::instance;
+  bool playerAlive = gm && !gm->m_Dead;
+  bool followBot = m_Follow && !m_Follow->m_Dead;
+  bool chase = followBot || (m_FollowPlayer && playerAlive);
+  if (chase) {
+    if (m_FollowTime > 0.f) {
+      if (followBot) {
+        TurnTowards(m_Follow->ball()->position(), dt);
+      } else if (m_FollowPlayer) {
+        if (m_TargetPos.y != kNoTarget) {
+          Vector3 d = ball()->position() - m_TargetPos;
+          if (glm::dot(d, d) < 0.25f) {
+            if (!SetFollowTargetPos(m_FollowPlayer.get(), m_FollowTime)) m_FollowTime = GetFollowPlayerTime();
+          } else {
+            TurnTowards(m_TargetPos, dt);
+          }
+        } else {
+          TurnTowards(m_FollowPlayer->transform()->position(), dt);
+        }
+      }
+    } else {
+      m_NoFollowTime = GetIdleTime();
+      m_Follow = nullptr;
+      m_FollowPlayer = nullptr;
+    }
+    return;
+  }
+  if (m_NoFollowTime > 0.f) return;
+  m_Follow = GetOneEnemyToFollow();
+  if (m_Follow) {
+    m_FollowTime = RandRange(4.f, 8.f);
+    TurnTowards(m_Follow->ball()->position(), dt);
+    m_TargetPos.y = kNoTarget;
+  } else if (m_FollowPlayer) {
+    if (!SetFollowTargetPos(m_FollowPlayer.get(), m_FollowTime)) m_FollowTime = GetFollowPlayerTime();
+  }
+}
+
+EnemyBall* EnemyBall::GetOneEnemyToFollow() {
+  m_FollowPlayer = nullptr;
+  std::vector<EnemyBall*> candidates;
+  for (auto& r : m_EnemyBallList) {
+    if (r && !r->m_Dead && r.get() != this) candidates.push_back(r.get());
+  }
+  float d = Difficulty();
+  int k = d > 0.7f ? -3 : (d > 0.5f ? -2 : -1);
+  int i = RandInt(k, static_cast<int>(candidates.size()));
+  if (i >= 0) return candidates[static_cast<size_t>(i)];
+  GameMgr* gm = GameMgr::instance;
+  if (gm && !gm->m_Dead && gm->m_Ball) m_FollowPlayer = gm->m_Ball;
+  return nullptr;
+}
+
+bool EnemyBall::SetFollowTargetPos(GameObject* follow, float& followTargetTime) {
+  followTargetTime = 0.f;
+  m_TargetPos.y = kNoTarget;
+  if (!follow) return false;
+  Transform* b = ball();
+  Vector3 pos = b->position();
+  Vector3 target = follow->transform()->position();
+  float dist = engine::math::Distance(pos, target);
+  Quaternion q0 = engine::math::LookRotation(target - pos);
+  for (float step : {15.f, -15.f}) {
+    Quaternion q = q0;
+    for (int i = 0; i < 6; ++i) {
+      Vector3 c = q * engine::math::Forward();
+      bool ok = FloorBelow(pos + c * (0.5f * dist), 1.f) && FloorBelow(pos + c * (0.3f * dist), 1.f) &&
+                FloorBelow(pos + c * (0.1f * dist), 1.f);
+      if (ok) {
+        if (i == 0) return false;
+        Vector3 wp = pos + c * (0.5f * dist);
+        if (engine::math::Distance(wp, target) > dist) {
+          m_TargetPos.y = kNoTarget;
+          break;
+        }
+        m_TargetPos = wp;
+        followTargetTime = 0.5f * dist / m_Speed + 0.5f;
+        return true;
+      }
+      q = engine::math::AngleAxis(step, Vector3{0, 1, 0}) * q;
+    }
+  }
+  return false;
+}
+
+// [SECTION] Bumping
+
+void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
+  if (other.CompareTag("Stage")) return;
+  GameMgr* gm = GameMgr::instance;
+  Transform* self = ball();
+  Vector3 ownPos = self->position();
+  Vector3 otherPos = other.transform()->position();
+  Vector3 mid = (ownPos + otherPos) * 0.5f;
+  if (GameObject* star = Instantiate("star", mid)) Destroy(star, 2.f);
+  if (m_Model && !(TweenActive(m_CatCollisionTweener) && TweenPlaying(m_CatCollisionTweener))) {
+    float s = m_Model->transform()->localScale().x * 1.06f;
+    m_CatCollisionTweener = TweenScale(m_Model->transform(), Vector3{s}, 0.08f, 4);
+  }
+  m_LastCollider = &other;
+  m_LastCollisionTime = gm ? gm->m_GameTime : 0.f;
+
+  Vector3 vB{0.f};
+  float mB = 0.f;
+  if (gm) gm->GetBallVolecityAndMassByCollider(&other, vB, mB);
+  Vector3 n = NormalizedOrZero(ownPos - otherPos);
+  m_CollisionDir = n;
+  Vector3 vA = m_Velocity;
+  float mA = m_Mass + m_SpringBuffer * GameMgr::SPRING_PARAM_SELF;
+  float denom = mB + mA;
+  float s = denom != 0.f ? (std::min(glm::dot(n, vB), 5.f) * 2.f * mB + glm::dot(n, vA) * (mA - mB)) / denom : 0.f;
+  Vector3 fwd = engine::math::Normalized(self->forward());
+  bool rear = glm::dot(n, fwd) >= GameMgr::KICK_ASS_DOT;
+  if (rear) {
+    if (m_KickTipUI) {
+      m_KickTipUI->ResetDuration();
+    } else {
+      m_KickTipUI = UIKickAssTip::ShowKickAssTip(m_Ball.get(), Vector3{0, 1, 0});
+    }
+    if (m_Animator) FireKick(m_Animator.get());
+    if (GameObject* smoke = Instantiate("smoke", mid + Vector3{0, 0.5f, 0}, engine::math::LookRotation({0, 1, 0}, {0, 0, 1}))) {
+      Destroy(smoke, 2.f);
+    }
+    s += GameMgr::KICK_ASS_SPEED_ADD * mB;
+    if (!m_FirBallEffect) m_FirBallEffect = Instantiate("fire_ball", ownPos - fwd + Vector3{0, 0.5f, 0});
+  }
+  s += m_CollisionJetSpeed;
+  if (s < 0.f) {
+    n = -n;
+    m_CollisionDir = n;
+    s = -s;
+  }
+  m_CollisionSpeed = s;
+  if (MatchEvents::enabled()) {
+    int otherId = -1;
+    if (EnemyBall* ob = GetEnemyBallByCollider(&other)) {
+      otherId = ob->m_PlayerId;
+    } else if (gm && gm->m_Collider && gm->m_Collider.get() == &other) {
+      otherId = 0;
+    }
+    MatchEvents::Emit("bump", {{"a", m_PlayerId},
+                               {"b", otherId >= 0 ? nlohmann::json(otherId) : nlohmann::json(nullptr)},
+                               {"speed", s},
+                               {"rear", rear}});
+  }
+  if (m_CorCollisionUpdate) StopRoutine(m_CorCollisionUpdate);
+  m_CorCollisionUpdate = 0;
+  m_CorCollisionUpdate = StartRoutine(CorCollisionUpdate(n, s));
+}
+
+engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
+  while (true) {
+    if (speed <= 0.f) {
+      m_CorCollisionUpdate = 0;
+      if (m_FirBallEffect) {
+        StopParticles(m_FirBallEffect.get());
+        Destroy(m_FirBallEffect.get(), 2.f);
+        m_FirBallEffect = nullptr;
+      }
+      co_return;
+    }
+    float dt = Dt();
+    Transform* b = ball();
+    b->position(b->position() + dir * speed * dt);
+    speed -= dt * m_CollisionFade;
+    if (m_FirBallEffect) {
+      m_FirBallEffect->transform()->position(b->position() - engine::math::Normalized(b->forward()) + Vector3{0, 0.5f, 0});
+    }
+    co_await engine::WaitFrame{};
+  }
+}
+
+// [SECTION] Growth, kills, death
+
+void EnemyBall::Bigger(int cnt) {
+  Vector3 target = m_LastTargetBiggerScale;
+  for (int i = 0; i < cnt; ++i) {
+    if (m_BufferFlag) m_BufferFlag->transform()->localScale(m_BufferFlag->transform()->localScale() * GameConfig::BIGGER_SIZE_ADD);
+    m_Mass *= GameConfig::BIGGER_MASS_ADD;
+    target *= GameConfig::BIGGER_SIZE_ADD;
+  }
+  if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
+  m_LastTargetBiggerScale = target;
+  Ref<GameObject> trail = m_Trail;
+  m_BiggerTweener = TweenScale(ball(), target, 0.3f, 1, [trail] {
+    if (trail) trail->transform()->localPosition(GameMgr::TRAIL_OFFSET_POS);
+  });
+}
+
+void EnemyBall::OnKillOne(int hisKillCnt) {
+  if (m_Dead) return;
+  ++m_KillCnt;
+  int steps = hisKillCnt < 0 ? 1 : hisKillCnt + 1;
+  Bigger(steps);
+  if (MatchEvents::enabled()) {
+    MatchEvents::Emit("kill", {{"killer", m_PlayerId}, {"victim", 0}, {"victim_kills", hisKillCnt},
+                               {"coins", 0}, {"growth_steps", steps}});
+  }
+}
+
+void EnemyBall::Die() {
+  GameMgr* gm = GameMgr::instance;
+  ClearAllBuffer();
+  if (m_UICountry) {
+    Destroy(m_UICountry->gameObject());
+    m_UICountry = nullptr;
+  }
+  Ref<GameObject> self = gameObject();
+  TweenHeightBy(ball(), -15.f, 1.5f, [self] {
+    if (self) self->SetActive(false);
+  });
+  Vector3 pos = ball()->position();
+  float now = gm ? gm->m_GameTime : 0.f;
+  int killer = -1;
+  nlohmann::json touchAge = nullptr;
+  if (m_LastCollider) touchAge = now - m_LastCollisionTime;
+  if (m_LastCollider && now < m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
+    EnemyBall* kb = GetEnemyBallByCollider(m_LastCollider.get());
+    if (!kb) {
+      if (gm) {
+        bool credited = !gm->m_Dead;
+        int k = m_KillCnt < 0 ? 0 : m_KillCnt;
+        gm->OnKillOne(m_KillCnt, gameObject());
+        if (credited) {
+          killer = 0;
+          if (MatchEvents::enabled()) {
+            MatchEvents::Emit("kill", {{"killer", 0}, {"victim", m_PlayerId}, {"victim_kills", m_KillCnt},
+                                       {"coins", k * 10 + 50}, {"growth_steps", k + 1}});
+          }
+        }
+      }
+    } else if (!kb->m_Dead) {
+      ++kb->m_KillCnt;
+      int steps = m_KillCnt < 0 ? 1 : m_KillCnt + 1;
+      kb->Bigger(steps);
+      killer = kb->m_PlayerId;
+      if (MatchEvents::enabled()) {
+        MatchEvents::Emit("kill", {{"killer", kb->m_PlayerId}, {"victim", m_PlayerId}, {"victim_kills", m_KillCnt},
+                                   {"coins", 0}, {"growth_steps", steps}});
+      }
+    }
+  }
+  if (MatchEvents::enabled()) {
+    MatchEvents::Emit("fall", {{"ball", m_PlayerId},
+                               {"killer", killer >= 0 ? nlohmann::json(killer) : nlohmann::json(nullptr)},
+                               {"touch_age", touchAge}});
+  }
+  if (gm) gm->OnDeadOne(pos, false);
+  UIDeadSoul::ShowDeadSoulTip(pos);
+  if (GetEnemyAliveNum() == 0 && gm && !gm->m_Dead) gm->OnWin();
+}
+
+void EnemyBall::ResetBall() {
+  gameObject()->SetActive(true);
+  StopAllRoutines();
+  m_CorCollisionUpdate = 0;
+  m_CorBombCollisionUpdate = 0;
+  ball()->position(m_BallResetPos);
+  ball()->localScale(Vector3{1.f});
+  m_Mass = 1.f;
+  m_LastCollider = nullptr;
+  m_Follow = nullptr;
+  m_FollowPlayer = nullptr;
+  m_Dead = false;
+  m_Stop = false;
+}
+
+// [SECTION] Buffs and bombs
+
+void EnemyBall::OnPropBombExplode(GameObject* bomb, const PropConfigUnit& config, std::vector<int>& pushed) {
+  if (!bomb) return;
+  Vector3 bp = bomb->transform()->position();
+  for (auto& r : m_EnemyBallList) {
+    EnemyBall* e = r.get();
+    if (!e || e->m_Dead) continue;
+    Vector3 d = e->ball()->position() - bp;
+    float d2 = glm::dot(d, d);
+    if (config.m_BombRadiusSqr > d2) {
+      Vector3 h{d.x, 0.f, d.z};
+      Vector3 dir = NormalizedOrZero(h);
+      float speed = (config.m_BombRadiusSqr - d2) * config.m_Power;
+      if (e->m_CorBombCollisionUpdate) e->StopRoutine(e->m_CorBombCollisionUpdate);
+      e->m_CorBombCollisionUpdate = 0;
+      e->m_CorBombCollisionUpdate = e->StartRoutine(e->CorBombCollisionUpdate(dir, speed));
+      pushed.push_back(e->m_PlayerId);
+    }
+  }
+}
+
+engine::Routine EnemyBall::CorBombCollisionUpdate(Vector3 dir, float speed) {
+  while (true) {
+    if (speed <= 0.f) {
+      m_CorBombCollisionUpdate = 0;
+      co_return;
+    }
+    float dt = Dt();
+    ball()->position(ball()->position() + dir * speed * dt);
+    speed -= dt * m_CollisionFade;
+    co_await engine::WaitFrame{};
+  }
+}
+
+namespace {
+EnemyBall* FirstLiveWithId(int playerId) {
+  for (auto& r : EnemyBall::m_EnemyBallList) {
+    if (r && !r->m_Dead && r->m_PlayerId == playerId) return r.get();
+  }
+  return nullptr;
+}
+}  // namespace
+
+void EnemyBall::OnSpeedUpBufferGet(int playerId, const PropConfigUnit& config) {
+  if (EnemyBall* e = FirstLiveWithId(playerId)) {
+    e->ClearAllBuffer();
+    e->AddSpeedBuffer(config.m_Power, config.m_Duration);
+  }
+}
+void EnemyBall::OnSlowDownBufferGet(int playerId, const PropConfigUnit& config) {
+  if (EnemyBall* e = FirstLiveWithId(playerId)) {
+    e->ClearAllBuffer();
+    e->AddSpeedBuffer(-config.m_Power, config.m_Duration);
+  }
+}
+void EnemyBall::OnSpringBufferGet(int playerId, const PropConfigUnit& config) {
+  if (EnemyBall* e = FirstLiveWithId(playerId)) {
+    e->ClearAllBuffer();
+    e->AddSpringBuffer(config.m_Power, config.m_Duration);
+  }
+}
+
+void EnemyBall::AddSpeedBuffer(float buffer, float duration) {
+  if (m_Dead) return;
+  m_SpeedBuffer = buffer;
+  std::string type = buffer > 0 ? "SpeedUp" : "SlowDown";
+  if (MatchEvents::enabled()) {
+    MatchEvents::Emit("buff", {{"ball", m_PlayerId}, {"type", type}, {"power", buffer}, {"duration", duration}});
+  }
+  if (GameConfig::instance) {
+    Ref<EnemyBall> self = this;
+    m_SpeedBufferDelay = GameConfig::instance->DelayDo(duration, [self, type] {
+      if (!self) return;
+      self->m_SpeedBuffer = 0.f;
+      self->m_SpeedBufferDelay = 0;
+      if (self->m_BufferFlag) {
+        KillTweensOf(self->m_BufferFlag->transform());
+        Destroy(self->m_BufferFlag.get());
+        self->m_BufferFlag = nullptr;
+      }
+      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", self->m_PlayerId}, {"type", type}});
+    });
+  }
+  if (!m_BufferFlag) MakeBufferFlag(buffer > 0 ? "Props/acceleration_flag" : "Props/decelerate_flag", duration);
+}
+
+void EnemyBall::AddSpringBuffer(float buffer, float duration) {
+  if (m_Dead) return;
+  m_SpringBuffer = buffer;
+  AddSphereRadius(gameObject(), buffer);
+  if (MatchEvents::enabled()) {
+    MatchEvents::Emit("buff", {{"ball", m_PlayerId}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
+  }
+  if (GameConfig::instance) {
+    Ref<EnemyBall> self = this;
+    m_SpringBufferDelay = GameConfig::instance->DelayDo(duration, [self] {
+      if (!self) return;
+      AddSphereRadius(self->gameObject(), -self->m_SpringBuffer);
+      self->m_SpringBuffer = 0.f;
+      self->m_SpringBufferDelay = 0;
+      if (self->m_BufferFlag) {
+        KillTweensOf(self->m_BufferFlag->transform());
+        Destroy(self->m_BufferFlag.get());
+        self->m_BufferFlag = nullptr;
+      }
+      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", self->m_PlayerId}, {"type", "Spring"}});
+    });
+  }
+  if (!m_BufferFlag) MakeBufferFlag("Props/spring_flag", duration);
+}
+
+void EnemyBall::MakeBufferFlag(const std::string& templ, float duration) {
+  GameObject* flag = Instantiate(templ);
+  if (!flag) return;
+  flag->transform()->localScale(flag->transform()->localScale() * m_LastTargetBiggerScale.x);
+  TweenSpinForever(flag->transform(), 2.f);
+  m_BufferFlag = flag;
+  StartRoutine(CorBufferFlag(flag, duration));
+}
+
+engine::Routine EnemyBall::CorBufferFlag(Ref<GameObject> flag, float duration) {
+  float t = std::min(0.3f * duration, 2.f);
+  float w = duration - t;
+  auto steady = [this]() { return ball()->position() + Vector3{0, 1, 0} * (0.9f * m_LastTargetBiggerScale.y); };
+  while (w > 0.f && flag) {
+    flag->transform()->position(steady());
+    w -= Dt();
+    co_await engine::WaitFrame{};
+  }
+  float p = 0.f;
+  while (flag && t > 0.f) {
+    flag->transform()->position(p > 0.f ? steady() : steady() + Vector3{0, 999.9f, 0});
+    if (p <= -0.15f) p = 0.15f;
+    float dt = Dt();
+    p -= dt;
+    t -= dt;
+    co_await engine::WaitFrame{};
+  }
+}
+
+void EnemyBall::ClearAllBuffer() {
+  bool had = m_SpeedBuffer != 0.f || m_SpringBuffer != 0.f;
+  std::string type = m_SpringBuffer != 0.f ? "Spring" : (m_SpeedBuffer > 0.f ? "SpeedUp" : "SlowDown");
+  if (m_BufferFlag) {
+    KillTweensOf(m_BufferFlag->transform());
+    Destroy(m_BufferFlag.get());
+    m_BufferFlag = nullptr;
+  }
+  m_SpeedBuffer = 0.f;
+  if (m_SpeedBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpeedBufferDelay);
+  m_SpeedBufferDelay = 0;
+  if (m_SpringBuffer != 0.f) AddSphereRadius(gameObject(), -m_SpringBuffer);
+  m_SpringBuffer = 0.f;
+  if (m_SpringBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpringBufferDelay);
+  m_SpringBufferDelay = 0;
+  if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", m_PlayerId}, {"type", type}});
+}

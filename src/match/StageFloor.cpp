@@ -1,0 +1,36 @@
+#include "match/StageFloor.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/ShapeMeshes.h"
+#include "engine/render/MeshFilter.h"
+
+void StageFloor::Awake() {
+  engine::MeshData data;
+  if (shape == "ring") {
+    data = engine::ShapeMeshes::Ring(innerRadius, radius, segments, thickness);
+  } else if (shape == "holes") {
+    std::vector<engine::DiscHole> hs;
+    for (const auto& h : holes) hs.push_back({{h.x, h.y}, h.z});
+    data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, 24, thickness);
+  } else if (shape == "box") {
+    data = engine::ShapeMeshes::Box(size);
+    // A box floor's top face sits at y = 0 like the flat shapes.
+    for (auto& v : data.vertices) v.y -= size.y * 0.5f;
+  } else {
+    if (shape != "disc") engine::Debug::LogError("StageFloor", "Unknown floor shape " + shape + ", using a disc");
+    data = engine::ShapeMeshes::Disc(radius, segments, thickness);
+  }
+  auto* collider = GetComponent<engine::MeshCollider>();
+  if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();
+  collider->mesh(data);
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->positions = data.vertices;
+  mesh->indices = data.indices;
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  auto* filter = GetComponent<engine::MeshFilter>();
+  if (!filter) filter = gameObject()->AddComponent<engine::MeshFilter>();
+  filter->SetMesh(mesh);
+}

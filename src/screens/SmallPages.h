@@ -1,0 +1,51 @@
+// The small pages the match and the scene loader call: victory, first-match tip, rating,
+// loading, and the blank root page the in-match overlays live on.
+#pragma once
+
+#include "screens/UISystem.h"
+
+/// Shown for 3 s after a win, before the result page.
+class UIPVictory : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPVictory";
+  static UIPVictory* CreateAndShow();
+  static void HideIfShown();
+  void OnShow() override;
+};
+
+/// The how-to-play tip shown before the first match; closing it deletes it.
+class UIPTip : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPTip";
+  static UIPTip* CreateAndShow();
+  static bool Exists();
+  void OnClickClose();
+  void OnHide() override;
+};
+
+/// The rating prompt.
+class UIPRate : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPRate";
+  static UIPRate* CreateAndShowWithAnimation();
+  void OnClickLike();
+  void OnClickUnlike();
+  void OnClickClose() { HideWithAnimation(); }
+  void OnHide() override;
+};
+
+/// The loading page of the scene transit: shows a percentage.
+class UIPLoading : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPLoading";
+  void SetProgress(int progress) { m_Progress = progress; }
+  int m_Progress = 0;
+};
+
+/// The page behind everything: the in-match overlays are its children.
+class UIPBlankRoot : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPBlankRoot";
+  /// The page's root object (made with the page on first use).
+  static engine::Transform* RootTransform();
+};

@@ -1,0 +1,115 @@
+#include "screens/UIPGameFinish.h"
+
+#include "app/KXGame.h"
+#include "match/GameConfig.h"
+#include "match/GameMgr.h"
+#include "match/MatchAudio.h"
+#include "match/MatchData.h"
+
+bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
+
+namespace {
+struct RegisterReset {
+  RegisterReset() { engine::ResetRegistry::Register("UIPGameFinish", [] { UIPGameFinish::IS_WATCH_REWARD_AD = false; }); }
+} g_RegisterReset;
+}  // namespace
+
+void UIPGameFinish::Fill(int rank, int kill, int coin) {
+  m_Rank = rank;
+  m_Kill = kill;
+  m_CoinNum = coin;
+  m_CoinText = coin;
+  m_CountUpTime = -1.f;
+  m_ContinueShown = true;
+}
+
+UIPGameFinish* UIPGameFinish::ShowWithLost(int rank, int kill, int coin, const std::string& killBy) {
+  IS_WATCH_REWARD_AD = false;
+  MatchAudio::StopMusicFade();
+  GameConfig::PlayGameSound("Xylophone LOSE", 0.f);
+  UIPGameFinish* page = UISystem::instance().CreateAndGetUIPage<UIPGameFinish>("UIPage/");
+  page->m_RankSprite = rank < 3 ? "paiming2" : "paiming3";
+  page->Fill(rank, kill, coin);
+  page->m_ResultLine = killBy.empty() ? GameConfig::GetString("tip_lose") : GameConfig::GetString("tip_killby", {killBy});
+  page->m_Win = false;
+  page->ShowWithAnimation();
+  page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
+  return page;
+}
+
+UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
+  IS_WATCH_REWARD_AD = false;
+  UIPGameFinish* page = UISystem::instance().CreateAndGetUIPage<UIPGameFinish>("UIPage/");
+  page->m_RankSprite = "paiming1";
+  page->Fill(rank, kill, coin);
+  page->m_ResultLine = GameConfig::GetString("tip_win");
+  page->m_Win = true;
+  page->ShowWithAnimation();
+  if (KXGameGates::CanShowChestAfterGame()) {
+    // The chest page comes with the UI work; until then the block passes and continue returns.
+    page->m_ContinueShown = false;
+    page->m_DoubleShown = false;
+    UIBlockOP::instance().Begin(2.f, [page] {
+      if (UISystem::instance().GetUIPage<UIPGameFinish>() == page) page->m_ContinueShown = true;
+    });
+  } else {
+    page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
+  }
+  return page;
+}
+
+UIPGameFinish* UIPGameFinish::Shown() {
+  if (!UISystem::isInstanceExist()) return nullptr;
+  UIPGameFinish* p = UISystem::instance().GetUIPage<UIPGameFinish>();
+  return p && p->isVisible() ? p : nullptr;
+}
+
+void UIPGameFinish::OnClickContinue() {
+  if (!isVisible() || !m_ContinueShown) return;
+  int coins = m_CoinNum;
+  HideWithAnimation();
+  if (GameMgr::instance) GameMgr::instance->ResetGame(coins);
+}
+
+void UIPGameFinish::OnClickDoubleReward() {
+  if (!isVisible() || !m_DoubleShown) return;
+  m_DoubleShown = false;
+  KXGameGates::ShowRewardedVideo([this](EAdRes res) {
+    if (res != EAdRes::Success) return;
+    IS_WATCH_REWARD_AD = true;
+    UIBlockOP::instance().Begin(0.4f, [this] {
+      match::ProfileAddDoubleRewardCount();
+      match::ProfileAddCoin(m_CoinNum);
+      StartCountUp(m_CoinNum);
+      m_CoinNum *= 2;
+      KXGame::BeginUploadPlayerStatus(false);
+    });
+  });
+}
+
+void UIPGameFinish::OnGetCoinFromChest(int coin) {
+  IS_WATCH_REWARD_AD = true;
+  if (!isVisible()) return;
+  m_CoinNum += coin;
+  m_ContinueShown = false;
+  StartCountUp(coin);
+  KXGame::BeginUploadPlayerStatus(false);
+}
+
+void UIPGameFinish::StartCountUp(int addCoin) {
+  m_CountFrom = m_CoinText;
+  m_CountTo = m_CoinText + addCoin;
+  m_CountUpTime = 0.f;
+}
+
+void UIPGameFinish::DoUpdate(float dt) {
+  if (m_CountUpTime < 0.f) return;
+  m_CountUpTime += dt;
+  if (m_CountUpTime >= 1.5f) {
+    m_CoinText = m_CountTo;
+    m_CountUpTime = -1.f;
+    m_ContinueShown = true;
+  } else {
+    m_CoinText = m_CountFrom + static_cast<int>(static_cast<float>(m_CountTo - m_CountFrom) * (m_CountUpTime / 1.5f));
+  }
+}

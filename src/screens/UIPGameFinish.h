@@ -1,0 +1,43 @@
+// UIPGameFinish: the result page — rank, kills, coins, the result line; continue (back into
+// the next match, flying the coins into the main page's counter) and double reward.
+#pragma once
+
+#include <string>
+
+#include "screens/UISystem.h"
+
+class UIPGameFinish : public UIPageCore {
+ public:
+  static constexpr const char* kPageName = "UIPGameFinish";
+  /// A rewarded video was watched for this result (read by the game service client).
+  static bool IS_WATCH_REWARD_AD;
+
+  static UIPGameFinish* ShowWithLost(int rank, int kill, int coin, const std::string& killBy);
+  static UIPGameFinish* ShowWithWin(int rank, int kill, int coin);
+  /// The shown result page, or null.
+  static UIPGameFinish* Shown();
+
+  /// Continue: ResetGame with the coins shown, then hide.
+  void OnClickContinue();
+  /// Double reward through a rewarded video.
+  void OnClickDoubleReward();
+  void OnGetCoinFromChest(int coin);
+
+  void DoUpdate(float dt) override;
+
+  bool m_Win = false;
+  int m_CoinNum = 0;
+  int m_Rank = 0;
+  int m_Kill = 0;
+  std::string m_RankSprite;
+  std::string m_ResultLine;
+  bool m_ContinueShown = true;
+  bool m_DoubleShown = false;
+  int m_CoinText = 0;
+
+ private:
+  void Fill(int rank, int kill, int coin);
+  void StartCountUp(int addCoin);
+  float m_CountUpTime = -1.f;
+  int m_CountFrom = 0, m_CountTo = 0;
+};
