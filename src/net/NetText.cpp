@@ -35,13 +35,18 @@ size_t ValidSequence(const uint8_t* data, size_t size, size_t i) {
 
 }  // namespace
 
-void ToRequestField(std::string_view text, int16_t& length, std::vector<uint8_t>& bytes) {
+size_t FieldBytes(std::string_view text) {
   size_t n = text.size();
   if (n > kMaxRequestTextBytes) {
     n = kMaxRequestTextBytes;
     while (n > 0 && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80) --n;  // keep whole characters
-    engine::Debug::LogWarning("NetData", "text field cut to " + std::to_string(n) + " bytes");
   }
+  return n;
+}
+
+void ToRequestField(std::string_view text, int16_t& length, std::vector<uint8_t>& bytes) {
+  const size_t n = FieldBytes(text);
+  if (n < text.size()) engine::Debug::LogWarning("NetData", "text field cut to " + std::to_string(n) + " bytes");
   bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
   bytes.push_back(0);
   length = static_cast<int16_t>(bytes.size());

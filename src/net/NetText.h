@@ -15,6 +15,9 @@ namespace nettext {
 /// The longest text a request can carry (the length field is a signed 16-bit count incl. the 0).
 constexpr size_t kMaxRequestTextBytes = 32766;
 
+/// How many bytes of `text` a length field can carry (all, or a cut at a character boundary).
+size_t FieldBytes(std::string_view text);
+
 /// Fills a request's length field and byte array from `text`. Text longer than the field can
 /// state is cut at a character boundary (logged as a warning).
 void ToRequestField(std::string_view text, int16_t& length, std::vector<uint8_t>& bytes);

@@ -28,8 +28,7 @@ std::vector<uint8_t> RawNetData::GetBytes() const {
 }
 
 int RawNetData::Raw_GetSize_Text(std::string_view text) {
-  const size_t n = text.size() > nettext::kMaxRequestTextBytes ? nettext::kMaxRequestTextBytes : text.size();
-  return 2 + static_cast<int>(n) + 1;
+  return 2 + static_cast<int>(nettext::FieldBytes(text)) + 1;
 }
 
 int RawNetData::Raw_GetBytes_Text(OutBytes data, int start, std::string_view text) {
