@@ -22,8 +22,10 @@ constexpr int kKills = 400;
 std::string Padding(int gen) { return "gen:" + std::to_string(gen) + ":" + std::string(1500, 'p'); }
 
 // Saves whole states with generations after `first` (the stored one when 0); `saves` < 0
-// means forever. Ends the process.
-[[noreturn]] void SaveLoop(const std::string& dir, int first, int saves) {
+// means forever. After its first save it writes one byte to `readyFd` (when >= 0), so the
+// parent's kills land among saves however slowly a loaded machine schedules the child.
+// Ends the process.
+[[noreturn]] void SaveLoop(const std::string& dir, int first, int saves, int readyFd = -1) {
   SettingsStore store(dir);
   int gen = first ? first : store.GetInt("gen", 0);
   for (int n = 0; saves < 0 || n < saves; ++n) {
@@ -35,6 +37,12 @@ std::string Padding(int gen) { return "gen:" + std::to_string(gen) + ":" + std::
     }
     store.SetInt("gen", gen);
     if (!store.Save()) ::_exit(3);
+    if (readyFd >= 0) {
+      char one = 1;
+      if (::write(readyFd, &one, 1) != 1) ::_exit(4);
+      ::close(readyFd);
+      readyFd = -1;
+    }
   }
   ::_exit(0);
 }
@@ -67,9 +75,18 @@ TEST(SettingsCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
   int distinct = 0;
   const auto started = std::chrono::steady_clock::now();
   for (int kill = 0; kill < kKills; ++kill) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) SaveLoop(dir.path(), 0, -1);
+    if (pid == 0) {
+      ::close(ready[0]);
+      SaveLoop(dir.path(), 0, -1, ready[1]);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the saving process never finished a save";
+    ::close(ready[0]);
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -87,8 +104,9 @@ TEST(SettingsCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
     lastGen = gen;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  // The kills must land while saves are going on, not only before the first one.
-  EXPECT_GT(distinct, kKills / 10) << "only " << distinct << " new states in " << seconds << " s";
+  // Each child finished at least one save before its kill, so every reopen must see a newer
+  // state than the one before: a completed save is never lost.
+  EXPECT_EQ(distinct, kKills) << "only " << distinct << " new states in " << seconds << " s";
   std::printf("%d kills, %d new states, last generation %d, %.1f s\n", kKills, distinct, lastGen, seconds);
 }
 
