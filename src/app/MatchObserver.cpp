@@ -24,15 +24,16 @@ bool MatchObserver::OpenLog(const std::string& path) {
 
 void MatchObserver::Install() {
   MatchEvents::SetSink([this](const std::string& ev, const nlohmann::json& f) { OnEvent(ev, f); });
+  MatchEvents::SetMatchSetupSink([this] { ++m_Match; });
 }
 
-void MatchObserver::Uninstall() { MatchEvents::SetSink(nullptr); }
+void MatchObserver::Uninstall() {
+  MatchEvents::SetSink(nullptr);
+  MatchEvents::SetMatchSetupSink(nullptr);
+}
 
 void MatchObserver::OnEvent(const std::string& ev, const nlohmann::json& fields) {
-  if (ev == "match_ready") {
-    ++m_Match;
-    m_Stage = fields.value("stage", 0);
-  }
+  if (ev == "match_ready") m_Stage = fields.value("stage", 0);
   if (m_File) {
     nlohmann::json line = nlohmann::json::object();
     line["ev"] = ev;

@@ -314,6 +314,9 @@ bool EnemyBall::SetFollowTargetPos(GameObject* follow, float& followTargetTime) 
 
 void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
   if (other.CompareTag("Stage")) return;
+  // Only another ball's trigger bumps: the game's layer matrix also lets props and the balls'
+  // solid pushers reach this trigger, and those are no ball to bump against.
+  if (!other.GetComponent<BallCollision>()) return;
   GameMgr* gm = GameMgr::instance;
   Transform* self = ball();
   Vector3 ownPos = self->position();

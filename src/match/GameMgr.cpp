@@ -118,6 +118,7 @@ void GameMgr::OnSceneReady(int stageId) {
 }
 
 engine::Routine GameMgr::CorOnSceneReady(int stageId) {
+  MatchEvents::BeginMatchSetup();
   m_StageId = stageId;
   if (const StageConfigUnit* stage = StageConfig(stageId)) MatchAudio::PlayMusic(stage->m_BackgroundMusic);
 

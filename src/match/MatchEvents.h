@@ -17,4 +17,8 @@ class MatchEvents {
   static bool enabled();
   /// Passes one event to the observer, if any.
   static void Emit(const std::string& ev, const nlohmann::json& fields);
+  /// Observer of the start of a stage set-up (before its ground props), so events can be
+  /// numbered by match. Empty: none.
+  static void SetMatchSetupSink(std::function<void()> sink);
+  static void BeginMatchSetup();
 };

@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""Writes the match's content as data assets: the 13 stage scenes, the "blank" scene, the ball,
+bot, prop, flag, effect and character templates, and their materials.
+
+Run from the repository root:  python3 tools/stagegen/make_content.py
+The output is committed; run it again after changing a stage here. Every spawn point and prop
+place is checked against the stage's floor before it is written, so a stage never puts a ball
+or a prop over a gap.
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+LAYER_STAGE, LAYER_PROP, LAYER_CAT = 9, 11, 12
+
+
+def write(rel, doc):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def r3(v):
+    return [round(float(x), 4) for x in v]
+
+
+# [SECTION] Materials
+
+MATERIALS = {
+    "floor_wood": "#C8955A", "floor_grass": "#6DBE5A", "floor_sand": "#E8D08C", "floor_snow": "#EEF4FA",
+    "floor_stone": "#9A9EA6", "floor_lava": "#5A3A34", "floor_space": "#3C3F6E", "floor_tatami": "#CFC27A",
+    "floor_ice": "#BFE6F5", "floor_metal": "#8C96A0", "floor_gold": "#D9B44A", "floor_coral": "#F0A28C",
+    "floor_night": "#4A5A7A", "edge": "#5C4632", "bridge": "#A87A4E",
+    "crate": "#B07A42", "barrel": "#7A4A2A", "cone": "#F07828", "haybale": "#E4C25A", "watermelon": "#3E9A3A",
+    "gold": "#F2C230", "bomb": "#2A2A30", "fuse": "#F0E0A0", "speed": "#3CC8F0", "slow": "#8A5AE0",
+    "spring": "#5AE07A", "pole": "#DDDDDD", "cup": "#F5C842", "shadow": "#00000066",
+    "trail": "#FFFFFFAA", "star": "#FFE45A", "smoke": "#DDDDDDAA", "fire": "#FF7A28", "key": "#FFFFFF88",
+    "explosion": "#FFB040", "cat_white": "#F4F4F4", "cat_orange": "#F09A3E", "cat_gray": "#8E9398",
+    "cat_tuxedo": "#26262A", "cat_siamese": "#E8D8C0", "cat_calico": "#E8A050", "cat_tabby": "#C8843E",
+    "cat_black": "#1C1C20", "cat_ninja": "#30304A", "cat_sumo": "#F0C8A0", "cat_astronaut": "#E0E6F0",
+    "cat_pirate": "#8A3A2A", "cat_robot": "#A8B4C0", "cat_king": "#8A2AA8", "eye": "#202020", "nose": "#F08CA0",
+    "belt": "#C03030", "helmet": "#8AD0F0", "crown": "#F2C230", "hat": "#2A2A2A", "antenna": "#E04040",
+}
+TRANSPARENT = {"shadow", "trail", "smoke", "key"}
+ADDITIVE = {"star", "fire", "explosion"}
+
+
+def materials():
+    for name, colour in MATERIALS.items():
+        blend = "additive" if name in ADDITIVE else ("transparent" if name in TRANSPARENT else "opaque")
+        write(f"Materials/Match/{name}.json", {"color": colour, "lit": blend == "opaque", "blend": blend})
+
+
+def mr(material, **extra):
+    c = {"type": "MeshRenderer", "material": f"Materials/Match/{material}"}
+    c.update(extra)
+    return c
+
+
+def mesh(name, **params):
+    c = {"type": "MeshFilter", "mesh": name}
+    c.update(params)
+    return c
+
+
+# [SECTION] Floors: each stage is a list of pieces; a point is on the floor when a piece holds it.
+
+def disc(x, z, r, holes=()):
+    return {"kind": "holes" if holes else "disc", "x": x, "z": z, "r": r, "holes": list(holes)}
+
+
+def ring(x, z, inner, outer):
+    return {"kind": "ring", "x": x, "z": z, "r": outer, "inner": inner}
+
+
+def bridge(x0, z0, x1, z1, width):
+    return {"kind": "box", "a": (x0, z0), "b": (x1, z1), "w": width}
+
+
+def on_piece(p, x, z, margin):
+    if p["kind"] in ("disc", "holes", "ring"):
+        d = math.hypot(x - p["x"], z - p["z"])
+        if d > p["r"] - margin:
+            return False
+        if p["kind"] == "ring" and d < p["inner"] + margin:
+            return False
+        for hx, hz, hr in p["holes"] if p["kind"] == "holes" else ():
+            if math.hypot(x - p["x"] - hx, z - p["z"] - hz) < hr + margin:
+                return False
+        return True
+    (ax, az), (bx, bz) = p["a"], p["b"]
+    lx, lz = bx - ax, bz - az
+    length = math.hypot(lx, lz)
+    ux, uz = lx / length, lz / length
+    t = (x - ax) * ux + (z - az) * uz
+    s = -(x - ax) * uz + (z - az) * ux
+    return -margin <= t - 0 <= length + margin and abs(s) <= p["w"] / 2 - margin and margin <= t + margin <= length + margin
+
+
+def on_floor(pieces, x, z, margin=0.8):
+    return any(on_piece(p, x, z, margin) for p in pieces)
+
+
+def piece_node(i, p, material):
+    if p["kind"] == "box":
+        (ax, az), (bx, bz) = p["a"], p["b"]
+        length = math.hypot(bx - ax, bz - az)
+        yaw = math.degrees(math.atan2(bx - ax, bz - az))
+        comps = [{"type": "StageFloor", "shape": "box", "size": [p["w"], 0.5, length]}, mr("bridge")]
+        return {"name": f"Bridge{i}", "tag": "Stage", "layer": LAYER_STAGE,
+                "position": r3([(ax + bx) / 2, 0, (az + bz) / 2]), "rotation": r3([0, yaw, 0]), "components": comps}
+    comp = {"type": "StageFloor", "shape": p["kind"], "radius": p["r"], "thickness": 0.5, "segments": 64}
+    if p["kind"] == "ring":
+        comp["innerRadius"] = p["inner"]
+    if p["kind"] == "holes":
+        comp["holes"] = [r3(h) for h in p["holes"]]
+        comp["segments"] = 96
+    return {"name": f"Floor{i}", "tag": "Stage", "layer": LAYER_STAGE, "position": r3([p["x"], 0, p["z"]]),
+            "components": [comp, mr(material)]}
+
+
+def points_on_circle(pieces, n, radius, cx=0.0, cz=0.0, phase=0.0):
+    pts = []
+    for k in range(n):
+        a = phase + 2 * math.pi * k / n
+        pts.append((cx + radius * math.sin(a), cz + radius * math.cos(a)))
+    return pts
+
+
+def spread(pieces, n, seed, margin=1.0, min_gap=1.6):
+    """n points on the floor, spread out: a deterministic walk over a fine grid."""
+    xs = []
+    for p in pieces:
+        if p["kind"] == "box":
+            xs += [p["a"][0], p["b"][0]]
+            continue
+        xs += [p["x"] - p["r"], p["x"] + p["r"]]
+    zs = []
+    for p in pieces:
+        if p["kind"] == "box":
+            zs += [p["a"][1], p["b"][1]]
+            continue
+        zs += [p["z"] - p["r"], p["z"] + p["r"]]
+    cands = []
+    step = 0.5
+    x = min(xs)
+    while x <= max(xs):
+        z = min(zs)
+        while z <= max(zs):
+            if on_floor(pieces, x, z, margin):
+                cands.append((x, z))
+            z += step
+        x += step
+    # Farthest-point sampling from a seeded start, so the places cover the whole floor.
+    if not cands:
+        raise SystemExit("no floor for props")
+    chosen = [cands[(seed * 7919) % len(cands)]]
+    while len(chosen) < n:
+        best, bestd = None, -1.0
+        for c in cands:
+            d = min(math.hypot(c[0] - q[0], c[1] - q[1]) for q in chosen)
+            if d > bestd:
+                best, bestd = c, d
+        if bestd < min_gap:
+            break
+        chosen.append(best)
+    return chosen
+
+
+# [SECTION] Stages
+
+STAGES = [
+    # id, name, material, pieces, spawn layout, prop places, min scale, ambient
+    (1, "Dojo", "floor_tatami", [disc(0, 0, 9)], ("circle", 8, 6.0), 12, 0.55),
+    (2, "Garden pond", "floor_grass", [disc(0, 0, 10, [(0, 0, 2.6)])], ("circle", 8, 6.5), 14, 0.6),
+    (3, "Seaside ring", "floor_sand", [ring(0, 0, 3.2, 10.5)], ("circle", 9, 6.8), 16, 0.62),
+    (4, "Desert split", "floor_sand",
+     [bridge(-5.2, -8, -5.2, 8, 9.0), bridge(5.2, -8, 5.2, 8, 9.0), bridge(-0.8, 0, 0.8, 0, 2.0)],
+     ("rows", 10), 16, 0.6),
+    (5, "Snow islands", "floor_snow",
+     [disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
+      bridge(0, 6, -5.6, -3.5, 1.7), bridge(0, 6, 5.6, -3.5, 1.7), bridge(-5.6, -3.5, 5.6, -3.5, 1.7)],
+     ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 3), 15, 0.65),
+    (6, "City holes", "floor_stone", [disc(0, 0, 11, [(0, 4.8, 1.8), (-4.2, -2.4, 1.8), (4.2, -2.4, 1.8)])],
+     ("circle", 10, 7.8), 18, 0.6),
+    (7, "Volcano rim", "floor_lava", [disc(0, 0, 12)], ("circle", 12, 8.5), 24, 0.5),
+    (8, "Garden moat", "floor_grass", [ring(0, 0, 4.2, 11), disc(0, 0, 2.4), bridge(0, 1.6, 0, 5.0, 1.8)],
+     ("circle", 10, 7.6), 18, 0.62),
+    (9, "Space stations", "floor_space",
+     [disc(-6, 6, 4.2), disc(6, 6, 4.2), disc(-6, -6, 4.2), disc(6, -6, 4.2),
+      bridge(-6, 6, 6, 6, 1.6), bridge(-6, -6, 6, -6, 1.6), bridge(-6, 6, -6, -6, 1.6), bridge(6, 6, 6, -6, 1.6)],
+     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 20, 0.65),
+    (10, "Dojo square", "floor_wood", [bridge(0, -9, 0, 9, 18.0)], ("circle", 10, 6.5), 16, 0.55),
+    (11, "Ice field", "floor_ice",
+     [disc(0, 0, 10.5, [(0, 0, 1.6), (5.2, 3.0, 1.3), (-5.2, 3.0, 1.3), (0, -6.0, 1.3), (3.0, -3.2, 1.0)])],
+     ("circle", 9, 7.0), 16, 0.6),
+    (12, "Twin rings", "floor_metal", [disc(-6.5, 0, 6), disc(6.5, 0, 6), bridge(-3, 0, 3, 0, 3.2)],
+     ("islands", [(-6.5, 0), (6.5, 0)], 4), 14, 0.62),
+    (13, "Grand final", "floor_gold",
+     [disc(0, 0, 4.5), ring(0, 0, 6.3, 12), bridge(0, 3.5, 0, 7.3, 1.8), bridge(0, -3.5, 0, -7.3, 1.8),
+      bridge(3.5, 0, 7.3, 0, 1.8), bridge(-3.5, 0, -7.3, 0, 1.8)],
+     ("circle", 12, 9.0), 24, 0.55),
+]
+
+
+def spawn_points(pieces, layout):
+    if layout[0] == "circle":
+        _, n, radius = layout
+        pts = points_on_circle(pieces, n, radius)
+    elif layout[0] == "rows":
+        n = layout[1]
+        pts = []
+        for k in range(n):
+            side = -5.2 if k % 2 == 0 else 5.2
+            pts.append((side + (1.8 if k % 4 < 2 else -1.8), -6 + 12 * (k // 2) / max(1, (n // 2) - 1)))
+    else:
+        _, centres, per = layout
+        pts = []
+        for ci, (cx, cz) in enumerate(centres):
+            for k in range(per):
+                a = 2 * math.pi * (k + 0.5 * ci) / per
+                pts.append((cx + 2.4 * math.sin(a), cz + 2.4 * math.cos(a)))
+    for x, z in pts:
+        if not on_floor(pieces, x, z, 0.9):
+            raise SystemExit(f"spawn point ({x:.2f}, {z:.2f}) is not on the floor")
+
+    # The player starts unrotated, rolling towards +z: give it the spawn point with the longest
+    # run of floor ahead.
+    def reach(pt):
+        d = 0.0
+        while d < 30 and on_floor(pieces, pt[0], pt[1] + d + 0.25, 0.5):
+            d += 0.25
+        return d
+
+    best = max(range(len(pts)), key=lambda i: (reach(pts[i]), -i))
+    pts = [pts[best]] + pts[:best] + pts[best + 1:]
+    if not 6 <= len(pts) <= 12:
+        raise SystemExit(f"{len(pts)} spawn points (6 to 12 wanted)")
+    return pts
+
+
+def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
+    spawns = spawn_points(pieces, layout)
+    places = spread(pieces, prop_places, sid, margin=1.2, min_gap=1.4)
+    if len(places) < 8:
+        raise SystemExit(f"stage {sid}: only {len(places)} prop places")
+    for x, z in places:
+        if not on_floor(pieces, x, z, 1.0):
+            raise SystemExit(f"stage {sid}: prop place off the floor")
+    spawn_nodes = []
+    for i, (x, z) in enumerate(spawns):
+        yaw = math.degrees(math.atan2(-x, -z)) % 360  # face the middle
+        spawn_nodes.append({"name": f"Pos{i}", "position": r3([x, 0, z]), "rotation": r3([0, yaw, 0])})
+    # The player starts at spawn 0; it faces world forward (the design places it unrotated).
+    place_nodes = [{"name": f"Place{i}", "position": r3([x, 0, z])} for i, (x, z) in enumerate(places)]
+    floor = {"name": "Stage", "tag": "Stage", "layer": LAYER_STAGE,
+             "children": [piece_node(i, p, material) for i, p in enumerate(pieces)]}
+    backdrop = {"name": "Backdrop", "position": [0, -6, 0], "children": [
+        {"name": f"Cloud{i}", "position": r3([18 * math.sin(i * 1.3), -2 - i % 3, 18 * math.cos(i * 1.3)]),
+         "scale": [3, 0.6, 2],
+         "components": [mesh("sphere", radius=0.5), mr("floor_snow" if sid % 2 else "smoke"),
+                        {"type": "BackgroundObject"}] if i % 2 == 0 else
+         [mesh("sphere", radius=0.5), mr("smoke"),
+          {"type": "FloatEffect", "m_YOffsetFloat": True, "m_MinPosition": [0, -0.8, 0], "m_MaxPosition": [0, 0.8, 0],
+           "m_MinTime": 2.0, "m_MaxTime": 4.0}]}
+        for i in range(6)]}
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13.23, -7.21], "rotation": [61.4, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 200,
+                         "clearFlags": "solidColor", "backgroundColor": "#9FD8F0"}]},
+        {"name": "Directional Light", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]},
+        floor,
+        {"name": "StageMinScale", "scale": [min_scale, 1, min_scale]},
+        {"name": "PlayerPos", "children": spawn_nodes},
+        {"name": "PropPos", "children": place_nodes},
+        backdrop,
+    ]
+    write(f"Scenes/stage_{sid:02d}.json", {"about": f"Stage {sid}: {title}", "objects": objects})
+    return len(spawns), len(places)
+
+
+# [SECTION] Templates
+
+CHARACTERS = {
+    "cat_white": ("cat_white", None), "cat_orange": ("cat_orange", None), "cat_gray": ("cat_gray", None),
+    "cat_tuxedo": ("cat_tuxedo", "belt"), "cat_siamese": ("cat_siamese", None), "cat_calico": ("cat_calico", None),
+    "cat_tabby": ("cat_tabby", None), "cat_black": ("cat_black", None), "cat_ninja": ("cat_ninja", "belt"),
+    "cat_sumo": ("cat_sumo", "belt"), "cat_astronaut": ("cat_astronaut", "helmet"), "cat_pirate": ("cat_pirate", "hat"),
+    "cat_robot": ("cat_robot", "antenna"), "cat_king": ("cat_king", "crown"),
+}
+
+
+def character(name, body, extra):
+    # Sizes are in the model's own units; the match scales models by 2.268, so the body's
+    # radius 0.2 makes a ball of about 0.45.
+    parts = [
+        {"name": "Head", "position": [0, 0.14, 0.06], "components": [mesh("sphere", radius=0.11), mr(body)]},
+        {"name": "EarL", "position": [-0.07, 0.25, 0.06], "rotation": [0, 0, 20],
+         "components": [mesh("cone", radius=0.035, height=0.07), mr(body)]},
+        {"name": "EarR", "position": [0.07, 0.25, 0.06], "rotation": [0, 0, -20],
+         "components": [mesh("cone", radius=0.035, height=0.07), mr(body)]},
+        {"name": "EyeL", "position": [-0.04, 0.16, 0.16], "components": [mesh("sphere", radius=0.016), mr("eye")]},
+        {"name": "EyeR", "position": [0.04, 0.16, 0.16], "components": [mesh("sphere", radius=0.016), mr("eye")]},
+        {"name": "Nose", "position": [0, 0.13, 0.17], "components": [mesh("sphere", radius=0.01), mr("nose")]},
+        {"name": "Tail", "position": [0, 0.02, -0.2], "rotation": [-40, 0, 0],
+         "components": [mesh("capsule", radius=0.02, height=0.16), mr(body)]},
+    ]
+    if extra == "belt":
+        parts.append({"name": "Belt", "position": [0, -0.02, 0], "components": [mesh("torus", radius=0.19, tube=0.02), mr("belt")]})
+    elif extra == "helmet":
+        parts.append({"name": "Helmet", "position": [0, 0.15, 0.06], "components": [mesh("sphere", radius=0.135), mr("helmet")]})
+    elif extra == "hat":
+        parts.append({"name": "Hat", "position": [0, 0.26, 0.06], "components": [mesh("cylinder", radius=0.09, height=0.05), mr("hat")]})
+    elif extra == "antenna":
+        parts.append({"name": "Antenna", "position": [0, 0.3, 0.06], "components": [mesh("cylinder", radius=0.008, height=0.08), mr("antenna")]})
+    elif extra == "crown":
+        parts.append({"name": "Crown", "position": [0, 0.27, 0.06], "components": [mesh("cylinder", radius=0.06, height=0.05), mr("crown")]})
+    write(f"Templates/Characters/{name}.json", {
+        "name": name, "layer": LAYER_CAT,
+        "children": [{"name": "Body", "layer": LAYER_CAT,
+                      "components": [mesh("sphere", radius=0.2), mr(body),
+                                     {"type": "Animator", "kickTrigger": "kick", "kickAmount": 0.25, "kickDuration": 0.3}],
+                      "children": parts}]})
+
+
+def templates():
+    # The player's ball: the trigger that meets other balls on the root, child 0 the solid
+    # pusher that moves props (hidden when the ball falls), child 1 the default model.
+    write("Templates/player.json", {
+        "name": "player", "layer": LAYER_CAT,
+        "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+                       {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                       {"type": "BallCollision"}],
+        "children": [
+            {"name": "Pusher", "layer": LAYER_CAT,
+             "components": [{"type": "SphereCollider", "radius": 0.45},
+                            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                            {"type": "PropChecker", "m_PlayerId": 0}],
+             "children": [{"name": "Shadow", "position": [0, 0.01, 0],
+                           "components": [mesh("disc", radius=0.5), mr("shadow", castShadows=False)]}]},
+            {"name": "cat_white", "template": "Characters/cat_white", "scale": [2.268, 2.268, 2.268]}]})
+    write("Templates/EnemyFactory.json", {
+        "name": "EnemyFactory", "layer": LAYER_CAT,
+        "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+                       {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                       {"type": "BallCollision"},
+                       {"type": "EnemyBall", "m_Ball": "."}],
+        "children": [
+            {"name": "Pusher", "layer": LAYER_CAT,
+             "components": [{"type": "SphereCollider", "radius": 0.45},
+                            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                            {"type": "PropChecker", "m_PlayerId": 1}],
+             "children": [{"name": "Shadow", "position": [0, 0.01, 0],
+                           "components": [mesh("disc", radius=0.5), mr("shadow", castShadows=False)]}]}]})
+    write("Templates/enemy.json", {"name": "enemy", "template": "EnemyFactory"})
+    write("Templates/CatTrail.json", {
+        "name": "CatTrail", "components": [{"type": "TrailRenderer", "time": 0.35, "startWidth": 0.5, "endWidth": 0.05,
+                                            "startColor": [1, 1, 1, 0.6], "endColor": [1, 1, 1, 0],
+                                            "minVertexDistance": 0.2, "material": "Materials/Match/trail"}]})
+    write("Templates/cup.json", {
+        "name": "cup", "scale": [1, 1, 1],
+        "components": [{"type": "CupRotate", "speed": 120}],
+        "children": [
+            {"name": "Bowl", "position": [0, 0.0025, 0], "components": [mesh("cylinder", radius=0.0018, height=0.0025), mr("cup")]},
+            {"name": "Stem", "position": [0, 0.0008, 0], "components": [mesh("cylinder", radius=0.0005, height=0.0012), mr("cup")]},
+            {"name": "Base", "components": [mesh("cylinder", radius=0.0012, height=0.0004), mr("cup")]}]})
+
+    def particles(name, colour, **ps):
+        base = {"type": "ParticleSystem", "duration": 1.0, "looping": False, "playOnAwake": True,
+                "startLifetime": [0.3, 0.6], "startSpeed": [1, 3], "startSize": [0.1, 0.25],
+                "startColor": colour, "endColor": [1, 1, 1, 0], "emissionRate": 0, "bursts": [[0, 12]],
+                "maxParticles": 64, "shape": "sphere", "shapeRadius": 0.2, "material": f"Materials/Match/{name}"}
+        base.update(ps)
+        return base
+
+    write("Templates/star.json", {"name": "star", "components": [particles("star", "#FFE45A", bursts=[[0, 10]])]})
+    write("Templates/smoke.json", {"name": "smoke", "components": [particles("smoke", "#DDDDDD", shape="cone", shapeAngle=25,
+                                                                             startSize=[0.3, 0.6], bursts=[[0, 14]])]})
+    write("Templates/fire_ball.json", {"name": "fire_ball", "components": [
+        particles("fire", "#FF7A28", looping=True, duration=2.0, emissionRate=40, bursts=[], startSpeed=[0.2, 0.8],
+                  simulateInWorldSpace=True)]})
+    write("Templates/huoqiu.json", {"name": "huoqiu", "components": [
+        particles("fire", "#FF9A38", looping=True, duration=2.0, emissionRate=30, bursts=[], startSpeed=[0.5, 1.5],
+                  shape="cone", shapeAngle=15, simulateInWorldSpace=True)]})
+    write("Templates/BombExplosion.json", {"name": "BombExplosion", "components": [
+        particles("explosion", "#FFB040", bursts=[[0, 40]], startSpeed=[3, 7], startSize=[0.3, 0.7], startLifetime=[0.2, 0.4])]})
+    write("Templates/Key.json", {"name": "Key", "layer": LAYER_PROP, "components": [
+        mesh("ring", radius=0.6, innerRadius=0.45), mr("key", castShadows=False),
+        {"type": "ScaleEffect", "m_MinScaleFrom": [0.9, 1, 0.9], "m_MaxScaleFrom": [0.9, 1, 0.9],
+         "m_MinScaleTo": [1.2, 1, 1.2], "m_MaxScaleTo": [1.2, 1, 1.2], "m_MinTime": 0.4, "m_MaxTime": 0.4}]})
+    write("Templates/Particle/HappyFinish.json", {"name": "HappyFinish", "components": [
+        particles("star", "#FFE45A", bursts=[[0, 80]], startSpeed=[4, 9], startLifetime=[1.0, 2.0], gravityModifier=0.6,
+                  duration=3.0)]})
+
+    # Props: dynamic bodies on the prop layer.
+    def prop(name, shape, size, material, mass, kids=()):
+        if shape == "box":
+            col = {"type": "BoxCollider", "size": size}
+            m = mesh("box", size=size)
+            y = size[1] / 2
+        elif shape == "cylinder":
+            col = {"type": "CapsuleCollider", "radius": size[0], "height": max(size[1], 2 * size[0])}
+            m = mesh("cylinder", radius=size[0], height=size[1])
+            y = size[1] / 2
+        else:
+            col = {"type": "SphereCollider", "radius": size[0]}
+            m = mesh("sphere", radius=size[0])
+            y = size[0]
+        body = {"name": "Model", "position": [0, 0, 0], "components": [m, mr(material)], "children": list(kids)}
+        write(f"Templates/Props/{name}.json", {
+            "name": name, "layer": LAYER_PROP,
+            "components": [dict(col, center=[0, y, 0]),
+                           {"type": "Rigidbody", "mass": mass, "drag": 0.4, "angularDrag": 0.5},
+                           {"type": "PropItem"}],
+            "children": [dict(body, position=[0, y, 0])]})
+
+    prop("prop_crate", "box", [0.8, 0.8, 0.8], "crate", 1.5)
+    prop("prop_barrel", "cylinder", [0.35, 0.9], "barrel", 1.8)
+    prop("prop_cone", "cylinder", [0.25, 0.6], "cone", 0.6)
+    prop("prop_haybale", "box", [1.0, 0.6, 0.7], "haybale", 1.2)
+    prop("prop_watermelon", "sphere", [0.35], "watermelon", 1.0)
+    prop("prop_golden_pot", "cylinder", [0.3, 0.5], "gold", 2.0)
+    prop("prop_bomb", "sphere", [0.35], "bomb", 1.0,
+         [{"name": "Fuse", "position": [0, 0.38, 0], "components": [mesh("cylinder", radius=0.04, height=0.15), mr("fuse")]}])
+    flag_kids = lambda mat: [  # noqa: E731
+        {"name": "Pole", "position": [0, 0.35, 0], "components": [mesh("cylinder", radius=0.03, height=0.7), mr("pole")]},
+        {"name": "Cloth", "position": [0.18, 0.55, 0], "components": [mesh("box", size=[0.34, 0.22, 0.03]), mr(mat)]}]
+    prop("prop_speed_up", "box", [0.6, 0.15, 0.6], "speed", 0.8, flag_kids("speed"))
+    prop("prop_slow_down", "box", [0.6, 0.15, 0.6], "slow", 0.8, flag_kids("slow"))
+    prop("prop_spring", "cylinder", [0.3, 0.3], "spring", 0.8,
+         [{"name": "Coil", "position": [0, 0.2, 0], "components": [mesh("torus", radius=0.25, tube=0.05), mr("spring")]}])
+    for name, mat in (("acceleration_flag", "speed"), ("decelerate_flag", "slow"), ("spring_flag", "spring")):
+        write(f"Templates/Props/{name}.json", {"name": name, "scale": [0.8, 0.8, 0.8], "children": flag_kids(mat)})
+    for name, (body, extra) in CHARACTERS.items():
+        character(name, body, extra)
+
+
+def main():
+    materials()
+    templates()
+    write("Scenes/blank.json", {"about": "The transit scene: loads the destination in the background.",
+                                "objects": [{"name": "BlankObj", "components": [{"type": "BlankObj", "m_ProgressSpeed": 3}]}]})
+    for st in STAGES:
+        n_spawn, n_places = stage_scene(*st)
+        print(f"stage {st[0]:2d} {st[1]:16s} spawn points {n_spawn:2d}  prop places {n_places:2d}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
