@@ -52,7 +52,7 @@ void BM_AudioSystemFrame(benchmark::State& state) {
   sys.DoInit();
   engine::GameObject* cam = e.CreateGameObject("Camera");
   sys.AttachListener(cam->transform());
-  sys.pBGMusic().Play("bgm_1");
+  sys.pBGMusic().Play("bgm_dojo");
   for (int i = 0; i < state.range(0); ++i) {
     SoundParam p(SoundContent("Learning 12s LOOP", ESoundType::Game));
     p.mLoop = true;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <sstream>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -109,17 +111,37 @@ TEST(AudioContent, PitchMovesTheWayTheNamesSay) {
   }
 }
 
-TEST(AudioContent, MusicLoopsAreDistinctAndJoinSeamlessly) {
-  std::vector<float> lengths;
-  for (const char* name : {"Audio/Music/bgm_1", "Audio/Music/bgm_2", "Audio/Music/bgm_3", "Audio/Music/bgm_4",
-                           "Audio/Game/Learning 12s LOOP"}) {
+/// Every background_music="..." of the stage table, once each, in file order.
+std::vector<std::string> StageMusicNames() {
+  std::ifstream in(std::string(SUMOROLL_ASSET_DIR) + "/Config/stage_config.xml");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  std::vector<std::string> names;
+  const std::string key = "background_music=\"";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const size_t from = at + key.size(), to = text.find('"', from);
+    if (to == std::string::npos) break;
+    std::string name = text.substr(from, to - from);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(AudioContent, StageMusicLoopsExistAreDistinctAndJoinSeamlessly) {
+  const std::vector<std::string> stageMusic = StageMusicNames();
+  ASSERT_GE(stageMusic.size(), 4u) << "the stage table names the music";
+  std::vector<std::string> loops;
+  for (const std::string& m : stageMusic) loops.push_back("Audio/Music/" + m);
+  loops.push_back("Audio/Game/Learning 12s LOOP");
+  std::vector<std::vector<float>> openings;
+  for (const std::string& name : loops) {
     Decoded d = Load(name);
     ASSERT_TRUE(d.clip) << name;
-    const bool isMusic = std::string(name).find("Music") != std::string::npos;
-    if (isMusic) {
+    if (name.rfind("Audio/Music/", 0) == 0) {
       EXPECT_GE(d.clip->length(), 30.f) << name;
       EXPECT_LE(d.clip->length(), 90.f) << name;
-      lengths.push_back(d.clip->length());
+      openings.emplace_back(d.mono.begin(), d.mono.begin() + d.clip->frequency() * 8);
     }
     const size_t n = d.mono.size(), edge = static_cast<size_t>(d.clip->frequency() / 50);  // 20 ms
     EXPECT_GT(Rms(d.mono, n - edge, n), 0.01f) << name << ": silence before the loop point";
@@ -130,8 +152,14 @@ TEST(AudioContent, MusicLoopsAreDistinctAndJoinSeamlessly) {
     const float typicalLoud = steps[steps.size() * 999 / 1000];
     EXPECT_LE(std::fabs(d.mono.front() - d.mono.back()), typicalLoud) << name << ": a click at the loop point";
   }
-  std::sort(lengths.begin(), lengths.end());
-  EXPECT_EQ(std::adjacent_find(lengths.begin(), lengths.end()), lengths.end()) << "four different tracks";
+  for (size_t a = 0; a < openings.size(); ++a) {
+    for (size_t b = a + 1; b < openings.size(); ++b) {
+      const size_t n = std::min(openings[a].size(), openings[b].size());
+      double diff = 0;
+      for (size_t i = 0; i < n; ++i) diff += std::fabs(openings[a][i] - openings[b][i]);
+      EXPECT_GT(diff / double(n), 0.02) << stageMusic[a] << " and " << stageMusic[b] << " sound the same";
+    }
+  }
 }
 
 TEST(AudioContent, SoundFolderStaysSmall) {

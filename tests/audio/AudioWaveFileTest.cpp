@@ -80,7 +80,7 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
     std::shared_ptr<ObjSound> boom;
     std::vector<Cue> cues = {
         {0.5, [&] { boom = sys.pSound().PlayGameSound("MonsterBoomNormal"); }},
-        {2.8, [&] { sys.pBGMusic().Play("bgm_1"); }},
+        {2.8, [&] { sys.pBGMusic().Play("bgm_dojo"); }},
         {4.6, [&] { sys.SetMusicOn(false); }},
     };
     Clock::time_point last = Clock::now();

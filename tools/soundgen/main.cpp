@@ -436,7 +436,7 @@ bool Write(const std::filesystem::path& file, Buffer b, bool ogg, float peak) {
     return false;
   }
   if (ogg) {
-    double quality = 0.25;
+    double quality = 0.15;
     sf_command(sf, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   }
   sf_count_t wrote = sf_writef_float(sf, b.data(), static_cast<sf_count_t>(b.size()));
@@ -481,11 +481,18 @@ int main(int argc, char** argv) {
   ok &= Write(ui / "popup.wav", OneShot(Popup()), false, 0.6f);
   ok &= Write(ui / "coin.wav", OneShot(Coin()), false, 0.6f);
 
+  // One loop per stage track of the stage table (name, tempo, key, one chord per bar, bars, lead
+  // voice, seed, swing).
   const std::vector<Song> songs = {
-      {"bgm_1", 128, 60, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}, 16, 0, 101, 0.0},
-      {"bgm_2", 110, 57, {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}, 16, 1, 202, 0.08},
-      {"bgm_3", 140, 65, {{0, 4, 7}, {9, 12, 16}, {2, 5, 9}, {7, 11, 14}}, 24, 2, 303, 0.0},
-      {"bgm_4", 100, 62, {{0, 3, 7}, {5, 9, 12}, {0, 3, 7}, {10, 14, 17}}, 16, 3, 404, 0.12},
+      {"bgm_dojo", 120, 62, {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {-2, 2, 5}}, 16, 3, 101, 0.0},
+      {"bgm_garden", 110, 67, {{0, 4, 7}, {5, 9, 12}, {-3, 0, 4}, {2, 7, 11}}, 16, 1, 202, 0.08},
+      {"bgm_desert", 100, 64, {{0, 3, 7}, {1, 5, 8}, {0, 3, 7}, {-2, 2, 5}}, 14, 1, 303, 0.12},
+      {"bgm_snow", 96, 65, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, 12, 2, 404, 0.0},
+      {"bgm_seaside", 116, 57, {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {5, 9, 12}}, 16, 0, 505, 0.1},
+      {"bgm_city", 128, 60, {{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {-5, -1, 2}}, 16, 0, 606, 0.0},
+      {"bgm_volcano", 140, 64, {{0, 3, 7}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}}, 20, 1, 707, 0.0},
+      {"bgm_space", 90, 58, {{0, 4, 7}, {2, 6, 9}, {0, 4, 7}, {-3, 0, 4}}, 12, 2, 808, 0.0},
+      {"bgm_final", 150, 69, {{0, 3, 7}, {-4, 0, 3}, {-7, -4, 0}, {-5, -1, 2}}, 20, 0, 909, 0.0},
   };
   for (const Song& s : songs) ok &= Write(music / (std::string(s.name) + ".ogg"), RenderSong(s), true, 0.7f);
   return ok ? 0 : 1;
