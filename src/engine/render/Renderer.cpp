@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL_image.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +143,12 @@ struct Frustum {
 };
 
 Matrix4 NormalMatrix3x3Source(const Matrix4& model) { return glm::transpose(glm::inverse(model)); }
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 }  // namespace
 
@@ -892,6 +899,7 @@ const RenderStats& Renderer::stats() const { return m->stats; }
 void Renderer::Render() {
   if (!m->ready) return;
   auto t0 = std::chrono::steady_clock::now();
+  double cpu0 = ThreadCpuMs();
   m->stats = {};
   Impl& s = *m;
   // The screen shows the clear colour wherever no camera draws.
@@ -936,6 +944,7 @@ void Renderer::Render() {
     }
   }
   m->stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  m->stats.submitCpuMs = ThreadCpuMs() - cpu0;
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(int x, int y, int w, int h) {

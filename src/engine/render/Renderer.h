@@ -25,7 +25,8 @@ struct RenderStats {
   int cameras = 0;        // cameras drawn
   int objects = 0;        // mesh renderers drawn (batched ones count each)
   int64_t triangles = 0;
-  double submitMs = 0.0;  // CPU time spent in Render()
+  double submitMs = 0.0;     // wall time spent in Render() (includes waits on the GL driver)
+  double submitCpuMs = 0.0;  // this thread's CPU time spent in Render()
 };
 
 class Renderer : public EngineSystem {
