@@ -69,7 +69,7 @@ TEST(StringEx, ByteFieldsRoundTrip) {
   EXPECT_EQ(buffer, (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
   EXPECT_EQ(StringEx::ToUTF8Byte("x", buffer, true), 1u);
   EXPECT_EQ(buffer, (std::vector<uint8_t>{'x', 0, 0, 0}));
-  EXPECT_EQ(StringEx::ToUTF8Byte("x", buffer.data() ? std::span<uint8_t>() : std::span<uint8_t>()), 0u);
+  EXPECT_EQ(StringEx::ToUTF8Byte("x", std::span<uint8_t>()), 0u);  // no room: nothing copied
 
   std::vector<uint8_t> wide(8, 0xEE);
   EXPECT_EQ(StringEx::ToUnicodeByte("a" + kZhong, wide, true), 4u);
