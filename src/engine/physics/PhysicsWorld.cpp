@@ -166,7 +166,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, CollisionMatrix matrix)
   // Static colliders refresh their bounds themselves when they move (SyncEntry).
   m_Impl->world.setForceUpdateAllAabbs(false);
   m_Impl->dt = engine.time().fixedDeltaTime();
-  RegisterMesh("disc", std::make_shared<const MeshData>(ShapeMeshes::Disc(0.5f, 64)));
+  // The stage disc as a polar grid rather than a fan: small triangles keep contacts cheap.
+  RegisterMesh("disc", std::make_shared<const MeshData>(ShapeMeshes::DiscWithHoles(0.5f, {}, 64, 16)));
   RegisterMesh("ring", std::make_shared<const MeshData>(ShapeMeshes::Ring(0.25f, 0.5f, 64)));
   RegisterMesh("box", std::make_shared<const MeshData>(ShapeMeshes::Box(Vector3(1.f))));
 }

@@ -90,7 +90,8 @@ class PhysicsWorld : public EngineSystem {
   /// Replaces the matrix; every collider is filtered again before the next step.
   void collisionMatrix(const CollisionMatrix& matrix);
 
-  /// Names a mesh for mesh colliders ("mesh" field). "disc" (radius 0.5), "ring" (0.25 to 0.5)
+  /// Names a mesh for mesh colliders ("mesh" field). "disc" (radius 0.5, a 64 x 16 polar grid),
+  /// "ring" (0.25 to 0.5)
   /// and "box" (unit cube) exist from the start. A later call with the same name replaces it
   /// for colliders built afterwards.
   void RegisterMesh(const std::string& name, std::shared_ptr<const MeshData> mesh);
