@@ -328,3 +328,20 @@ TEST_F(RenderData, LightTemplateAndDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared materials the content names load cleanly.
+TEST(ShippedMaterials, EveryMaterialLoadsWithoutErrors) {
+  ResetRegistry::RunAll();
+  Engine engine;
+  auto& res = engine.AddSystem<Resources>(SUMOROLL_ASSET_DIR);
+  auto names = res.List(AssetKind::Data, "Materials");
+  ASSERT_FALSE(names.empty());
+  LogCapture log;
+  for (const auto& n : names) EXPECT_NE(Material::Load(n), nullptr) << n;
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(Material::Load("Materials/particle_additive")->blend, BlendMode::Additive);
+}
+
+}  // namespace
