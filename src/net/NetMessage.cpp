@@ -42,9 +42,16 @@ void NetMessage::SetScrambleByte(int value) {
 }
 
 void NetMessage::Scramble(uint8_t* data, size_t size, uint8_t evenByte) {
-  for (size_t p = 0; p < size; ++p) {
-    data[p] ^= (p & 1) ? static_cast<uint8_t>(p & 0xFF) : evenByte;
+  // The mask repeats every 256 positions; XOR block by block with one period of it (a loop the
+  // compiler vectorises), built on the stack so any thread may scramble.
+  uint8_t mask[256];
+  const size_t period = size < sizeof mask ? size : sizeof mask;
+  for (size_t p = 0; p < period; ++p) mask[p] = (p & 1) ? static_cast<uint8_t>(p) : evenByte;
+  size_t at = 0;
+  for (; at + sizeof mask <= size; at += sizeof mask) {
+    for (size_t j = 0; j < sizeof mask; ++j) data[at + j] ^= mask[j];
   }
+  for (size_t j = 0; at + j < size; ++j) data[at + j] ^= mask[j];
 }
 
 bool NetMessage::Encode() {
