@@ -52,6 +52,12 @@ TEST_F(AudioFixture, GameSoundPlaysAndIsCleanedUpWhenFinished) {
   engine.Frame(0.1f);
   EXPECT_FALSE(obj) << "the managed object is destroyed with the sound";
   EXPECT_FALSE(s->IsPlaying()) << "a kept pointer to a removed sound is inert";
+
+  auto kept = sound().PlaySound(SoundParam(SoundContent("one_second", ESoundType::Game)));
+  Run(1.5);
+  EXPECT_FALSE(kept->IsPlaying());
+  EXPECT_EQ(Count(ESoundType::Game), 1u) << "without auto-destroy a finished sound stays until terminate";
+  EXPECT_EQ(Count(ESoundType::Music), 1u) << "the idle music player is never cleaned up";
 }
 
 TEST_F(AudioFixture, MissingAndRefusedSounds) {
