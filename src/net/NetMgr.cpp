@@ -85,6 +85,11 @@ bool NetMgr::isInstanceExist() {
   return Slot() != nullptr;
 }
 
+NetMgr* NetMgr::existingInstance() {
+  std::lock_guard<std::mutex> lock(s_mSyncRoot);
+  return Slot().get();
+}
+
 NetMgr::NetMgr() = default;
 
 NetMgr::~NetMgr() {

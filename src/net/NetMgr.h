@@ -78,6 +78,8 @@ class NetMgr : public INotifyNetEvent {
   /// The game's manager (created on first access under a lock). Tests may also make their own.
   static NetMgr& instance();
   static bool isInstanceExist();
+  /// The game's manager when it exists, else null (never creates it).
+  static NetMgr* existingInstance();
 
   NetMgr();
   /// Closes everything without events and stops the I/O thread.

@@ -9,6 +9,7 @@
 #include "LoopbackPeer.h"
 #include "NetTestSupport.h"
 #include "engine/core/Log.h"
+#include "net/NetCodeMgr.h"
 #include "net/NetMessageBuilder.h"
 
 using engine::LogCapture;
@@ -149,7 +150,8 @@ TEST_F(NetFixture, AcceptAndNeverAnswerThenAnOrderlyDisconnect) {
   PumpFor(0.2);
   EXPECT_EQ(rec.events.size(), 1u);
   mgr->DisConn(id);
-  EXPECT_EQ(mgr->GetConnState(id), ConnState::DISCONNECTING);
+  const ConnState during = mgr->GetConnState(id);  // the completion may already have run
+  EXPECT_TRUE(during == ConnState::DISCONNECTING || during == ConnState::NONE);
   ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Discon) == 1; }));
   EXPECT_EQ(rec.First(NetEvent::Discon)->reason, "DisConn");
   EXPECT_EQ(mgr->GetConnState(id), ConnState::NONE);
@@ -379,4 +381,27 @@ TEST_F(NetFixture, ConnectByHostNameAndIpv6Synthesis) {
   mgr->m_Ipv6Pre = "64:ff9b::";
   EXPECT_EQ(mgr->SynthesizeIpv6("192.168.0.1"), "64:ff9b::c0a8:0001");
   EXPECT_EQ(mgr->SynthesizeIpv6("bad"), "");
+}
+
+TEST_F(NetFixture, NetCodeMgrSendsItsQueueInOrderOnConnectAndForgetsOnDisconnect) {
+  LoopbackPeer peer([](LoopbackPeer& p, int fd) {
+    Bytes got;
+    if (p.ReadExactly(fd, got, 40)) p.Publish(got);
+  });
+  NetCodeMgr code(*mgr);
+  code.QueueToGS(PingMessage(5003, 1));
+  code.QueueToGS(PingMessage(5003, 2));
+  code.QueueToGS(nullptr);  // ignored
+  code.m_GSConn = mgr->CreateTcpConnect("127.0.0.1", peer.port());
+  ASSERT_TRUE(Pump([&] { return code.m_MsgToSendGS.empty(); }));
+  ASSERT_TRUE(Pump([&] { return peer.Published().size() == 40u; }));
+  const Bytes got = peer.Published();
+  std::vector<NetMessagePtr> frames;
+  Bytes buff(131072);
+  int32_t offset = 0;
+  NetMgr::AssembleFrames(buff, offset, got.data(), got.size(), frames);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(PingValue(*frames[0]), 1);
+  EXPECT_EQ(PingValue(*frames[1]), 2);
+  ASSERT_TRUE(Pump([&] { return code.m_GSConn == 0; }));  // the peer closed
 }
