@@ -42,22 +42,33 @@ void RegisterGameComponents() {
   reg.Register<MainObj>("MainObj").Field("VERSION_CODE", &MainObj::VERSION_CODE);
 }
 
-int RunGame(engine::Host& host) {
-  engine::Engine& e = host.engine();
+bool AddGameSystems(engine::Engine& e, bool silentAudio) {
   engine::Resources* res = e.system<engine::Resources>();
   if (!res) {
-    engine::Debug::LogError(kTag, "The host has no resources");
-    return 1;
+    engine::Debug::LogError(kTag, "The engine has no resources");
+    return false;
   }
   if (!e.system<engine::PhysicsWorld>()) {
     e.AddSystem<engine::PhysicsWorld>(e, engine::CollisionMatrix::Load(*res));
   }
   if (!e.system<engine::TweenManager>()) e.AddSystem<engine::TweenManager>(e);
   if (!e.system<engine::AudioEngine>()) {
-    e.AddSystem<engine::AudioEngine>(*res, host.options().headless ? engine::AudioBackendChoice::Silent
-                                                                   : engine::AudioBackendChoice::Auto);
+    e.AddSystem<engine::AudioEngine>(*res, silentAudio ? engine::AudioBackendChoice::Silent
+                                                       : engine::AudioBackendChoice::Auto);
   }
   RegisterGameComponents();
+  return true;
+}
+
+MainObj* CreateRoot(engine::Engine& e) {
+  e.SetActiveScene(e.CreateScene("boot"));
+  engine::GameObject* root = e.CreateGameObject("MainObj");
+  return root->AddComponent<MainObj>();
+}
+
+int RunGame(engine::Host& host) {
+  engine::Engine& e = host.engine();
+  if (!AddGameSystems(e, host.options().headless)) return 1;
 
   const engine::CommandLine& cl = host.commandLine();
   int64_t matches = -1;
@@ -83,9 +94,7 @@ int RunGame(engine::Host& host) {
   };
 
   // The first scene: the root, which starts every service as it is created.
-  e.SetActiveScene(e.CreateScene("boot"));
-  engine::GameObject* root = e.CreateGameObject("MainObj");
-  root->AddComponent<MainObj>();
+  CreateRoot(e);
   if (stage > 0) {
     if (StageConfigMgr::GetConfigUnit(static_cast<int>(stage))) {
       PlayerMgr::instance().pStageId(static_cast<int>(stage));

@@ -11,12 +11,19 @@
 #pragma once
 
 namespace engine {
+class Engine;
 class Host;
 }
+class MainObj;
 
 /// Declares --autoplay, --matches, --stage and --event-log.
 void AddGameOptions(engine::Host& host);
 /// Registers every component type of the engine and the game (harmless to call twice).
 void RegisterGameComponents();
+/// Adds physics, tweens and audio (silent or a device) when missing, and registers the
+/// component types. False (logged) when the engine has no resources.
+bool AddGameSystems(engine::Engine& e, bool silentAudio);
+/// Makes the first scene with the root; the root starts every service as it is created.
+MainObj* CreateRoot(engine::Engine& e);
 /// Boots the game on `host` (Host::Boot done) and runs it. Returns the exit code.
 int RunGame(engine::Host& host);

@@ -34,7 +34,7 @@ void MatchObserver::Uninstall() {
 
 void MatchObserver::OnEvent(const std::string& ev, const nlohmann::json& fields) {
   if (ev == "match_ready") m_Stage = fields.value("stage", 0);
-  if (m_File) {
+  if (m_File || m_KeepLines) {
     nlohmann::json line = nlohmann::json::object();
     line["ev"] = ev;
     line["match"] = m_Match;
@@ -43,9 +43,12 @@ void MatchObserver::OnEvent(const std::string& ev, const nlohmann::json& fields)
     line["frame"] = e ? e->time().frameCount() : 0;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), m_File);
-    std::fflush(m_File);
+    if (m_KeepLines) m_Lines.push_back(text);
+    if (m_File) {
+      text += '\n';
+      std::fwrite(text.data(), 1, text.size(), m_File);
+      std::fflush(m_File);
+    }
   }
   if (ev == "match_end") {
     m_Pending = MatchSummary{};

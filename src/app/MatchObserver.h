@@ -37,6 +37,9 @@ class MatchObserver {
   std::function<void(const MatchSummary&)> onMatchEnd;
 
   const std::vector<MatchSummary>& summaries() const { return m_Summaries; }
+  /// Also keep every log line in memory (tests compare runs).
+  void KeepLines(bool keep) { m_KeepLines = keep; }
+  const std::vector<std::string>& lines() const { return m_Lines; }
   int matchesStarted() const { return m_Match; }
   /// "wins W/N, mean rank R, mean kills K, mean coins C, mean length L s".
   static std::string TotalLine(const std::vector<MatchSummary>& s);
@@ -50,4 +53,6 @@ class MatchObserver {
   MatchSummary m_Pending;
   bool m_HasPending = false;
   std::vector<MatchSummary> m_Summaries;
+  bool m_KeepLines = false;
+  std::vector<std::string> m_Lines;
 };

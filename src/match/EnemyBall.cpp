@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "match/BallCollision.h"
+#include "match/BumpMath.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchData.h"
@@ -337,10 +338,9 @@ void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
   m_CollisionDir = n;
   Vector3 vA = m_Velocity;
   float mA = m_Mass + m_SpringBuffer * GameMgr::SPRING_PARAM_SELF;
-  float denom = mB + mA;
-  float s = denom != 0.f ? (std::min(glm::dot(n, vB), 5.f) * 2.f * mB + glm::dot(n, vA) * (mA - mB)) / denom : 0.f;
   Vector3 fwd = engine::math::Normalized(self->forward());
-  bool rear = glm::dot(n, fwd) >= GameMgr::KICK_ASS_DOT;
+  BumpResult bump = ResolveBump(n, vA, vB, mA, mB, fwd, m_CollisionJetSpeed);
+  bool rear = bump.rear;
   if (rear) {
     if (m_KickTipUI) {
       m_KickTipUI->ResetDuration();
@@ -351,15 +351,11 @@ void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
     if (GameObject* smoke = Instantiate("smoke", mid + Vector3{0, 0.5f, 0}, engine::math::LookRotation({0, 1, 0}, {0, 0, 1}))) {
       Destroy(smoke, 2.f);
     }
-    s += GameMgr::KICK_ASS_SPEED_ADD * mB;
     if (!m_FirBallEffect) m_FirBallEffect = Instantiate("fire_ball", ownPos - fwd + Vector3{0, 0.5f, 0});
   }
-  s += m_CollisionJetSpeed;
-  if (s < 0.f) {
-    n = -n;
-    m_CollisionDir = n;
-    s = -s;
-  }
+  n = bump.dir;
+  m_CollisionDir = n;
+  float s = bump.speed;
   m_CollisionSpeed = s;
   if (MatchEvents::enabled()) {
     int otherId = -1;
