@@ -21,9 +21,17 @@ std::optional<std::mt19937_64> g_Random;  // sRandom
 // The generator, created on first use (g_Mutex held).
 std::mt19937_64& Gen() {
   if (!g_Random) {
-    std::random_device device;
-    g_Random.emplace((static_cast<uint64_t>(device()) << 32) ^ device());
-    if (engine::Engine* e = engine::Engine::current()) {
+    engine::Engine* e = engine::Engine::current();
+    if (e && e->random().fixedSeed()) {
+      // A run with a chosen seed repeats exactly: draw our seed from the engine's random and
+      // leave the engine's state alone.
+      uint64_t hi = e->random().NextU32(), lo = e->random().NextU32();
+      g_Random.emplace((hi << 32) ^ lo);
+    } else {
+      std::random_device device;
+      g_Random.emplace((static_cast<uint64_t>(device()) << 32) ^ device());
+    }
+    if (e && !e->random().fixedSeed()) {
       const auto now = std::chrono::system_clock::now().time_since_epoch();
       e->random().InitState(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     }

@@ -152,6 +152,19 @@ TEST(RandomHelper, FirstUseSeedsTheEngineRandomFromTheClock) {
   EXPECT_EQ(engine.random().seed(), 5u);
 }
 
+TEST(RandomHelper, AChosenSeedIsNeverReplacedAndRepeats) {
+  auto draw = [] {
+    engine::ResetRegistry::RunAll();
+    engine::Engine engine(engine::EngineOptions{.seed = 42});
+    engine.random().fixedSeed(true);
+    std::vector<int> values;
+    for (int i = 0; i < 8; ++i) values.push_back(RandomHelper::NextInt(0, 1000));
+    EXPECT_EQ(engine.random().seed(), 42u);
+    return values;
+  };
+  EXPECT_EQ(draw(), draw());
+}
+
 TEST(KXUtility, Md5Digests) {
   EXPECT_EQ(KXUtility::GetMD5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(KXUtility::GetMD5Hash(""), "d41d8cd98f00b204e9800998ecf8427e");

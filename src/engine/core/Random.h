@@ -16,6 +16,10 @@ class Random {
     m_Gen.seed(seed);
   }
   uint64_t seed() const { return m_Seed; }
+  /// True when the seed was chosen on purpose (--seed): nothing may reseed from the clock then,
+  /// so a run repeats exactly.
+  bool fixedSeed() const { return m_Fixed; }
+  void fixedSeed(bool fixed) { m_Fixed = fixed; }
 
   /// Float in [min, max], both ends included; min > max is swapped.
   float Range(float min, float max);
@@ -28,6 +32,7 @@ class Random {
  private:
   std::mt19937_64 m_Gen;
   uint64_t m_Seed = 1;
+  bool m_Fixed = false;
 };
 
 }  // namespace engine

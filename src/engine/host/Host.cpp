@@ -120,6 +120,7 @@ bool Host::Boot() {
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   m_Engine = std::make_unique<Engine>(eo);
   Engine& e = *m_Engine;
+  e.random().fixedSeed(m_Options.seedGiven);
 
   m_BuildSettings = &e.AddSystem<BuildSettings>();
   for (const auto& s : m_Options.sets) m_BuildSettings->SetFromAssignment(s);
