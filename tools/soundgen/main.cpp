@@ -159,9 +159,8 @@ std::function<double(double)> Bass(double hz, double length) {
 }
 std::function<double(double)> Kick() {
   return [](double t) {
-    double f = 50 + 110 * std::exp(-t / 0.03);
+    // 160 Hz falling to 50 Hz: the phase is the integral of that frequency.
     double phase = 50 * t + 110 * 0.03 * (1 - std::exp(-t / 0.03));
-    (void)f;
     return std::sin(kTwoPi * phase) * std::exp(-t / 0.12);
   };
 }

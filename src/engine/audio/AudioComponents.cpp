@@ -48,9 +48,14 @@ void RegisterAudioComponents() {
         return true;
       })
       .Custom("rolloffMode", [](AudioSource& s, const Json& j, FieldContext&, std::string& err) {
-        if (j == "Logarithmic" || j == 0) s.rolloffMode(AudioRolloffMode::Logarithmic);
-        else if (j == "Linear" || j == 1) s.rolloffMode(AudioRolloffMode::Linear);
-        else {
+        std::string name;
+        if (j.is_string()) name = j.get<std::string>();
+        const int64_t number = j.is_number_integer() ? j.get<int64_t>() : -1;
+        if (name == "Logarithmic" || number == 0) {
+          s.rolloffMode(AudioRolloffMode::Logarithmic);
+        } else if (name == "Linear" || number == 1) {
+          s.rolloffMode(AudioRolloffMode::Linear);
+        } else {
           err = "unknown roll-off mode " + j.dump() + " (Logarithmic or Linear)";
           return false;
         }
