@@ -51,7 +51,7 @@ class TweenHandle {
   /// `loops` plays in all (1: once); -1 forever; 0 reads as 1.
   TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
   /// True: driven by unscaled time (keeps running while the game's time scale is 0).
-  TweenHandle& SetUpdate(bool unscaled);
+  TweenHandle& SetUpdate(bool unscaled = true);
   /// Ties the tween to an object: KillAll(object) finds it, and it stops when the object dies.
   TweenHandle& SetTarget(Object* target);
   /// Called after every change of the value.

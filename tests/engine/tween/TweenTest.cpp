@@ -250,6 +250,27 @@ TEST_F(TweenTest, ColoursFadesAnchorsAndScaledTime) {
   EXPECT_NEAR(c.b, 0.5f, 1e-4f);
 }
 
+/// Notes the tweened value in LateUpdate, which runs just before the tweens advance.
+class LateReader : public Component {
+ public:
+  float* value = nullptr;
+  std::vector<float> seen;
+  void LateUpdate() override { seen.push_back(*value); }
+};
+
+TEST_F(TweenTest, TweensAdvanceAfterLateUpdateEachFrame) {
+  float v = 0.f;
+  FloatTo(v, 1.f, 1.f);
+  auto* reader = engine.CreateGameObject("reader")->AddComponent<LateReader>();
+  reader->value = &v;
+  engine.Frame(0.1f);
+  engine.Frame(0.1f);
+  EXPECT_NEAR(v, 0.2f, 1e-5f);
+  ASSERT_EQ(reader->seen.size(), 2u);
+  EXPECT_EQ(reader->seen[0], 0.f) << "LateUpdate of frame 1 still sees the old value";
+  EXPECT_NEAR(reader->seen[1], 0.1f, 1e-5f);
+}
+
 TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
   float v = 0.f;
   TweenHandle h = FloatTo(v, 10.f, 1.f);
