@@ -104,6 +104,8 @@ class Sequence : public TweenHandle {
 
 /// Factories on the current engine's TweenManager. Without one they log and return an empty
 /// handle. `duration` is in seconds (0 jumps to the end value on the first frame).
+/// Getter/setter tweens know nothing of what their functions touch: pass the owning object as
+/// `target` so the tween stops, without calling them again, once that object is destroyed.
 class Tween {
  public:
   static TweenHandle Move(Transform* t, const Vector3& to, float duration);
