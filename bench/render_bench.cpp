@@ -1,12 +1,13 @@
-// Renderer benchmark: a 12-ball arena drawn offscreen at 1280 x 720.
+// Renderer benchmarks, offscreen at 1280 x 720.
 //
-// Until the match's own stage content is available to this program, the scene is built here to
-// the same shape: a batched stage floor with a rim and 60 static decorations, 12 lit balls that
-// cast blob shadows and leave trails, 8 props, two looping particle effects, a sky backdrop and
-// the match camera (field of view 50, looking down on the stage). Each iteration is one frame:
-// the balls move (game update), the engine frame runs (the renderer submits inside it), and the
-// frame is presented. Counters: update and submission CPU time per frame, draw calls, and the
-// process's peak resident memory.
+// BM_AutoplayMatch: the real game — stage content, bots, props and effects — with the simulated
+// player, through the host's own frame loop (built when the game's folders are).
+// BM_SyntheticArena: a scene of the same shape built here, for the renderer alone: a batched
+// stage floor with a rim and 60 static decorations, 12 lit balls that cast blob shadows and
+// leave trails, 8 props, two looping particle effects, a sky backdrop and a camera of field of
+// view 50 looking down on the stage.
+// Each iteration is one frame. Counters: game update and render submission time per frame
+// (submission also as CPU time), draw calls, present time, and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,6 +28,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlVideoDriver.h"
 #include "engine/render/TrailRenderer.h"
+
+#ifdef SUMOROLL_HAVE_GAME
+#include <filesystem>
+#include <string>
+
+#include "app/AutoPlayer.h"
+#include "app/GameBoot.h"
+#include "engine/host/Host.h"
+#endif
 
 using namespace engine;
 
@@ -56,7 +66,13 @@ MeshRenderer* Shape(Engine& e, const char* mesh, Vector3 pos, Color c, Primitive
   return r;
 }
 
-void BM_ArenaFrame(benchmark::State& state) {
+double PeakRssMb() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+void BM_SyntheticArena(benchmark::State& state) {
   Debug::SetMinLevel(LogLevel::Warning);
   Engine e;
   e.AddSystem<Input>().SetScreenSize(1280, 720);
@@ -141,12 +157,99 @@ void BM_ArenaFrame(benchmark::State& state) {
     state.counters["present_ms"] = presentMs / n;
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
   }
-  struct rusage ru {};
-  getrusage(RUSAGE_SELF, &ru);
-  state.counters["peak_rss_mb"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_mb"] = PeakRssMb();
   driver->Close();
 }
-BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SyntheticArena)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+#ifdef SUMOROLL_HAVE_GAME
+// The host's window driver wrapped so the frame can be split: PumpEvents .. Present is the
+// engine frame (game update + render submission), Present is the swap.
+struct FrameClock {
+  std::chrono::steady_clock::time_point pumped, presentStart;
+  double frameMs = 0, presentMs = 0;
+};
+FrameClock g_Clock;
+
+class TimedDriver final : public VideoDriver {
+ public:
+  TimedDriver() : m_Inner(CreateSdlVideoDriver()) {}
+  bool Open(Engine& e, const VideoOptions& o) override { return m_Inner->Open(e, o); }
+  void PumpEvents(Engine& e) override {
+    m_Inner->PumpEvents(e);
+    g_Clock.pumped = std::chrono::steady_clock::now();
+  }
+  void Present() override {
+    auto t = std::chrono::steady_clock::now();
+    g_Clock.frameMs = std::chrono::duration<double, std::milli>(t - g_Clock.pumped).count();
+    m_Inner->Present();
+    g_Clock.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  }
+  bool SaveScreenshot(const std::string& path) override { return m_Inner->SaveScreenshot(path); }
+  void Close() override { m_Inner->Close(); }
+
+ private:
+  std::unique_ptr<VideoDriver> m_Inner;
+};
+std::unique_ptr<VideoDriver> CreateTimedDriver() { return std::make_unique<TimedDriver>(); }
+
+void BM_AutoplayMatch(benchmark::State& state) {
+  Debug::SetMinLevel(LogLevel::Error);
+  namespace fs = std::filesystem;
+  fs::path data = fs::temp_directory_path() / ("sumoroll_render_bench_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  Host host;
+  host.SetVideoDriverFactory(&CreateTimedDriver);
+  AddGameOptions(host);
+  std::vector<std::string> args = {"render_bench", "--offscreen", "--seed", "7", "--size", "1280x720",
+                                   "--data-dir", data.string(), "--assets", SUMOROLL_ASSET_DIR};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  if (host.ParseArguments(static_cast<int>(argv.size()), argv.data(), "render_bench", "") >= 0 || !host.Boot()) {
+    state.SkipWithError("the game could not boot offscreen");
+    return;
+  }
+  Engine& e = host.engine();
+  if (!AddGameSystems(e, true)) {
+    state.SkipWithError("the game's systems could not start");
+    return;
+  }
+  CreateRoot(e);
+  AutoPlayer player(e);
+  host.afterFrame = [&player] { player.Step(); };
+  // Menu, bots joining, countdown: about five seconds into the stage the match is on; a match
+  // with the simulated player lasts about half a minute, so the 20 s measured are in play.
+  for (int i = 0; i < 300; ++i) host.Frame();
+  Renderer& renderer = *e.system<Renderer>();
+  double updateMs = 0, submitMs = 0, submitCpuMs = 0, presentMs = 0;
+  int64_t drawCalls = 0, maxDrawCalls = 0, objects = 0, frames = 0;
+  for (auto _ : state) {
+    host.Frame();
+    objects += renderer.stats().objects;
+    submitMs += renderer.stats().submitMs;
+    submitCpuMs += renderer.stats().submitCpuMs;
+    updateMs += g_Clock.frameMs - renderer.stats().submitMs;
+    presentMs += g_Clock.presentMs;
+    drawCalls += renderer.stats().drawCalls;
+    maxDrawCalls = std::max<int64_t>(maxDrawCalls, renderer.stats().drawCalls);
+    ++frames;
+  }
+  host.afterFrame = nullptr;
+  if (frames > 0) {
+    auto n = static_cast<double>(frames);
+    state.counters["update_ms"] = updateMs / n;
+    state.counters["submit_ms"] = submitMs / n;
+    state.counters["submit_cpu_ms"] = submitCpuMs / n;
+    state.counters["present_ms"] = presentMs / n;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+    state.counters["draw_calls_max"] = static_cast<double>(maxDrawCalls);
+    state.counters["objects"] = static_cast<double>(objects) / n;
+  }
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  fs::remove_all(data);
+}
+BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->Iterations(1200);
+#endif
 
 }  // namespace
 
