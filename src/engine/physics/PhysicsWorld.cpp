@@ -282,6 +282,11 @@ static void ApplyBodySettings(ColliderEntry& e, const Vector3& gravity, float dt
   btRigidBody* body = e.body();
   Rigidbody* rb = e.rigidbody;
   if (!body || !rb || e.kind != BodyKind::Dynamic) return;
+  float mass = std::max(rb->mass(), kMinSize);
+  btVector3 inertia(0, 0, 0);
+  e.shape->calculateLocalInertia(mass, inertia);
+  body->setMassProps(mass, inertia);
+  body->updateInertiaTensor();
   body->setDamping(DragToDamping(rb->drag(), dt), DragToDamping(rb->angularDrag(), dt));
   body->setAngularFactor(rb->freezeRotation() ? 0.f : 1.f);
   if (rb->useGravity()) {
@@ -368,6 +373,10 @@ void PhysicsWorld::Build(ColliderEntry& e) {
       ApplyBodySettings(e, m_Gravity, m_Impl->dt);
       b->setLinearVelocity(ToBt(rb->m_PendingVelocity));
       b->setAngularVelocity(ToBt(rb->m_PendingAngularVelocity));
+      // Forces added since the last step survive a rebuild.
+      b->applyCentralForce(ToBt(rb->m_PendingForce));
+      b->applyTorque(ToBt(rb->m_PendingTorque));
+      rb->m_PendingForce = rb->m_PendingTorque = Vector3(0.f);
     }
     if (kind != BodyKind::Carried) rb->m_Entry = &e;
     m_Impl->world.addRigidBody(b, group, mask);
@@ -381,6 +390,8 @@ void PhysicsWorld::Unbuild(ColliderEntry& e) {
     if (e.kind == BodyKind::Dynamic) {
       e.rigidbody->m_PendingVelocity = FromBt(b->getLinearVelocity());
       e.rigidbody->m_PendingAngularVelocity = FromBt(b->getAngularVelocity());
+      e.rigidbody->m_PendingForce = FromBt(b->getTotalForce());
+      e.rigidbody->m_PendingTorque = FromBt(b->getTotalTorque());
     }
     e.rigidbody->m_Entry = nullptr;
   }
@@ -443,6 +454,13 @@ void PhysicsWorld::RigidbodyChanged(Rigidbody& rb, bool removing) {
   m_Impl->resolveAll = true;
 }
 
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+  ColliderEntry* e = rb.m_Entry;
+  if (!e || e->kind != BodyKind::Dynamic || !e->inWorld) return;
+  ApplyBodySettings(*e, m_Gravity, m_Impl->dt);
+  e->body()->activate(true);
+}
+
 void PhysicsWorld::Flush() {
   Impl& im = *m_Impl;
   if (im.resolveAll) {
@@ -492,11 +510,7 @@ void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale) {
     m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
   }
   if (btRigidBody* b = e.body(); b && e.kind == BodyKind::Dynamic) {
-    float mass = std::max(e.rigidbody->mass(), kMinSize);
-    btVector3 inertia(0, 0, 0);
-    e.shape->calculateLocalInertia(mass, inertia);
-    b->setMassProps(mass, inertia);
-    b->updateInertiaTensor();
+    ApplyBodySettings(e, m_Gravity, m_Impl->dt);  // new inertia for the new size
     b->activate(true);
   }
 }

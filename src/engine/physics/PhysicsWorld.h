@@ -106,6 +106,8 @@ class PhysicsWorld : public EngineSystem {
   void RemoveCollider(Collider& collider);
   void ColliderChanged(Collider& collider);
   void RigidbodyChanged(Rigidbody& body, bool removing);
+  /// Mass, drag, gravity or rotation freeze changed: applied to the live body in place.
+  void BodySettingsChanged(Rigidbody& body);
 
  private:
   struct Impl;

@@ -26,6 +26,11 @@ void Rigidbody::Changed() {
   if (PhysicsWorld* w = engine().system<PhysicsWorld>()) w->RigidbodyChanged(*this, false);
 }
 
+void Rigidbody::SettingsChanged() {
+  if (!gameObject()) return;
+  if (PhysicsWorld* w = engine().system<PhysicsWorld>()) w->BodySettingsChanged(*this);
+}
+
 void Rigidbody::Awake() { Changed(); }
 void Rigidbody::OnEnable() {}
 void Rigidbody::OnDisable() {}
@@ -40,7 +45,7 @@ void Rigidbody::mass(float value) {
     value = 1e-4f;
   }
   m_Mass = value;
-  Changed();
+  SettingsChanged();
 }
 
 void Rigidbody::isKinematic(bool value) {
@@ -52,23 +57,23 @@ void Rigidbody::isKinematic(bool value) {
 void Rigidbody::freezeRotation(bool value) {
   if (m_FreezeRotation == value) return;
   m_FreezeRotation = value;
-  Changed();
+  SettingsChanged();
 }
 
 void Rigidbody::useGravity(bool value) {
   if (m_UseGravity == value) return;
   m_UseGravity = value;
-  Changed();
+  SettingsChanged();
 }
 
 void Rigidbody::drag(float value) {
   m_Drag = std::max(value, 0.f);
-  Changed();
+  SettingsChanged();
 }
 
 void Rigidbody::angularDrag(float value) {
   m_AngularDrag = std::max(value, 0.f);
-  Changed();
+  SettingsChanged();
 }
 
 Vector3 Rigidbody::velocity() const {
@@ -105,9 +110,13 @@ void Rigidbody::angularVelocity(const Vector3& value) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   btRigidBody* b = DynamicBody(m_Entry);
   if (!b) {
-    // No body yet: only the immediate modes can be kept, as a velocity change.
-    if (mode == ForceMode::Impulse) m_PendingVelocity += force / m_Mass;
-    if (mode == ForceMode::VelocityChange) m_PendingVelocity += force;
+    // No body yet: kept for it (forces act over its first step).
+    switch (mode) {
+      case ForceMode::Force: m_PendingForce += force; break;
+      case ForceMode::Acceleration: m_PendingForce += force * m_Mass; break;
+      case ForceMode::Impulse: m_PendingVelocity += force / m_Mass; break;
+      case ForceMode::VelocityChange: m_PendingVelocity += force; break;
+    }
     return;
   }
   btVector3 f = ToBt(force);

@@ -71,7 +71,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend void RegisterPhysicsComponents();
-  void Changed();  // a field that shapes the body changed: rebuild
+  void Changed();          // the kind of body changed: rebuild
+  void SettingsChanged();  // a setting of the live body changed: apply in place
 
   float m_Mass = 1.f;
   bool m_IsKinematic = false;
@@ -82,6 +83,8 @@ class Rigidbody : public Component {
   // Held while no body exists, and carried across rebuilds.
   Vector3 m_PendingVelocity{0.f};
   Vector3 m_PendingAngularVelocity{0.f};
+  Vector3 m_PendingForce{0.f};
+  Vector3 m_PendingTorque{0.f};
   detail::ColliderEntry* m_Entry = nullptr;  // the body's entry in the world, owned by it
 };
 
