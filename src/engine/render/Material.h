@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class RenderTexture;
+
 enum class BlendMode { Opaque, Transparent, Additive };
 
 class Material {
@@ -31,6 +33,9 @@ class Material {
 
   std::string name;
   std::string texture;  // sprite path, "" for none
+  /// A camera's picture as the main texture (a quad showing a render texture); when set it
+  /// takes the place of `texture`.
+  std::shared_ptr<RenderTexture> renderTexture;
   bool lit = true;
   BlendMode blend = BlendMode::Opaque;
   bool doubleSided = false;

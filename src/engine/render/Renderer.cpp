@@ -257,6 +257,10 @@ struct Renderer::Impl {
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void UploadTo(GpuMesh& g, const Mesh& m);
   GLuint Texture(const std::string& sprite);
+  GLuint MaterialTexture(const Material& m) {
+    if (m.renderTexture) return m.renderTexture->IsCreated() ? m.renderTexture->colorTextureId() : white;
+    return Texture(m.texture);
+  }
   void DrawDynamic(const std::vector<Vertex>& verts);
   void SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex);
   void SetLight(int layer);
@@ -500,7 +504,7 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
     if (!r->m_IsStatic) continue;
     auto mat = r->sharedMaterial();
     auto mesh = r->mesh();
-    if (!mesh || mat->transparent() || !mat->texture.empty()) continue;
+    if (!mesh || mat->transparent() || !mat->texture.empty() || mat->renderTexture) continue;
     members.push_back(r);
     Color c = r->GetColor();
     mix(reinterpret_cast<uintptr_t>(r));
@@ -646,7 +650,7 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
     verts.insert(verts.end(), {{c - r - up, n, {0, 0}, col}, {c - r + up, n, {0, 1}, col}, {c + r + up, n, {1, 1}, col},
                                {c - r - up, n, {0, 0}, col}, {c + r + up, n, {1, 1}, col}, {c + r - up, n, {1, 0}, col}});
   }
-  GLuint tex = Texture(mat->texture);
+  GLuint tex = MaterialTexture(*mat);
   // Untextured particles are soft round dots.
   SetObject(Matrix4(1.f), mat->color(), false, tex == white ? 1 : 0, tex);
   Blend(mat->blend == BlendMode::Opaque ? BlendMode::Transparent : mat->blend);
@@ -685,7 +689,7 @@ void Renderer::Impl::DrawTrail(const TrailRenderer& tr) {
     verts.insert(verts.end(), {a, c, d, a, d, b});
   }
   auto mat = tr.material();
-  GLuint tex = Texture(mat->texture);
+  GLuint tex = MaterialTexture(*mat);
   SetObject(Matrix4(1.f), mat->color(), false, 0, tex);
   Blend(mat->blend == BlendMode::Opaque ? BlendMode::Transparent : mat->blend);
   Cull(false);
@@ -757,7 +761,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
         GpuMesh* g = Upload(r->mesh());
         if (!g) break;
         SetLight(r->gameObject()->layer());
-        SetObject(r->transform()->localToWorldMatrix(), r->GetColor(), mat->lit, 0, Texture(mat->texture));
+        SetObject(r->transform()->localToWorldMatrix(), r->GetColor(), mat->lit, 0, MaterialTexture(*mat));
         Blend(mat->blend);
         Cull(!mat->doubleSided);
         BindVao(g->vao);
@@ -853,7 +857,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     GpuMesh* g = Upload(mesh);
     if (!g) continue;
     SetLight(mr->gameObject()->layer());
-    SetObject(mr->transform()->localToWorldMatrix(), mr->GetColor(), mat->lit, 0, Texture(mat->texture));
+    SetObject(mr->transform()->localToWorldMatrix(), mr->GetColor(), mat->lit, 0, MaterialTexture(*mat));
     Cull(!mat->doubleSided);
     BindVao(g->vao);
     Draw(GL_TRIANGLES, g->count, true, g->count / 3);

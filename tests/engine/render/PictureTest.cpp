@@ -320,3 +320,33 @@ TEST(PictureGles, EsContextDrawsTheSameScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quad whose material shows a render texture puts that camera's picture on screen.
+TEST_F(Picture, QuadShowsARenderTexture) {
+  Camera* screen = MakeCamera({0, 0, -5}, {0, 0, 0}, {0, 0, 0, 1});
+  screen->m_CullingMask = 1 << 0;
+  MakeShape("sphere", {0, 1000, 0}, Flat({1, 0, 1}), 13);
+  GameObject* camGo = E().CreateGameObject("RenderTextureCam");
+  camGo->transform()->position({0, 1000, -3});
+  auto* rtCam = camGo->AddComponent<Camera>();
+  rtCam->m_ClearFlags = CameraClearFlags::SolidColor;
+  rtCam->m_BackgroundColor = {0, 1, 0, 1};
+  rtCam->m_CullingMask = 1 << 13;
+  rtCam->m_FieldOfView = 30.f;
+  auto rt = std::make_shared<RenderTexture>(128, 128);
+  rtCam->targetTexture(rt);
+  auto shows = Flat({1, 1, 1});
+  shows->renderTexture = rt;
+  PrimitiveParams p;
+  p.size = {4, 4, 1};
+  MakeShape("quad", {0, 0, 0}, shows, 0, p);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(kW / 2, kH / 2), 1, 0, 1, 12)) << "the model in the middle: " << Str(win.At(kW / 2, kH / 2));
+  Vector3 edge = screen->WorldToScreenPoint({1.8f, 1.8f, 0});
+  Rgba e = win.At(static_cast<int>(edge.x), static_cast<int>(edge.y));
+  EXPECT_TRUE(Near(e, 0, 1, 0, 12)) << "its background near the quad's corner: " << Str(e);
+}
+
+}  // namespace
