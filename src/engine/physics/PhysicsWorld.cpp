@@ -210,6 +210,16 @@ void PhysicsWorld::RegisterMesh(const std::string& name, std::shared_ptr<const M
     return;
   }
   m_Meshes[name] = std::move(mesh);
+  // Colliders that asked for this name before it existed get their shape now.
+  if (!m_Impl) return;
+  for (auto& e : m_Impl->entries) {
+    if (e->collider->shapeType() != ColliderShape::Mesh) continue;
+    auto& mc = static_cast<MeshCollider&>(*e->collider);
+    if (!mc.mesh() && mc.meshName() == name) {
+      e->dirty = true;
+      m_Impl->anyDirty = true;
+    }
+  }
 }
 
 std::shared_ptr<const MeshData> PhysicsWorld::FindMesh(const std::string& name) const {
@@ -441,17 +451,19 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::RigidbodyChanged(Rigidbody& rb, bool removing) {
+  // Colliders whose body or kind of body differs from what they were built as are rebuilt
+  // before the next step or query (a template's colliders, built while their rigid body was
+  // still waking, already match and stay as they are).
+  m_Impl->resolveAll = true;
+  if (!removing) return;
   for (auto& e : m_Impl->entries) {
     if (e->rigidbody != &rb) continue;
-    if (removing) {
-      if (rb.m_Entry == e.get()) Unbuild(*e);  // its body goes with it; rebuilt as static below
-      e->rigidbody = nullptr;
-    }
+    if (rb.m_Entry == e.get()) Unbuild(*e);  // its body goes with it; rebuilt as static
+    e->rigidbody = nullptr;
     e->dirty = true;
     m_Impl->anyDirty = true;
   }
-  if (removing) rb.m_Entry = nullptr;
-  m_Impl->resolveAll = true;
+  rb.m_Entry = nullptr;
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {

@@ -92,8 +92,9 @@ class PhysicsWorld : public EngineSystem {
 
   /// Names a mesh for mesh colliders ("mesh" field). "disc" (radius 0.5, a 64 x 16 polar grid),
   /// "ring" (0.25 to 0.5)
-  /// and "box" (unit cube) exist from the start. A later call with the same name replaces it
-  /// for colliders built afterwards.
+  /// and "box" (unit cube) exist from the start. Colliders already waiting for the name get
+  /// their shape before the next step; a later call with the same name replaces the mesh for
+  /// colliders built afterwards.
   void RegisterMesh(const std::string& name, std::shared_ptr<const MeshData> mesh);
   std::shared_ptr<const MeshData> FindMesh(const std::string& name) const;
 

@@ -115,7 +115,7 @@ TEST_F(RegistryTest, BadFieldValuesAreErrors) {
   }
 }
 
-TEST_F(RegistryTest, UnknownMeshNameIsLoggedAndTheColliderStaysOut) {
+TEST_F(RegistryTest, UnknownMeshNameIsLoggedUntilTheMeshIsRegistered) {
   LogCapture capture;
   GameObject* go = Make("stage", Vector3(0.f), 9);
   go->AddComponent<MeshCollider>()->meshName("no_such_mesh");
@@ -124,7 +124,6 @@ TEST_F(RegistryTest, UnknownMeshNameIsLoggedAndTheColliderStaysOut) {
   RaycastHit hit;
   EXPECT_FALSE(world.Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f, 1u << 9, hit, true));
   world.RegisterMesh("no_such_mesh", std::make_shared<const MeshData>(ShapeMeshes::Disc(1.f)));
-  go->GetComponent<MeshCollider>()->meshName("no_such_mesh");
   EXPECT_TRUE(world.Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f, 1u << 9, hit, true));
 }
 
