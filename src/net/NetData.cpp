@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 using engine::Debug;
@@ -95,9 +96,19 @@ bool NetData::SetBytesFromList(std::vector<uint8_t>& listByte) {
   return true;
 }
 
+namespace {
+std::mutex s_Mutex;
+std::unordered_map<std::type_index, int> s_mFastGetByteList;  // type → fixed byte size
+[[maybe_unused]] const bool s_ResetRegistered = [] {
+  engine::ResetRegistry::Register("NetData.sizes", [] {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_mFastGetByteList.clear();
+  });
+  return true;
+}();
+}  // namespace
+
 int NetData::GetByteCount(const std::type_info& type, std::unique_ptr<NetData> (*make)()) {
-  static std::mutex s_Mutex;
-  static std::unordered_map<std::type_index, int> s_mFastGetByteList;
   {
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto it = s_mFastGetByteList.find(std::type_index(type));

@@ -120,6 +120,7 @@ void NetMgr::DoDestroy() {
     conn->m_Socket->connected = false;
   }
   m_ConnDic.clear();
+  m_ConnectingCount.store(0, std::memory_order_relaxed);
 }
 
 double NetMgr::Now() const {
@@ -177,6 +178,7 @@ uint32_t NetMgr::NewConn(AddressFamily family, ConnPtr& out) {
     return 0;
   }
   conn->m_State = ConnState::CONNNECTING;
+  m_ConnectingCount.fetch_add(1, std::memory_order_relaxed);
   conn->m_BeginConnectingTime = Now();
   conn->m_ReceiveBuff.assign(static_cast<size_t>(conn->m_ReceiveBuffSize), 0);
   conn->m_PacketBuff.assign(static_cast<size_t>(conn->m_PacketBuffSize), 0);
@@ -271,6 +273,7 @@ void NetMgr::OnConnectCallback(const ConnectParam& p, int errorCode, const std::
   if (errorCode == 0 && conn.m_Socket->socket.is_open()) {
     conn.m_Socket->connected = true;
     conn.m_State = ConnState::CONNECTED;
+    m_ConnectingCount.fetch_sub(1, std::memory_order_relaxed);
     try {
       StartReceive(it->second);
       success = true;
@@ -297,6 +300,7 @@ void NetMgr::CloseConn(uint32_t connId) {
   std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
   auto it = m_ConnDic.find(connId);
   if (it == m_ConnDic.end()) return;
+  if (it->second->m_State == ConnState::CONNNECTING) m_ConnectingCount.fetch_sub(1, std::memory_order_relaxed);
   asio::error_code ec;
   it->second->m_Socket->resolver.cancel();
   it->second->m_Socket->socket.close(ec);
@@ -408,28 +412,33 @@ NetMgr::AssembleResult NetMgr::AssembleFrames(std::vector<uint8_t>& buff, int32_
   }
   if (n > 0) std::memcpy(buff.data() + offset, data, n);
   offset += static_cast<int32_t>(n);
-  // Frames are cut in place, shifting what is left to the front.
-  while (offset > 0) {
-    const auto total = NetMessage::PeekTotalSize(buff.data(), 0, offset);
-    if (!total) return AssembleResult::Ok;  // fewer than 4 bytes: wait for more
+  // Complete frames are cut from the front in order; what is left is shifted to the front once.
+  int32_t begin = 0;
+  AssembleResult result = AssembleResult::Ok;
+  while (begin < offset) {
+    const auto total = NetMessage::PeekTotalSize(buff.data(), begin, offset);
+    if (!total) break;  // fewer than 4 bytes: wait for more
     if (*total <= 0) {
-      NetMessage::UnPackMessage(buff.data(), buff.size(), 0, offset);  // logs the length error
-      return AssembleResult::BadLength;
+      NetMessage::UnPackMessage(buff.data(), buff.size(), begin, offset);  // logs the length error
+      result = AssembleResult::BadLength;
+      break;
     }
     if (*total > size) {
       Debug::LogError(kTag, "OnRecv frame of " + std::to_string(*total) + " bytes is larger than the " +
                                 std::to_string(size) + "-byte assembly buffer");
-      return AssembleResult::BadLength;
+      result = AssembleResult::BadLength;
+      break;
     }
-    auto msg = NetMessage::UnPackMessage(buff.data(), buff.size(), 0, offset);
-    if (!msg) return AssembleResult::Ok;  // not complete yet
-    const int32_t used = msg->pBackDataSize() + NetMessage::HEAD_SIZE;
-    const int32_t rest = offset - used;
-    if (rest > 0) std::memmove(buff.data(), buff.data() + used, static_cast<size_t>(rest));
-    offset = rest > 0 ? rest : 0;
+    auto msg = NetMessage::UnPackMessage(buff.data(), buff.size(), begin, offset);
+    if (!msg) break;  // not complete yet
+    begin += msg->pBackDataSize() + NetMessage::HEAD_SIZE;
     out.push_back(std::move(msg));
   }
-  return AssembleResult::Ok;
+  if (begin > offset) begin = offset;
+  const int32_t rest = offset - begin;
+  if (begin > 0 && rest > 0) std::memmove(buff.data(), buff.data() + begin, static_cast<size_t>(rest));
+  offset = rest;
+  return result;
 }
 
 void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::string& errorText, size_t received) {
@@ -514,6 +523,7 @@ void NetMgr::AddEvent(EEventType type, PDTablePtr param) {
   try {
     std::lock_guard<std::mutex> lock(m_MutexObjectEvent);
     m_EventListSwitch.push_back(EventInfo{type, std::move(param)});
+    m_Collected.store(true, std::memory_order_release);
   } catch (const std::exception& e) {
     Debug::LogError(kTag, std::string("AddEvent ") + e.what());
   }
@@ -526,7 +536,8 @@ void NetMgr::DoUpdate(float deltaTime) {
   m_NormalCheckTi = kCheckInterval;
   if (pIsNetworkReachable()) {
     m_DNSResolver->TickNotify();
-    {
+    // Only connections still connecting can time out; without any the socket lock is not taken.
+    if (m_ConnectingCount.load(std::memory_order_relaxed) > 0) {
       std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
       const double now = Now();
       for (auto& [id, conn] : m_ConnDic) {
@@ -545,14 +556,12 @@ void NetMgr::DoUpdate(float deltaTime) {
 }
 
 void NetMgr::NotifyEvent() {
+  // Only the main thread touches m_EventList outside the swap, so draining it needs no lock;
+  // the I/O thread only appends to m_EventListSwitch (under the event lock).
   for (;;) {
-    EventInfo e;
-    {
-      std::lock_guard<std::mutex> lock(m_MutexObjectEvent);
-      if (m_EventList.empty()) break;
-      e = std::move(m_EventList.front());
-      m_EventList.pop_front();
-    }
+    if (m_EventList.empty()) break;
+    EventInfo e = std::move(m_EventList.front());
+    m_EventList.pop_front();
     if (!e.mParam) continue;
     const uint32_t id = e.mParam->GetUInt("id");
     const std::vector<INotifyNetEvent*> listeners = m_INotifyList;
@@ -586,6 +595,8 @@ void NetMgr::NotifyEvent() {
       }
     }
   }
+  if (!m_Collected.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(m_MutexObjectEvent);
   std::swap(m_EventList, m_EventListSwitch);
+  m_Collected.store(false, std::memory_order_relaxed);
 }

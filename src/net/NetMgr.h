@@ -16,6 +16,7 @@
 // OnDiscon(id, "OnRecv") and one error line.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -175,4 +176,6 @@ class NetMgr : public INotifyNetEvent {
   std::vector<INotifyNetEvent*> m_INotifyList;
   std::function<double()> m_Clock;
   bool m_Inited = false;
+  std::atomic<int> m_ConnectingCount{0};  // connections in CONNNECTING (changed under the socket lock)
+  std::atomic<bool> m_Collected{false};   // m_EventListSwitch holds events (changed under the event lock)
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "net/NetData.h"
 #include "net/NetText.h"
@@ -201,6 +202,7 @@ TEST(NetData, SetBytesSkipsBeginIndexAndTheListFormConsumesFromTheFront) {
 }
 
 TEST(NetData, FixedSizesFollowTheSizeConstantsAndAreCached) {
+  engine::ResetRegistry::RunAll();  // start with an empty size cache
   LogCapture log;
   EXPECT_EQ(NetData::GetByteCount<Three>(), 9);
   EXPECT_EQ(NetData::GetByteCount<Derived>(), 3);
