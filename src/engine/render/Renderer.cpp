@@ -407,11 +407,20 @@ void Renderer::Impl::UploadTo(GpuMesh& g, const Mesh& m) {
 }
 
 Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty() || !mesh->IsValid()) return nullptr;
+  if (!mesh || mesh->indices.empty()) return nullptr;
   GpuMesh& g = meshes[mesh->id()];
   if (g.owner.expired()) g.owner = mesh;
-  if (g.version != mesh->version() || !g.vao) UploadTo(g, *mesh);
-  return &g;
+  if (g.version != mesh->version() || !g.vao) {
+    // Checked once per version: a broken mesh made in code is skipped, never drawn out of bounds.
+    if (!mesh->IsValid()) {
+      if (g.version != mesh->version()) Debug::LogError(kTag, "A mesh with indices past its vertices is not drawn");
+      g.version = mesh->version();
+      g.count = 0;
+      return nullptr;
+    }
+    UploadTo(g, *mesh);
+  }
+  return g.count > 0 ? &g : nullptr;
 }
 
 GLuint Renderer::Impl::Texture(const std::string& sprite) {

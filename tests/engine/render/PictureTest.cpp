@@ -350,3 +350,26 @@ TEST_F(Picture, QuadShowsARenderTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh made in code with indices past its vertices is logged and skipped, not read out of
+// bounds; the rest of the picture is still drawn.
+TEST_F(Picture, BrokenCodeMeshIsSkippedWithALogLine) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, {0, 0, 0, 1});
+  auto broken = std::make_shared<Mesh>();
+  broken->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  broken->indices = {0, 1, 2, 0, 2, 99};
+  GameObject* go = E().CreateGameObject("Broken");
+  go->AddComponent<MeshFilter>()->SetMesh(broken);
+  go->AddComponent<MeshRenderer>()->sharedMaterial(Flat({1, 0, 0}));
+  MakeShape("box", {1.5f, 0, 0}, Flat({0, 0, 1}));
+  LogCapture log;
+  win.Frame();
+  win.Frame();
+  EXPECT_EQ(log.Count(LogLevel::Error, "indices past its vertices"), 1);
+  EXPECT_EQ(Find(1, 0, 0).second, 0);
+  EXPECT_GT(Find(0, 0, 1).second, 100);
+}
+
+}  // namespace
