@@ -24,6 +24,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/input/Input.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -202,6 +204,8 @@ struct Renderer::Impl {
   std::unordered_set<const MeshRenderer*> batched;
   uint64_t batchSignature = 0;
 
+  std::vector<OverlayQuad> overlay;
+
   // Per camera.
   Matrix4 viewProj{1.f};
   Vector3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
@@ -272,6 +276,7 @@ struct Renderer::Impl {
   void DrawTrail(const TrailRenderer& tr);
   void DrawSprite(const SpriteRenderer& sr);
   void DrawSky();
+  void DrawOverlayQuads();
   void Draw(GLenum mode, GLsizei count, bool indexed, int64_t triangles) {
     if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
     else glDrawArrays(mode, 0, count);
@@ -365,6 +370,8 @@ void Renderer::Impl::Release() {
   }
   textures.clear();
   for (RenderTexture* rt : RenderTexture::all()) rt->Release();
+  for (Texture2D* t : Texture2D::all()) t->ReleaseGL();
+  overlay.clear();
   batches.clear();
   batched.clear();
   batchSignature = 0;
@@ -880,6 +887,54 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
   Scissor(false);
 }
 
+void Renderer::Impl::DrawOverlayQuads() {
+  if (overlay.empty()) return;
+  BindFbo(0);
+  glViewport(0, 0, w, h);
+  UseProgram(program);
+  float sw = static_cast<float>(w), sh = static_cast<float>(h);
+  if (Input* in = Input::Current()) {
+    sw = static_cast<float>(in->screenWidth());
+    sh = static_cast<float>(in->screenHeight());
+  }
+  // Screen pixels to clip space.
+  Matrix4 proj = glm::orthoLH_NO(0.f, sw, 0.f, sh, -1.f, 1.f);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &proj[0][0]);
+  Depth(false, false);
+  Blend(BlendMode::Transparent);
+  Cull(false);
+  Scissor(false);
+  std::vector<Vertex> verts;
+  GLuint current = ~0u;
+  auto flush = [&] {
+    if (verts.empty()) return;
+    SetObject(Matrix4(1.f), Color::White(), false, 0, current);
+    DrawDynamic(verts);
+    verts.clear();
+  };
+  for (const OverlayQuad& q : overlay) {
+    GLuint tex = white;
+    if (q.renderTexture) tex = q.renderTexture->IsCreated() ? q.renderTexture->colorTextureId() : white;
+    else if (q.texture) {
+      tex = q.texture->Bind();
+      cache.tex = ~0u;  // Bind changed the binding
+      if (!tex) tex = white;
+    }
+    if (tex != current) {
+      flush();
+      current = tex;
+    }
+    Vector3 n(0, 0, -1);
+    Vertex a{{q.min.x, q.min.y, 0}, n, {q.uvMin.x, q.uvMin.y}, q.color};
+    Vertex b{{q.min.x, q.max.y, 0}, n, {q.uvMin.x, q.uvMax.y}, q.color};
+    Vertex c{{q.max.x, q.max.y, 0}, n, {q.uvMax.x, q.uvMax.y}, q.color};
+    Vertex d{{q.max.x, q.min.y, 0}, n, {q.uvMax.x, q.uvMin.y}, q.color};
+    verts.insert(verts.end(), {a, b, c, a, c, d});
+  }
+  flush();
+  overlay.clear();
+}
+
 // [SECTION] Renderer
 
 Renderer::Renderer() : m(std::make_unique<Impl>()) {}
@@ -938,6 +993,7 @@ void Renderer::Render() {
   for (Camera* cam : Camera::allCameras()) {
     if (!cam->targetTexture()) s.DrawCamera(*cam, renderers);
   }
+  s.DrawOverlayQuads();
   s.BindFbo(0);
   s.BindVao(0);
   glViewport(0, 0, s.w, s.h);
@@ -959,6 +1015,12 @@ void Renderer::Render() {
   m->stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   m->stats.submitCpuMs = ThreadCpuMs() - cpu0;
 }
+
+void Renderer::DrawOverlay(const OverlayQuad& quad) {
+  if (m->ready) m->overlay.push_back(quad);
+}
+
+void Renderer::EndFrame() { m->overlay.clear(); }
 
 std::vector<uint8_t> Renderer::ReadPixels(int x, int y, int w, int h) {
   std::vector<uint8_t> out;

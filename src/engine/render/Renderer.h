@@ -16,8 +16,24 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 namespace engine {
+
+class Texture2D;
+class RenderTexture;
+
+/// A flat picture over everything the cameras drew (the UI layer): a rectangle in screen
+/// pixels (Input's, origin bottom-left) with a texture part, tinted by `color`.
+struct OverlayQuad {
+  Vector2 min{0.f};
+  Vector2 max{0.f};
+  Vector2 uvMin{0.f, 0.f};  // (0, 0) is the picture's bottom-left
+  Vector2 uvMax{1.f, 1.f};
+  Color color = Color::White();
+  std::shared_ptr<Texture2D> texture;          // null: plain colour
+  std::shared_ptr<RenderTexture> renderTexture;  // takes the place of `texture` when set
+};
 
 /// What the last frame cost (for benchmarks and tests).
 struct RenderStats {
@@ -53,6 +69,12 @@ class Renderer : public EngineSystem {
   void InvalidateFramebufferCache();
 
   void Render() override;
+  void EndFrame() override;
+
+  /// Queues a quad for this frame's overlay, drawn after every camera in the order queued
+  /// (quads in a row with the same texture share one draw call). Dropped at the end of the
+  /// frame, drawn or not; without GL it does nothing.
+  void DrawOverlay(const OverlayQuad& quad);
 
   const RenderStats& stats() const;
 

@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
@@ -370,6 +371,42 @@ TEST_F(Picture, BrokenCodeMeshIsSkippedWithALogLine) {
   EXPECT_EQ(log.Count(LogLevel::Error, "indices past its vertices"), 1);
   EXPECT_EQ(Find(1, 0, 0).second, 0);
   EXPECT_GT(Find(0, 0, 1).second, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The overlay (what the UI draws with): quads in screen pixels over the cameras' picture, with
+// pictures made in code, for one frame only.
+TEST_F(Picture, OverlayQuadsDrawOverTheSceneForOneFrame) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, {0, 0, 0, 1});
+  PrimitiveParams p;
+  p.size = {20, 20, 1};
+  MakeShape("quad", {0, 0, 0}, Flat({0, 1, 0}), 0, p);  // fills the screen
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixels({255, 0, 0, 255, 0, 0, 255, 255});  // left red, right blue
+  OverlayQuad q;
+  q.min = {40, 40};
+  q.max = {120, 80};
+  q.texture = tex;
+  win.renderer().DrawOverlay(q);
+  OverlayQuad plain;
+  plain.min = {200, 100};
+  plain.max = {240, 140};
+  plain.color = {1, 1, 1, 0.5f};
+  win.renderer().DrawOverlay(plain);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(50, 60), 1, 0, 0, 8)) << Str(win.At(50, 60));
+  EXPECT_TRUE(Near(win.At(110, 60), 0, 0, 1, 8)) << Str(win.At(110, 60));
+  EXPECT_TRUE(Near(win.At(220, 120), 0.5f, 1, 0.5f, 8)) << "half-transparent white over green: " << Str(win.At(220, 120));
+  EXPECT_TRUE(Near(win.At(20, 20), 0, 1, 0)) << "outside the quads the scene shows";
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(50, 60), 0, 1, 0)) << "quads last one frame";
+
+  LogCapture log;
+  tex->SetPixels({1, 2, 3});
+  EXPECT_EQ(log.Count(LogLevel::Error, "SetPixels"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "Texture2D";
+int ClampSize(int v) {
+  if (v < 1 || v > 8192) {
+    Debug::LogError(kTag, "Texture size " + std::to_string(v) + " is outside 1..8192; clamped");
+    return std::clamp(v, 1, 8192);
+  }
+  return v;
+}
+std::vector<Texture2D*>& Live() {
+  static std::vector<Texture2D*> v;
+  return v;
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) : m_Width(ClampSize(width)), m_Height(ClampSize(height)) {
+  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4, 0);
+  Live().push_back(this);
+}
+
+Texture2D::~Texture2D() {
+  ReleaseGL();
+  auto& v = Live();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<Texture2D*>& Texture2D::all() { return Live(); }
+
+std::shared_ptr<Texture2D> Texture2D::FromSprite(const std::string& path) {
+  Resources* res = Resources::Current();
+  auto file = res ? res->Resolve(path, AssetKind::Sprite) : std::nullopt;
+  if (!file) {
+    Debug::LogError(kTag, "No sprite \"" + path + "\"");
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_Load(file->c_str());
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!rgba) {
+    Debug::LogError(kTag, "Can not read the image " + *file + ": " + IMG_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture2D>(rgba->w, rgba->h);
+  std::vector<uint8_t> px(tex->m_Pixels.size());
+  size_t row = static_cast<size_t>(tex->m_Width) * 4;
+  for (int y = 0; y < tex->m_Height; ++y) {
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), row,
+                px.data() + static_cast<size_t>(y) * row);
+  }
+  SDL_FreeSurface(rgba);
+  tex->SetPixels(px);
+  return tex;
+}
+
+void Texture2D::SetPixels(const std::vector<uint8_t>& rgba) {
+  if (rgba.size() != m_Pixels.size()) {
+    Debug::LogError(kTag, "SetPixels got " + std::to_string(rgba.size()) + " bytes for a " + std::to_string(m_Width) +
+                              "x" + std::to_string(m_Height) + " texture; ignored");
+    return;
+  }
+  m_Pixels = rgba;
+  ++m_Version;
+}
+
+void Texture2D::Resize(int width, int height) {
+  m_Width = ClampSize(width);
+  m_Height = ClampSize(height);
+  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4, 0);
+  ++m_Version;
+}
+
+uint32_t Texture2D::Bind() {
+  Renderer* r = Renderer::Current();
+  if (!r || !r->glReady()) return 0;
+  if (!m_Id) glGenTextures(1, &m_Id);
+  if (m_Uploaded != m_Version) {
+    // GL's first row is the bottom one.
+    std::vector<uint8_t> flipped(m_Pixels.size());
+    size_t row = static_cast<size_t>(m_Width) * 4;
+    for (int y = 0; y < m_Height; ++y) {
+      std::copy_n(m_Pixels.data() + static_cast<size_t>(y) * row, row,
+                  flipped.data() + static_cast<size_t>(m_Height - 1 - y) * row);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_Id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    r->InvalidateFramebufferCache();
+    m_Uploaded = m_Version;
+  }
+  return m_Id;
+}
+
+void Texture2D::ReleaseGL() {
+  if (!m_Id) return;
+  Renderer* r = Renderer::Current();
+  if (r && r->glReady()) glDeleteTextures(1, &m_Id);
+  m_Id = 0;
+  m_Uploaded = 0;
+}
+
+}  // namespace engine
