@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,6 +33,12 @@ LoopbackPeer::Script Answer(std::string statusLine, std::string body) {
 
 class HttpFixture : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // The loopback peer must be reached directly, whatever proxy the machine is set up with.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      ::unsetenv(name);
+    }
+  }
   void TearDown() override { engine::ResetRegistry::RunAll(); }
   /// Steps frames until `done` or 10 s of wall time.
   bool Run(const std::function<bool()>& done) {
