@@ -328,7 +328,9 @@ void LoadTable(engine::Resources& resources, const TableRule& rule, const std::s
   // Attributes and values.
   for (int r = 0; r < flatCount; ++r) {
     const SimpleXml::Row row = table.xml.GetRow(r);
-    for (const auto& [name, value] : row) {
+    for (const auto& attr : row) {
+      const std::string_view name = attr.first;
+      const std::string_view value = attr.second;
       const auto it = std::find_if(rule.attrs.begin(), rule.attrs.end(), [&](const AttrRule& a) { return name == a.name; });
       if (it == rule.attrs.end()) {
         report.Problem(Where(table, r), "unknown attribute \"" + std::string(name) + "\"");

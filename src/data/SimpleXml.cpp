@@ -1,6 +1,11 @@
 #include "data/SimpleXml.h"
 
 #include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -9,6 +14,26 @@
 namespace {
 
 constexpr std::string_view kCData = "<![CDATA[";
+
+
+/// First position at or after `from` holding one of the three characters, or `s.size()`.
+/// Sixteen bytes at a time where SSE2 exists (every x86-64); the same answer either way.
+size_t FindAny3(std::string_view s, size_t from, char a, char b, char c) {
+  const size_t n = s.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+  while (i + 16 <= n) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)), _mm_cmpeq_epi8(x, vc));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+#endif
+  while (i < n && s[i] != a && s[i] != b && s[i] != c) ++i;
+  return i;
+}
 
 /// Position of `needle` in `text` at or after `from`, or npos.
 size_t FindFrom(std::string_view text, std::string_view needle, size_t from) {
@@ -48,14 +73,20 @@ bool SimpleXml::Parse(const std::string& filePath, bool /*needLoad*/, bool showE
     if (showError) engine::Debug::LogError("SimpleXml", "!!" + filePath + " is not TextAsset");
     return false;
   }
-  ParseText(*text);
+  ParseOwned(std::move(*text));
   return true;
 }
 
-void SimpleXml::ParseText(std::string_view text) {
+void SimpleXml::ParseText(std::string_view text) { ParseOwned(std::string(text)); }
+
+void SimpleXml::ParseOwned(std::string text) {
   if (text.empty()) return;
-  m_Texts.push_back(std::make_unique<std::string>(text));
-  Scan(*m_Texts.back());
+  m_Texts.push_back(std::make_unique<std::string>(std::move(text)));
+  const std::string& kept = *m_Texts.back();
+  // Table rows run to a few attributes per 100 bytes; reserving once avoids regrowing the list (and copying it).
+  m_Attrs.reserve(m_Attrs.size() + kept.size() / 16);
+  m_RowStart.reserve(m_RowStart.size() + kept.size() / 96);
+  Scan(kept);
 }
 
 // [SECTION] Flat scan
@@ -87,9 +118,11 @@ void SimpleXml::Scan(std::string_view s) {
       continue;
     }
     if (inComment) {  // ends at a '-' preceded by '-' and followed by '>'; "<?" still opens a declaration
-      const size_t decl = FindFrom(s, "<?", i);
       const size_t end = FindFrom(s, "-->", i > 0 ? i - 1 : 0);
-      if (decl != std::string_view::npos && (end == std::string_view::npos || decl < end + 1)) {
+      // Only a "<?" before the end matters; search no further than that.
+      const size_t limit = end == std::string_view::npos ? n : end + 1;
+      const size_t decl = s.substr(0, limit).find("<?", i);
+      if (decl != std::string_view::npos) {
         inDecl = true;
         i = decl + 2;
         continue;
@@ -149,6 +182,9 @@ void SimpleXml::Scan(std::string_view s) {
       } else if (c == GT) {
         inTag = false;
         inTagName = false;
+      } else {  // the name runs on to the next space, '>' or '<'
+        i = FindAny3(s, i + 1, SPACE, GT, LT);
+        continue;
       }
       ++i;
       continue;
@@ -164,13 +200,25 @@ void SimpleXml::Scan(std::string_view s) {
       i += (c == SLASH) ? 2 : 1;
       continue;
     }
+    // Any other character belongs to the attribute text, up to the next '<', '>' or '/'.
     if (attrStart == -1) attrStart = static_cast<long>(i);
-    attrEnd = static_cast<long>(i);
-    ++i;
+    const size_t j = FindAny3(s, i + 1, LT, GT, SLASH);
+    attrEnd = static_cast<long>(j - 1);
+    i = j;
   }
 }
 
 // [SECTION] Attribute scan
+
+void SimpleXml::AddAttr(size_t rowFirst, std::string_view name, std::string_view value) {
+  for (size_t k = rowFirst; k < m_Attrs.size(); ++k) {
+    if (m_Attrs[k].first == name) {
+      m_Attrs[k].second = value;  // a repeated name keeps the last value
+      return;
+    }
+  }
+  m_Attrs.emplace_back(name, value);
+}
 
 void SimpleXml::ParseAttr(std::string_view s) {
   const size_t rowFirst = m_Attrs.size();
@@ -201,23 +249,35 @@ void SimpleXml::ParseAttr(std::string_view s) {
       }
       if (start == -1) start = static_cast<long>(i);
       end = static_cast<long>(i);
+      if (c != QUOTE && !inQuote) {  // a name runs on to the next space, '=' or '"'
+        const size_t j = FindAny3(s, i + 1, SPACE, EQUALS, QUOTE);
+        end = static_cast<long>(j - 1);
+        // The common shape name="value": the steps below would take the name at '=', open the
+        // value at '"', start it at its first character and close it at the next '"'.
+        if (j + 2 < n && s[j] == EQUALS && s[j + 1] == QUOTE && s[j + 2] != QUOTE && s[j + 2] != LT) {
+          const size_t close = FindAny3(s, j + 3, QUOTE, QUOTE, QUOTE);
+          if (close < n) {
+            name = text(start, end);  // kept: a later stray quote closes a value under this name
+            AddAttr(rowFirst, name, s.substr(j + 2, close - (j + 2)));
+            start = -1;
+            i = close;
+            continue;
+          }
+        }
+        i = j - 1;
+        continue;
+      }
     }
     if (c == QUOTE && !inQuote) {
       inQuote = true;
       continue;
     }
-    if (!inQuote) continue;  // outside quotes after '=': ignored
+    if (!inQuote) {  // outside quotes after '=': ignored up to the next '"'
+      i = FindAny3(s, i + 1, QUOTE, QUOTE, QUOTE) - 1;
+      continue;
+    }
     if (c == QUOTE && !inCData) {
-      const std::string_view value = text(start, end);
-      bool replaced = false;
-      for (size_t k = rowFirst; k < m_Attrs.size(); ++k) {
-        if (m_Attrs[k].first == name) {
-          m_Attrs[k].second = value;  // a repeated name keeps the last value
-          replaced = true;
-          break;
-        }
-      }
-      if (!replaced) m_Attrs.emplace_back(name, value);
+      AddAttr(rowFirst, name, text(start, end));
       afterEquals = false;
       inQuote = false;
       inCData = false;
@@ -239,6 +299,13 @@ void SimpleXml::ParseAttr(std::string_view s) {
     }
     if (start == -1) start = static_cast<long>(i);
     end = static_cast<long>(i);
+    if (afterEquals) {
+      // The value runs on to the next '"' (in CDATA: to the next ']', which may end the section).
+      const char stop = inCData ? SQR : QUOTE;
+      const size_t j = FindAny3(s, i + 1, stop, stop, stop);
+      end = static_cast<long>(j - 1);
+      i = j - 1;
+    }
   }
   if (m_Attrs.size() > rowFirst) m_RowStart.push_back(static_cast<uint32_t>(rowFirst));
 }

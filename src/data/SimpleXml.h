@@ -72,6 +72,8 @@ class SimpleXml {
   bool Parse(const std::string& filePath, bool needLoad, bool showError = true);
   /// Appends the rows of `text` (the reader keeps its own copy). Always succeeds.
   void ParseText(std::string_view text);
+  /// As ParseText, taking over the text without a copy.
+  void ParseOwned(std::string text);
 
   /// Number of rows read so far.
   int GetNodeCount() const { return static_cast<int>(m_RowStart.size()); }
@@ -101,6 +103,7 @@ class SimpleXml {
  private:
   std::optional<std::string_view> Lookup(int nodeIdx, std::string_view attrName) const;
   void Scan(std::string_view text);
+  void AddAttr(size_t rowFirst, std::string_view name, std::string_view value);
 
   std::vector<std::unique_ptr<std::string>> m_Texts;  ///< every text parsed, kept for the views
   std::vector<Attr> m_Attrs;                          ///< all rows' attributes, row after row
