@@ -95,7 +95,8 @@ TEST_F(NetFixture, RoundTripWithThreeRepliesInOneWriteDeliveredInOneDispatch) {
   });
   const uint32_t id = mgr->CreateTcpConnect("127.0.0.1", peer.port());
   ASSERT_NE(id, 0u);
-  EXPECT_EQ(mgr->GetConnState(id), ConnState::CONNNECTING);
+  const ConnState first = mgr->GetConnState(id);  // the I/O thread may have connected already
+  EXPECT_TRUE(first == ConnState::CONNNECTING || first == ConnState::CONNECTED);
   ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Connect) == 1; }));
   ASSERT_TRUE(rec.events[0].ok);
   EXPECT_EQ(mgr->GetConnState(id), ConnState::CONNECTED);
