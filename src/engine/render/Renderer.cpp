@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -205,6 +206,7 @@ struct Renderer::Impl {
   uint64_t batchSignature = 0;
 
   std::vector<OverlayQuad> overlay;
+  std::unordered_set<GLenum> reportedErrors;
 
   // Per camera.
   Matrix4 viewProj{1.f};
@@ -1010,6 +1012,16 @@ void Renderer::Render() {
       } else {
         ++it;
       }
+    }
+  }
+  // A GL error means a bug here or a driver that refuses something: say so once per kind.
+  for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
+    if (s.reportedErrors.insert(err).second) {
+      Debug::LogError(kTag, "OpenGL reported error 0x" + [err] {
+        char b[16];
+        std::snprintf(b, sizeof b, "%04X", static_cast<unsigned>(err));
+        return std::string(b);
+      }() + " while drawing the frame");
     }
   }
   m->stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
