@@ -106,7 +106,9 @@ std::shared_ptr<Material> Material::Load(const std::string& path) {
   }
   auto doc = res->LoadJson(path, AssetKind::Data);
   if (!doc) {
+    // Said once per path; every renderer naming it falls back to the default look.
     Debug::LogError(kTag, "Can not load the material " + path);
+    cache[path] = nullptr;
     return nullptr;
   }
   auto file = res->Resolve(path, AssetKind::Data, true);

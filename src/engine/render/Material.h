@@ -51,7 +51,7 @@ class Material {
   bool transparent() const { return blend != BlendMode::Opaque; }
 
   /// The shared material at a resource path ("Materials/ball_red"), loaded once. A missing or
-  /// malformed file is logged with its name and gives null.
+  /// malformed file is logged once with its name and gives null (until ClearCache).
   static std::shared_ptr<Material> Load(const std::string& path);
   /// Parses a material document; unknown fields and bad values are logged (naming `origin`)
   /// and skipped, so the result is always usable.

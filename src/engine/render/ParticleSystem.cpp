@@ -11,6 +11,11 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 uint32_t g_SeedCounter = 0;
+// Effects numbered from the start again, so a fresh game in the same process repeats exactly.
+const bool g_SeedReset = [] {
+  ResetRegistry::Register("engine.ParticleSystem.seeds", [] { g_SeedCounter = 0; });
+  return true;
+}();
 }  // namespace
 
 ParticleSystem::~ParticleSystem() { LiveSet<ParticleSystem>::Remove(this); }

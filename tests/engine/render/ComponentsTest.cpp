@@ -94,6 +94,12 @@ TEST_F(RenderData, BadRenderDataIsLoggedAndNeverCrashes) {
     ASSERT_NE(mat, nullptr) << "a missing material falls back to the default look";
     EXPECT_EQ(mat->color(), Color::White());
     EXPECT_GE(log.Count(LogLevel::Error, "Materials/none"), 1);
+    log.Clear();
+    GameObject* again = Build(R"({"name": "Z", "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": "Materials/none"}]})");
+    ASSERT_NE(again, nullptr);
+    again->GetComponent<MeshRenderer>()->sharedMaterial();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a missing material is reported once, not per renderer";
   }
   {
     LogCapture log;
@@ -342,6 +348,37 @@ TEST(ShippedMaterials, EveryMaterialLoadsWithoutErrors) {
   for (const auto& n : names) EXPECT_NE(Material::Load(n), nullptr) << n;
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(Material::Load("Materials/particle_additive")->blend, BlendMode::Additive);
+}
+
+}  // namespace
+
+namespace {
+
+// Effects draw their own random numbers: a fresh game with the same seed repeats them exactly,
+// and playing an effect never shifts the game's random sequence.
+TEST(ParticleDeterminism, SameSeedSameParticlesAndTheGameRandomUntouched) {
+  auto run = [](bool withEffect, float& gameRandom) {
+    ResetRegistry::RunAll();
+    EngineOptions o;
+    o.seed = 42;
+    Engine e(o);
+    std::vector<Vector3> out;
+    if (withEffect) {
+      auto* ps = e.CreateGameObject("Fx")->AddComponent<ParticleSystem>();
+      ps->m_EmissionRate = 100.f;
+      for (int i = 0; i < 10; ++i) e.Frame(1.f / 60.f);
+      for (const auto& p : ps->particles()) out.push_back(p.position);
+    }
+    gameRandom = e.random().Range(0.f, 1.f);
+    return out;
+  };
+  float r1 = 0, r2 = 0, r3 = 0;
+  auto a = run(true, r1);
+  auto b = run(true, r2);
+  run(false, r3);
+  ASSERT_GT(a.size(), 10u);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(r1, r3);
 }
 
 }  // namespace
