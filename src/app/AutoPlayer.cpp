@@ -25,10 +25,10 @@ bool Floor(const Vector3& p) {
   engine::RaycastHit hit;
   return engine::Physics::Raycast(p, {0, -1, 0}, 1.f, 1u << LayerIdx::LAYER_STAGE, hit, false);
 }
-/// How far (in steps of 0.75, up to 4.5) the floor goes on from `p` along `dir`.
+/// How far (in steps of 1, up to 3) the floor goes on from `p` along `dir`.
 float SafeReach(const Vector3& p, const Vector3& dir) {
   float reach = 0.f;
-  for (float d = 0.75f; d <= 4.5f; d += 0.75f) {
+  for (float d = 1.f; d <= 3.f; d += 1.f) {
     if (!Floor(p + dir * d)) break;
     reach = d;
   }
@@ -60,39 +60,57 @@ Vector3 AutoPlayer::ChooseDirection() const {
   engine::Transform* ball = gm->m_Ball->transform();
   Vector3 p = ball->position();
   Vector3 fwd = engine::math::Normalized(Vector3{ball->forward().x, 0.f, ball->forward().z});
+  constexpr int kDirs = 16;
+  constexpr float kNeeded = 3.f;
 
-  // The wanted direction: at the nearest live bot, to a point just behind it so the hit lands
-  // from behind when the angle allows; with none left, keep going.
-  Vector3 want = fwd;
-  float best = std::numeric_limits<float>::max();
+  // How much floor there is around the ball, direction by direction.
+  float reach[kDirs];
+  Vector3 dirs[kDirs];
+  Vector3 edgePush{0.f};
+  for (int i = 0; i < kDirs; ++i) {
+    float a = static_cast<float>(i) * (2.f * engine::math::kPi / kDirs);
+    dirs[i] = Vector3{std::sin(a), 0.f, std::cos(a)};
+    reach[i] = SafeReach(p, dirs[i]);
+    edgePush -= dirs[i] * (kNeeded - reach[i]);  // away from the nearby edges
+  }
+
+  // A fair player: keep to the safe middle of the floor, and go for a ball only when the bump
+  // would send it over an edge, or when it shows its back; stay out of the way otherwise.
+  Vector3 want = engine::math::Magnitude(edgePush) > 0.5f ? engine::math::Normalized(edgePush) : fwd;
+  float bestTarget = 6.f;
   for (auto& r : EnemyBall::m_EnemyBallList) {
     EnemyBall* b = r.get();
     if (!b || b->pDead() || !b->m_Ball) continue;
     Vector3 bp = b->m_Ball->transform()->position();
-    float d = engine::math::Distance(bp, p);
-    if (d >= best) continue;
-    best = d;
+    Vector3 to{bp.x - p.x, 0.f, bp.z - p.z};
+    float d = engine::math::Magnitude(to);
+    if (d < 1e-3f) continue;
+    to /= d;
     Vector3 bf = b->m_Ball->transform()->forward();
     bf = engine::math::Normalized(Vector3{bf.x, 0.f, bf.z});
-    Vector3 aim = bp + b->pVelocity() * 0.25f;
-    Vector3 toBot = engine::math::Normalized(Vector3{bp.x - p.x, 0.f, bp.z - p.z});
-    if (glm::dot(toBot, bf) > 0.3f) aim -= bf * 0.6f;  // already behind it: hit its back
-    Vector3 w{aim.x - p.x, 0.f, aim.z - p.z};
-    if (engine::math::Magnitude(w) > 1e-3f) want = engine::math::Normalized(w);
+    bool showsBack = glm::dot(to, bf) > 0.5f;
+    bool nearEdge = d < bestTarget && SafeReach(bp, to) < kNeeded;
+    if (d < bestTarget && (nearEdge || showsBack)) {
+      bestTarget = d;
+      Vector3 aim = bp + b->pVelocity() * 0.2f - p;
+      aim.y = 0.f;
+      if (engine::math::Magnitude(aim) > 1e-3f) want = engine::math::Normalized(aim);
+    } else if (d < 2.5f && bestTarget >= 6.f && glm::dot(bf, -to) > 0.5f) {
+      // It is coming at us: step aside, towards the safer side.
+      Vector3 side{to.z, 0.f, -to.x};
+      if (glm::dot(side, edgePush) < 0.f) side = -side;
+      want = engine::math::Normalized(want + side * 2.f);
+    }
   }
 
-  // Keep to the floor: of 24 directions, take the one nearest the wish that has floor ahead.
-  float needed = 3.f;
+  // Keep to the floor: of the directions, the one nearest the wish with floor ahead.
   Vector3 chosen = want;
   float bestScore = -std::numeric_limits<float>::max();
-  for (int i = 0; i < 24; ++i) {
-    float a = static_cast<float>(i) * (2.f * engine::math::kPi / 24.f);
-    Vector3 c{std::sin(a), 0.f, std::cos(a)};
-    float reach = SafeReach(p, c);
-    float score = glm::dot(c, want) + (reach >= needed ? 2.f : reach / needed) + 0.2f * glm::dot(c, fwd);
+  for (int i = 0; i < kDirs; ++i) {
+    float score = glm::dot(dirs[i], want) + (reach[i] >= kNeeded ? 2.f : reach[i] / kNeeded) + 0.2f * glm::dot(dirs[i], fwd);
     if (score > bestScore) {
       bestScore = score;
-      chosen = c;
+      chosen = dirs[i];
     }
   }
   return chosen;
@@ -151,8 +169,12 @@ void AutoPlayer::Step() {
   }
   if (!m_FingerDown) {
     Press(centre);  // the page records where the finger went down
+    m_ThinkFrames = 0;
     return;
   }
+  // A quick person reacts about every 0.05 s; in between the finger stays where it is.
+  if (m_ThinkFrames-- > 0) return;
+  m_ThinkFrames = kThinkEvery - 1;
   Vector3 dir = ChooseDirection();
   MoveTo(m_Anchor + Vector2{dir.x, dir.z} * kDragPixels);
 }

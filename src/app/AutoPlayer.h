@@ -21,6 +21,8 @@ class AutoPlayer {
 
   /// Screen pixels of the drag from where the finger went down.
   static constexpr float kDragPixels = 80.f;
+  /// Frames between two steering decisions (a quick person's reaction time, 0.05 s).
+  static constexpr int kThinkEvery = 3;
 
  private:
   /// The world direction (x, z) the ball should take now.
@@ -35,4 +37,5 @@ class AutoPlayer {
   engine::Vector2 m_LastFed{0.f};
   int m_MenuFrames = 0;
   int m_ResultFrames = 0;
+  int m_ThinkFrames = 0;
 };

@@ -1,5 +1,7 @@
 #include "match/StageFloor.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -13,14 +15,16 @@ void StageFloor::Awake() {
   } else if (shape == "holes") {
     std::vector<engine::DiscHole> hs;
     for (const auto& h : holes) hs.push_back({{h.x, h.y}, h.z});
-    data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, 24, thickness);
+    data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, std::max(8, static_cast<int>(radius * 2.f)), thickness);
   } else if (shape == "box") {
     data = engine::ShapeMeshes::Box(size);
     // A box floor's top face sits at y = 0 like the flat shapes.
     for (auto& v : data.vertices) v.y -= size.y * 0.5f;
   } else {
     if (shape != "disc") engine::Debug::LogError("StageFloor", "Unknown floor shape " + shape + ", using a disc");
-    data = engine::ShapeMeshes::Disc(radius, segments, thickness);
+    // A polar grid rather than a fan: small triangles keep the many short ground rays cheap
+    // (a fan's long thin triangles all reach the centre, so every ray there meets them all).
+    data = engine::ShapeMeshes::DiscWithHoles(radius, {}, 48, std::max(4, static_cast<int>(radius)), thickness);
   }
   auto* collider = GetComponent<engine::MeshCollider>();
   if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();

@@ -322,7 +322,7 @@ def character(name, body, extra):
         parts.append({"name": "Crown", "position": [0, 0.27, 0.06], "components": [mesh("cylinder", radius=0.06, height=0.05), mr("crown")]})
     write(f"Templates/Characters/{name}.json", {
         "name": name, "layer": LAYER_CAT,
-        "children": [{"name": "Body", "layer": LAYER_CAT,
+        "children": [{"name": "Body", "layer": LAYER_CAT, "position": [0, 0.2, 0],
                       "components": [mesh("sphere", radius=0.2), mr(body),
                                      {"type": "Animator", "kickTrigger": "kick", "kickAmount": 0.25, "kickDuration": 0.3}],
                       "children": parts}]})
@@ -333,12 +333,12 @@ def templates():
     # pusher that moves props (hidden when the ball falls), child 1 the default model.
     write("Templates/player.json", {
         "name": "player", "layer": LAYER_CAT,
-        "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+        "components": [{"type": "SphereCollider", "radius": 0.5, "center": [0, 0.6, 0], "isTrigger": True},
                        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                        {"type": "BallCollision"}],
         "children": [
             {"name": "Pusher", "layer": LAYER_CAT,
-             "components": [{"type": "SphereCollider", "radius": 0.45},
+             "components": [{"type": "SphereCollider", "radius": 0.45, "center": [0, 0.6, 0]},
                             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                             {"type": "PropChecker", "m_PlayerId": 0}],
              "children": [{"name": "Shadow", "position": [0, 0.01, 0],
@@ -346,13 +346,13 @@ def templates():
             {"name": "cat_white", "template": "Characters/cat_white", "scale": [2.268, 2.268, 2.268]}]})
     write("Templates/EnemyFactory.json", {
         "name": "EnemyFactory", "layer": LAYER_CAT,
-        "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+        "components": [{"type": "SphereCollider", "radius": 0.5, "center": [0, 0.6, 0], "isTrigger": True},
                        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                        {"type": "BallCollision"},
                        {"type": "EnemyBall", "m_Ball": "."}],
         "children": [
             {"name": "Pusher", "layer": LAYER_CAT,
-             "components": [{"type": "SphereCollider", "radius": 0.45},
+             "components": [{"type": "SphereCollider", "radius": 0.45, "center": [0, 0.6, 0]},
                             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                             {"type": "PropChecker", "m_PlayerId": 1}],
              "children": [{"name": "Shadow", "position": [0, 0.01, 0],
