@@ -139,19 +139,56 @@ void Mesh::MarkChanged() {
   RecalculateBounds();
 }
 
-std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices) {
+std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices,
+                                         float creaseDegrees) {
   auto m = std::make_shared<Mesh>();
-  m->positions = vertices;
-  m->indices = indices;
-  if (!m->IsValid()) {
+  Mesh probe;
+  probe.positions = vertices;
+  probe.indices = indices;
+  if (!probe.IsValid()) {
     Debug::LogError(kTag, "Triangle mesh has " + std::to_string(indices.size()) + " indices for " +
                               std::to_string(vertices.size()) + " vertices; it is left empty");
-    m->positions.clear();
-    m->indices.clear();
+    return m;
   }
-  m->RecalculateNormals();
-  m->uvs.reserve(m->positions.size());
-  for (const auto& p : m->positions) m->uvs.emplace_back(p.x, p.z);
+  size_t triCount = indices.size() / 3;
+  std::vector<Vector3> face(triCount), faceUnit(triCount);
+  std::vector<std::vector<uint32_t>> incident(vertices.size());
+  for (size_t t = 0; t < triCount; ++t) {
+    const Vector3& a = vertices[indices[t * 3]];
+    face[t] = glm::cross(vertices[indices[t * 3 + 1]] - a, vertices[indices[t * 3 + 2]] - a);  // area-weighted
+    faceUnit[t] = math::Normalized(face[t]);
+    for (int k = 0; k < 3; ++k) incident[indices[t * 3 + static_cast<size_t>(k)]].push_back(static_cast<uint32_t>(t));
+  }
+  float cosCrease = std::cos(std::clamp(creaseDegrees, 0.f, 180.f) * math::kDeg2Rad);
+  // One output vertex per (input vertex, distinct normal).
+  std::vector<std::vector<std::pair<Vector3, uint32_t>>> made(vertices.size());
+  m->indices.reserve(indices.size());
+  for (size_t t = 0; t < triCount; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      uint32_t v = indices[t * 3 + static_cast<size_t>(k)];
+      Vector3 n(0.f);
+      for (uint32_t t2 : incident[v]) {
+        if (glm::dot(faceUnit[t], faceUnit[t2]) >= cosCrease) n += face[t2];
+      }
+      n = math::Normalized(n);
+      if (glm::dot(n, n) < 0.5f) n = faceUnit[t];
+      uint32_t out = UINT32_MAX;
+      for (const auto& [existing, idx] : made[v]) {
+        if (glm::dot(existing, n) > 0.9999f) {
+          out = idx;
+          break;
+        }
+      }
+      if (out == UINT32_MAX) {
+        out = static_cast<uint32_t>(m->positions.size());
+        m->positions.push_back(vertices[v]);
+        m->normals.push_back(n);
+        m->uvs.emplace_back(vertices[v].x, vertices[v].z);
+        made[v].emplace_back(n, out);
+      }
+      m->indices.push_back(out);
+    }
+  }
   m->RecalculateBounds();
   return m;
 }

@@ -61,10 +61,12 @@ class Mesh {
   uint64_t version() const { return m_Version; }
   void MarkChanged();
 
-  /// A mesh from bare triangles (for example the physics' stage floor geometry): normals are
-  /// computed, uvs are the x-z position.
+  /// A mesh from bare triangles (for example the physics' stage floor geometry). Normals are
+  /// smooth across edges whose faces meet at less than `creaseDegrees` and hard across sharper
+  /// ones (a vertex is split there), so a slab keeps a flat top and crisp rims; uvs are the
+  /// x-z position. Indices past the vertices give an empty mesh and a log line.
   static std::shared_ptr<Mesh> FromTriangles(const std::vector<Vector3>& vertices,
-                                             const std::vector<uint32_t>& indices);
+                                             const std::vector<uint32_t>& indices, float creaseDegrees = 40.f);
 
  private:
   Bounds m_Bounds;

@@ -382,3 +382,35 @@ TEST(ParticleDeterminism, SameSeedSameParticlesAndTheGameRandomUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bare triangles (a floor slab as the physics builds it): the top stays flat-lit and the rim
+// gets its own sideways normals instead of a smeared bevel.
+TEST(TriangleMeshes, HardEdgesAreSplitAndSoftOnesShared) {
+  // A square slab from 8 shared corners: top at y = 0, bottom at y = -1.
+  std::vector<Vector3> v = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1},
+                            {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
+  std::vector<uint32_t> idx = {0, 3, 2, 0, 2, 1,   // top
+                               4, 5, 6, 4, 6, 7,   // bottom
+                               0, 1, 5, 0, 5, 4,   // front (-z)
+                               1, 2, 6, 1, 6, 5,   // right
+                               2, 3, 7, 2, 7, 6,   // back
+                               3, 0, 4, 3, 4, 7};  // left
+  auto mesh = Mesh::FromTriangles(v, idx);
+  ASSERT_TRUE(mesh->IsValid());
+  EXPECT_EQ(mesh->vertexCount(), 24u) << "every corner split three ways";
+  for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+    uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+    Vector3 f = math::Normalized(glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]));
+    for (uint32_t k : {a, b, c}) EXPECT_GT(glm::dot(mesh->normals[k], f), 0.999f) << "flat faces keep their own normal";
+  }
+  auto smooth = Mesh::FromTriangles(v, idx, 180.f);
+  EXPECT_EQ(smooth->vertexCount(), 8u) << "with no crease limit the corners are shared";
+
+  LogCapture log;
+  EXPECT_EQ(Mesh::FromTriangles(v, {0, 1, 50})->vertexCount(), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "left empty"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// UiRenderPass: draws the UI's canvases over the 3D picture, once per frame after the Renderer.
+//
+// The pass knows nothing of widgets: a provider (the UI toolkit sets it, see RegisterUIComponents)
+// fills a UiDrawList with quads in screen pixels (Input's screen, origin bottom-left), back to
+// front. The pass turns them into triangles, one draw call per run of quads sharing a texture,
+// with alpha blending, no depth test and no scissor. Add it with engine.AddSystem<UiRenderPass>()
+// after the Renderer exists so its Render() runs after the Renderer's. Without a GL context
+// (headless runs) it asks for nothing and draws nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture2D;
+class RenderTexture;
+
+/// One textured quad with free corners (rotated widgets, radial fills): corners in order around
+/// the quad, positions in screen pixels, uv (0,0) at the picture's bottom-left.
+struct UiQuad {
+  Vector2 pos[4];
+  Vector2 uv[4];
+  Color color = Color::White();
+  Texture2D* texture = nullptr;          // null: plain colour
+  RenderTexture* renderTexture = nullptr;  // takes the place of `texture` when set
+};
+
+/// What the provider hands the pass for one frame. Textures named by quads must stay alive until
+/// the pass returns (the UI keeps them owned by its widgets and font atlases).
+struct UiDrawList {
+  std::vector<UiQuad> quads;
+  void Clear() { quads.clear(); }
+};
+
+struct UiRenderStats {
+  int quads = 0;
+  int drawCalls = 0;
+};
+
+class UiRenderPass : public EngineSystem {
+ public:
+  using Provider = std::function<void(Engine&, UiDrawList&)>;
+
+  explicit UiRenderPass(Engine& engine);
+  ~UiRenderPass() override;
+
+  /// The provider every pass uses unless given its own (set once by the UI toolkit).
+  static void SetDefaultProvider(Provider provider);
+  /// This pass's own provider (null: the default one).
+  void SetProvider(Provider provider) { m_Provider = std::move(provider); }
+
+  void Render() override;
+
+  const UiRenderStats& stats() const { return m_Stats; }
+  /// The current engine's pass, or null.
+  static UiRenderPass* Current();
+
+  struct Gl;
+
+ private:
+  void Draw(const UiDrawList& list);
+
+  Engine& m_Engine;
+  Provider m_Provider;
+  UiDrawList m_List;
+  UiRenderStats m_Stats;
+  std::unique_ptr<Gl> m_Gl;
+};
+
+}  // namespace engine
