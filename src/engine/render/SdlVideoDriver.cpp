@@ -421,7 +421,8 @@ void SdlVideoDriver::Close() {
   }
   if (m_SdlStarted) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+    // Only the last user of SDL shuts it down.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     m_SdlStarted = false;
   }
   m_Engine = nullptr;
