@@ -6,6 +6,7 @@
 #include "app/AutoPlayer.h"
 #include "app/BlankObj.h"
 #include "app/MainObj.h"
+#include "app/MatchAssetCheck.h"
 #include "app/MatchObserver.h"
 #include "data/PlayerMgr.h"
 #include "data/StageConfigMgr.h"
@@ -64,6 +65,11 @@ MainObj* CreateRoot(engine::Engine& e) {
   e.SetActiveScene(e.CreateScene("boot"));
   engine::GameObject* root = e.CreateGameObject("MainObj");
   return root->AddComponent<MainObj>();
+}
+
+int ValidateGameAssets(engine::Host& host, std::ostream& out) {
+  if (!AddGameSystems(host.engine(), true)) return 1;
+  return ValidateMatchAssets(host.engine(), out);
 }
 
 int RunGame(engine::Host& host) {

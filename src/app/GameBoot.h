@@ -10,6 +10,8 @@
 //   --event-log FILE    one JSON object per line for every match event (MatchObserver.h)
 #pragma once
 
+#include <ostream>
+
 namespace engine {
 class Engine;
 class Host;
@@ -25,5 +27,8 @@ void RegisterGameComponents();
 bool AddGameSystems(engine::Engine& e, bool silentAudio);
 /// Makes the first scene with the root; the root starts every service as it is created.
 MainObj* CreateRoot(engine::Engine& e);
+/// The match's part of --validate-assets on a booted host (adds the game systems, loads every
+/// scene and template of the match): one line per asset, 0 when all are present and sound.
+int ValidateGameAssets(engine::Host& host, std::ostream& out);
 /// Boots the game on `host` (Host::Boot done) and runs it. Returns the exit code.
 int RunGame(engine::Host& host);

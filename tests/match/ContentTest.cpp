@@ -3,6 +3,9 @@
 #include "MatchFixture.h"
 
 #include <set>
+#include <sstream>
+
+#include "app/MatchAssetCheck.h"
 
 #include "data/CharacterConfigMgr.h"
 #include "data/PropConfigMgr.h"
@@ -106,4 +109,16 @@ TEST_F(Content, EveryTemplateTheMatchBuildsExists) {
   }
   Frame();
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+TEST_F(Content, AssetCheckReportsEverySceneAndTemplatePresent) {
+  Boot(1);
+  std::ostringstream out;
+  EXPECT_EQ(ValidateMatchAssets(E(), out), 0) << out.str();
+  std::string text = out.str();
+  EXPECT_NE(text.find("present: scene blank"), std::string::npos);
+  EXPECT_NE(text.find("present: scene stage_13"), std::string::npos);
+  EXPECT_NE(text.find("present: template EnemyFactory"), std::string::npos);
+  EXPECT_NE(text.find("present: template Characters/cat_king"), std::string::npos);
+  EXPECT_NE(text.find(" 0 problem(s)"), std::string::npos);
 }
