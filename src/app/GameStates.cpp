@@ -173,7 +173,7 @@ engine::Routine BlankObj::LoadDstScene() {
   co_await engine::WaitEndOfFrame{};
   SceneMgr& mgr = SceneMgr::instance();
   engine::SceneManager* sm = engine::SceneManager::Current();
-  if (!sm) co_return;
+  if (!sm || mgr.m_DstScene.empty()) co_return;  // the blank scene loaded outside a transit
   auto op = sm->LoadSceneAsync(mgr.m_DstScene);
   op->allowSceneActivation = false;
   mgr.m_AsyncOp = op;
