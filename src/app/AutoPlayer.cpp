@@ -60,7 +60,7 @@ Vector3 AutoPlayer::ChooseDirection() const {
   engine::Transform* ball = gm->m_Ball->transform();
   Vector3 p = ball->position();
   Vector3 fwd = engine::math::Normalized(Vector3{ball->forward().x, 0.f, ball->forward().z});
-  constexpr int kDirs = 16;
+  constexpr int kDirs = 12;
   constexpr float kNeeded = 3.f;
 
   // How much floor there is around the ball, direction by direction.
@@ -172,7 +172,7 @@ void AutoPlayer::Step() {
     m_ThinkFrames = 0;
     return;
   }
-  // A quick person reacts about every 0.05 s; in between the finger stays where it is.
+  // A quick person reacts about every 0.07 s; in between the finger stays where it is.
   if (m_ThinkFrames-- > 0) return;
   m_ThinkFrames = kThinkEvery - 1;
   Vector3 dir = ChooseDirection();

@@ -21,8 +21,8 @@ class AutoPlayer {
 
   /// Screen pixels of the drag from where the finger went down.
   static constexpr float kDragPixels = 80.f;
-  /// Frames between two steering decisions (a quick person's reaction time, 0.05 s).
-  static constexpr int kThinkEvery = 3;
+  /// Frames between two steering decisions (a quick person's reaction time, about 0.07 s).
+  static constexpr int kThinkEvery = 4;
 
  private:
   /// The world direction (x, z) the ball should take now.
