@@ -14,6 +14,7 @@ namespace {
 class ConfigTables : public DataTest {};
 
 TEST_F(ConfigTables, CharactersKeepFileOrderAndTheLastDefault) {
+  engine::LogCapture log;  // the id "x" does not convert (logged by the conversion)
   CharacterConfigMgr::LoadFromText(
       "<Characters>\n"
       "<c id=\"5\" name=\"n5\" coin=\"100\" prefab=\"Characters/a\" default=\"0\"/>\n"

@@ -78,7 +78,9 @@ TEST_F(Profile, StartUpCorrectionsStayInMemory) {
   store().SetInt("CHARACTER", 3);
   store().SetString("CHARACTER_LIST", "3, 5,word,3,42");
   store().SetString("WATCH_VIDEO_COUNT_WITH_CHARACTER", "6,1; 6,5 ;x,2;7");
+  engine::LogCapture log;
   PlayerMgr& p = Init();
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);  // one line per damaged list
   EXPECT_EQ(p.pCoinAcc(), 50u);
   EXPECT_EQ(store().GetString("COIN_ACC"), "0");
   EXPECT_EQ(p.pStageId(), 1);
