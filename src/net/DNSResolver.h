@@ -50,7 +50,8 @@ class DNSResolver {
   explicit DNSResolver(NetIo& io);
   ~DNSResolver();
 
-  /// Starts a lookup and returns true; false when one already started in this frame.
+  /// Starts a lookup and returns true; false when one already started in this frame (the running
+  /// engine's frame counter; without an engine every call is frame 0, so only the first starts).
   bool BeginResolveDNS(const std::string& hostName, ResolveCallback callback);
   /// Delivers finished lookups to their callbacks (main thread). A callback must not wait for
   /// another lookup. When a callback throws, the error is logged and the waiting list is kept
