@@ -18,6 +18,11 @@ bool KXGame::GetSwitchBool(ESwitchValueType t) {
   return (m_SwitchValueBools >> bit) & 1u;
 }
 
+void KXGame::SetSwitchValueBools(uint64_t bools) {
+  RegisterReset();
+  m_SwitchValueBools = bools;
+}
+
 void KXGame::BeginUploadPlayerStatus(bool force) {
   RegisterReset();
   ++m_UploadRequests;

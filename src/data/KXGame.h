@@ -23,7 +23,7 @@ class KXGame {
   /// 1..64 is off).
   static bool GetSwitchBool(ESwitchValueType t);
   /// Stores the switch word the gate sent.
-  static void SetSwitchValueBools(uint64_t bools) { m_SwitchValueBools = bools; }
+  static void SetSwitchValueBools(uint64_t bools);
   static uint64_t GetSwitchValueBools() { return m_SwitchValueBools; }
   /// Asks for a status snapshot to be sent; counted here until the service client sends them
   /// (at most one per second unless `force`).

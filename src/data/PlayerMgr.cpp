@@ -70,6 +70,7 @@ PlayerMgr& PlayerMgr::instance() {
       engine::ResetRegistry::Register("PlayerMgr", [] {
         s_Instance.reset();
         s_Difficulty = 0.f;
+        ProfileLinks::Reset();
       });
     }
   }

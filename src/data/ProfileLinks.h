@@ -15,6 +15,6 @@ struct ProfileLinks {
   /// The audio root's SetMusicOn(on) / SetSoundOn(on).
   static std::function<void(bool)> SetMusicOn;
   static std::function<void(bool)> SetSoundOn;
-  /// Clears every link (the test reset does this too).
+  /// Clears every link (the reset of a fresh game does this too, once the profile exists).
   static void Reset();
 };
