@@ -220,3 +220,59 @@ TEST_F(StageAndProps, BotHeadingForTheEdgeTurnsTheIncreasingWayThenRunsStraight)
   Simulate(0.4f);
   EXPECT_NEAR(bot->m_Ball->transform()->eulerAngles().y, yawStraight, 1e-3f);
 }
+
+TEST_F(StageAndProps, DetourAroundTheHoleWhenTheStraightLineCrossesIt) {
+  Boot(2);  // a disc of radius 10 with a hole of radius 2.6 in the middle
+  StartMatchAndWaitForGo();
+  ParkPlayer();
+  EnemyBall* bot = LiveBots().at(0);
+  float y = GM().m_Ball->transform()->position().y;
+  bot->m_Ball->transform()->position({-5.f, y, 0.f});
+  GM().m_Ball->transform()->position({5.f, y, 0.f});
+  Frame();
+  float time = -1.f;
+  ASSERT_TRUE(bot->SetFollowTargetPos(GM().m_Ball.get(), time));
+  // The first direction 15-degree steps away whose three probes all find floor is 45 degrees
+  // off the line: the waypoint lies half the distance out that way.
+  EXPECT_NEAR(bot->m_TargetPos.x, -5.f + 5.f * std::cos(45.f * engine::math::kDeg2Rad), 0.05f);
+  EXPECT_NEAR(std::fabs(bot->m_TargetPos.z), 5.f * std::sin(45.f * engine::math::kDeg2Rad), 0.05f);
+  EXPECT_NEAR(time, 0.5f * 10.f / bot->m_Speed + 0.5f, 1e-4f);
+  // With floor all the way, the chase is direct: no waypoint.
+  bot->m_Ball->transform()->position({-5.f, y, 6.f});
+  GM().m_Ball->transform()->position({5.f, y, 6.f});
+  Frame();
+  EXPECT_FALSE(bot->SetFollowTargetPos(GM().m_Ball.get(), time));
+  EXPECT_EQ(bot->m_TargetPos.y, EnemyBall::kNoTarget);
+  EXPECT_EQ(time, 0.f);
+}
+
+TEST_F(StageAndProps, TargetChoiceNeverPicksItselfOrTheDead) {
+  Boot(1);
+  StartMatchAndWaitForGo();
+  auto bots = LiveBots();
+  ASSERT_GE(bots.size(), 3u);
+  EnemyBall* chooser = bots[0];
+  for (size_t i = 2; i < bots.size(); ++i) bots[i]->m_Ball->transform()->position(Void());
+  Simulate(0.5f);
+  ASSERT_EQ(LiveBots().size(), 2u);
+  int player = 0, other = 0;
+  for (int i = 0; i < 400; ++i) {
+    EnemyBall* t = chooser->GetOneEnemyToFollow();
+    ASSERT_NE(t, chooser);
+    if (t) {
+      ASSERT_EQ(t, bots[1]);
+      ++other;
+    } else {
+      ASSERT_TRUE(chooser->m_FollowPlayer);
+      ++player;
+    }
+  }
+  // Difficulty 0: the player 1 time in (1 + 1 candidate).
+  EXPECT_NEAR(player / 400.f, 0.5f, 0.1f);
+  // With the player down and no other bot alive, nobody is chosen.
+  bots[1]->m_Ball->transform()->position(Void());
+  GM().m_Ball->transform()->position(Void());
+  Simulate(0.5f);
+  EXPECT_EQ(chooser->GetOneEnemyToFollow(), nullptr);
+  EXPECT_FALSE(chooser->m_FollowPlayer);
+}
