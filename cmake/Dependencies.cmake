@@ -18,6 +18,7 @@ find_package(glm CONFIG)
 pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
 pkg_check_modules(SNDFILE IMPORTED_TARGET sndfile)
 pkg_check_modules(FFMPEG IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
 
 # Standalone Asio is header-only; it needs no define beyond ASIO_STANDALONE.
 add_library(asio_standalone INTERFACE)

@@ -1,0 +1,94 @@
+// Canvas, CanvasScaler, CanvasGroup: where UI lives on screen, how big it is, and group fades.
+//
+// A root Canvas is a screen-space overlay: its rect covers the whole screen (Input's size) in
+// canvas units, which are screen pixels divided by its scale factor (from a CanvasScaler on the
+// same object, else 1). Canvases draw in sortingOrder (higher on top; ties in the order they were
+// enabled); inside a canvas, objects draw in hierarchy order (later siblings on top). A nested
+// Canvas with overrideSorting draws as a canvas of its own sortingOrder.
+// A CanvasGroup fades its subtree (alpha multiplies down the chain) and can make it
+// non-interactable or transparent to pointers, unless a group below says ignoreParentGroups.
+// Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RectTransform;
+class Graphic;
+
+class Canvas : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// True when no enabled Canvas is above this one.
+  bool isRootCanvas() const;
+  /// The top-most canvas of this one's chain (itself when root).
+  Canvas* rootCanvas() const;
+  /// Screen pixels per canvas unit of the root canvas (>0).
+  float scaleFactor() const;
+  /// The order this canvas draws in among the others.
+  int sortingOrder() const { return m_SortingOrder; }
+  void sortingOrder(int v) { m_SortingOrder = v; }
+  /// True when this canvas draws as its own layer (root, or nested with overrideSorting).
+  bool drawsOwnLayer() const { return isRootCanvas() || m_OverrideSorting; }
+  RectTransform* rectTransform() const;
+  /// Screen size the canvases fill (Input's, 1280x720 without Input).
+  static Vector2 ScreenSize(Engine& engine);
+
+  /// Graphics this canvas draws (active and enabled), back to front; nested canvases that draw
+  /// their own layer are left out.
+  std::vector<Graphic*> GraphicsInDrawOrder() const;
+  /// Enabled canvases of `engine` that draw their own layer, front-most last (draw order).
+  static std::vector<Canvas*> DrawOrder(Engine& engine);
+  /// Applies rect layout, layout groups and size fitters of every enabled canvas now.
+  static void ForceUpdateCanvases(Engine& engine);
+
+  int m_SortingOrder = 0;
+  bool m_OverrideSorting = false;
+  /// Enable order for ties (set in OnEnable).
+  uint64_t m_EnableSerial = 0;
+};
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+class CanvasScaler : public Component {
+ public:
+  /// Scale factor for a screen of `screen` pixels.
+  float ComputeScale(Vector2 screen) const;
+
+  ScaleMode m_UiScaleMode = ScaleMode::ConstantPixelSize;
+  float m_ScaleFactor = 1.f;                      // ConstantPixelSize
+  Vector2 m_ReferenceResolution{800.f, 600.f};    // ScaleWithScreenSize
+  ScreenMatchMode m_ScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float m_MatchWidthOrHeight = 0.f;               // 0 = match width, 1 = match height
+};
+
+class CanvasGroup : public Component {
+ public:
+  float alpha() const { return m_Alpha; }
+  void alpha(float v) { m_Alpha = v; }
+  bool interactable() const { return m_Interactable; }
+  void interactable(bool v) { m_Interactable = v; }
+  bool blocksRaycasts() const { return m_BlocksRaycasts; }
+  void blocksRaycasts(bool v) { m_BlocksRaycasts = v; }
+
+  /// Product of the enabled groups' alpha from `go` up (stopping after an ignoreParentGroups one).
+  static float GroupAlpha(const GameObject* go);
+  /// False when an enabled group in the chain is not interactable.
+  static bool GroupsAllowInteraction(const GameObject* go);
+  /// False when an enabled group in the chain lets pointers through.
+  static bool GroupsBlockRaycasts(const GameObject* go);
+
+  float m_Alpha = 1.f;
+  bool m_Interactable = true;
+  bool m_BlocksRaycasts = true;
+  bool m_IgnoreParentGroups = false;
+};
+
+}  // namespace engine

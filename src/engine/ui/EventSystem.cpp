@@ -1,0 +1,173 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+EventSystem* EventSystem::current() {
+  Engine* e = Engine::current();
+  return e ? e->system<EventSystem>() : nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) {
+  EventSystem* es = current();
+  return es && es->IsPointerOverUI(pointerId);
+}
+
+std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) {
+  Canvas::ForceUpdateCanvases(m_Engine);
+  std::vector<RaycastHit> hits;
+  std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    std::vector<Graphic*> graphics = (*it)->GraphicsInDrawOrder();
+    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
+      Graphic* gr = *g;
+      if (!gr->raycastTarget() || !CanvasGroup::GroupsBlockRaycasts(gr->gameObject())) continue;
+      if (gr->Raycast(screen)) hits.push_back({gr, gr->gameObject()});
+    }
+  }
+  return hits;
+}
+
+bool EventSystem::IsPointerOverUI(int pointerId) {
+  if (auto it = m_Over.find(pointerId); it != m_Over.end()) return it->second;
+  if (pointerId == Input::kMouseFinger) {
+    if (Input* in = m_Engine.system<Input>()) return !RaycastAll(in->mousePosition()).empty();
+  }
+  return false;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+  GameObject* old = m_Selected.get();
+  if (old == go) return;
+  m_Selected = go;
+  if (old) {
+    for (auto& c : old->components()) {
+      if (auto* h = dynamic_cast<IDeselectHandler*>(c.get())) h->OnDeselect();
+    }
+  }
+}
+
+void EventSystem::BeginFrame() {
+  Input* in = m_Engine.system<Input>();
+  m_Over.clear();
+  if (!in) return;
+  std::vector<int> seen;
+  for (int i = 0; i < in->touchCount(); ++i) {
+    Touch t = in->GetTouch(i);
+    seen.push_back(t.fingerId);
+    auto found = m_Pointers.find(t.fingerId);
+    if (t.phase == TouchPhase::Began || found == m_Pointers.end()) {
+      if (found != m_Pointers.end()) Release(found->second, true);  // a lost release
+      PointerEventData e;
+      e.pointerId = t.fingerId;
+      e.position = t.position;
+      e.pressPosition = t.position;
+      e.clickTime = static_cast<float>(m_Engine.time().realtimeSinceStartup());
+      PointerEventData& slot = m_Pointers[t.fingerId] = e;
+      Press(slot);
+      found = m_Pointers.find(t.fingerId);
+      if (t.phase == TouchPhase::Began) {
+        m_Over[t.fingerId] = bool(slot.pointerCurrentRaycast);
+        continue;
+      }
+    }
+    PointerEventData& e = found->second;
+    e.delta = t.position - e.position;
+    e.position = t.position;
+    if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
+      Move(e);
+      m_Over[t.fingerId] = bool(e.pointerCurrentRaycast);
+    } else {
+      Release(e, t.phase == TouchPhase::Canceled);
+      m_Over[t.fingerId] = bool(e.pointerCurrentRaycast);
+      m_Pointers.erase(t.fingerId);
+    }
+  }
+  // Pointers that vanished without an end (focus lost) end as canceled.
+  for (auto it = m_Pointers.begin(); it != m_Pointers.end();) {
+    if (std::find(seen.begin(), seen.end(), it->first) == seen.end()) {
+      Release(it->second, true);
+      it = m_Pointers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+GameObject* TopHit(EventSystem& es, Vector2 p) {
+  auto hits = es.RaycastAll(p);
+  return hits.empty() ? nullptr : hits.front().gameObject;
+}
+}  // namespace
+
+void EventSystem::Press(PointerEventData& e) {
+  GameObject* hit = TopHit(*this, e.position);
+  e.pointerCurrentRaycast = hit;
+  e.eligibleForClick = true;
+  e.dragging = false;
+  GameObject* owner = nullptr;
+  IPointerDownHandler* down = FindHandler<IPointerDownHandler>(hit, &owner);
+  // The press belongs to whoever takes down or click events.
+  GameObject* clickOwner = nullptr;
+  FindHandler<IPointerClickHandler>(hit, &clickOwner);
+  e.pointerPress = down ? owner : clickOwner;
+  GameObject* dragOwner = nullptr;
+  FindHandler<IDragHandler>(hit, &dragOwner);
+  e.pointerDrag = dragOwner;
+  // Pressing elsewhere drops the selection (an input field loses focus).
+  if (m_Selected && (!hit || !hit->transform()->IsChildOf(m_Selected->transform()))) {
+    if (hit != m_Selected.get()) SetSelectedGameObject(nullptr);
+  }
+  if (down) down->OnPointerDown(e);
+}
+
+void EventSystem::Move(PointerEventData& e) {
+  e.pointerCurrentRaycast = TopHit(*this, e.position);
+  GameObject* drag = e.pointerDrag.get();
+  if (!drag) return;
+  if (!e.dragging) {
+    if (glm::length(e.position - e.pressPosition) < dragThreshold) return;
+    e.dragging = true;
+    if (auto* b = FindHandler<IBeginDragHandler>(drag)) b->OnBeginDrag(e);
+    // A drag taken by another object (a scrolling list under a button) cancels the click.
+    if (e.pointerPress.get() != drag) {
+      if (GameObject* press = e.pointerPress.get()) {
+        if (auto* up = FindHandler<IPointerUpHandler>(press)) up->OnPointerUp(e);
+      }
+      e.pointerPress = nullptr;
+      e.eligibleForClick = false;
+    }
+  }
+  if (e.delta != Vector2(0.f)) {
+    if (GameObject* d = e.pointerDrag.get()) {
+      if (auto* h = FindHandler<IDragHandler>(d)) h->OnDrag(e);
+    }
+  }
+}
+
+void EventSystem::Release(PointerEventData& e, bool canceled) {
+  GameObject* hit = TopHit(*this, e.position);
+  e.pointerCurrentRaycast = hit;
+  if (GameObject* press = e.pointerPress.get()) {
+    if (auto* up = FindHandler<IPointerUpHandler>(press)) up->OnPointerUp(e);
+    GameObject* clickOwner = nullptr;
+    IPointerClickHandler* click = FindHandler<IPointerClickHandler>(hit, &clickOwner);
+    if (!canceled && e.eligibleForClick && click && clickOwner == press) click->OnPointerClick(e);
+  }
+  if (e.dragging) {
+    if (GameObject* d = e.pointerDrag.get()) {
+      if (auto* h = FindHandler<IEndDragHandler>(d)) h->OnEndDrag(e);
+    }
+  }
+  e.dragging = false;
+  e.pointerPress = nullptr;
+  e.pointerDrag = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+// EventSystem: turns touches (and the left mouse button, which Input reports as a touch) into
+// pointer events on UI objects.
+//
+// Each frame (BeginFrame, after Input sampled the frame) every pointer is hit-tested against the
+// canvases front to back: higher sortingOrder first, and inside a canvas later-drawn graphics
+// first. A graphic is hit when it is active, enabled, a raycastTarget, its CanvasGroups block
+// raycasts and the point is inside its rect. The event goes to the first object from the hit
+// graphic upward that has an enabled handler component for it:
+//   down on press; up and click on release (click only when released over the object pressed,
+//   and not after a drag that moved to another handler); begin-drag once a pressed pointer
+//   moved dragThreshold pixels, drag each frame it moves, end-drag on release.
+// Handlers are components that also derive from the I...Handler interfaces. Positions are
+// screen pixels (origin bottom-left). The selected object (focused input field) is kept here.
+// Works the same with or without a GL context. Main thread only.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Graphic;
+
+struct PointerEventData {
+  int pointerId = 0;
+  Vector2 position{0.f};
+  Vector2 delta{0.f};
+  Vector2 pressPosition{0.f};
+  bool dragging = false;
+  bool eligibleForClick = false;
+  /// The graphic hit now, the object that took the press, the one being dragged.
+  Ref<GameObject> pointerCurrentRaycast;
+  Ref<GameObject> pointerPress;
+  Ref<GameObject> pointerDrag;
+  float clickTime = 0.f;  // unscaled seconds of the press
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+struct RaycastHit {
+  Graphic* graphic = nullptr;
+  GameObject* gameObject = nullptr;
+};
+
+class EventSystem : public EngineSystem {
+ public:
+  explicit EventSystem(Engine& engine) : m_Engine(engine) {}
+
+  /// The current engine's event system, or null.
+  static EventSystem* current();
+
+  void BeginFrame() override;
+
+  /// Every graphic under a screen point, front-most first (layout is applied first).
+  std::vector<RaycastHit> RaycastAll(Vector2 screen);
+  /// True when the pointer (a touch's fingerId, or Input::kMouseFinger for the mouse) is over a
+  /// UI graphic that catches pointers. Pointers not down this frame are tested where they are.
+  bool IsPointerOverUI(int pointerId = -1);
+  /// The design's class-wide form on the current engine.
+  static bool IsPointerOverGameObject(int pointerId = -1);
+
+  GameObject* currentSelectedGameObject() const { return m_Selected.get(); }
+  /// Selects an object (null to clear); the old one is told through its deselect hook.
+  void SetSelectedGameObject(GameObject* go);
+
+  /// Pixels a pressed pointer moves before a drag begins.
+  float dragThreshold = 10.f;
+
+ private:
+  void Press(PointerEventData& e);
+  void Move(PointerEventData& e);
+  void Release(PointerEventData& e, bool canceled);
+
+  Engine& m_Engine;
+  std::map<int, PointerEventData> m_Pointers;
+  std::map<int, bool> m_Over;  // pointers down this frame: over UI?
+  Ref<GameObject> m_Selected;
+};
+
+/// Something that wants to know when the event system's selection leaves it (input fields).
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect() = 0;
+};
+
+/// First enabled component from `go` upward implementing handler H, with its object.
+template <class H>
+H* FindHandler(GameObject* go, GameObject** owner = nullptr) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+    for (auto& c : t->gameObject()->components()) {
+      if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) {
+        if (owner) *owner = t->gameObject();
+        return h;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace engine

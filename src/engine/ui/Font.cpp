@@ -1,0 +1,365 @@
+#include "engine/ui/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "Font";
+constexpr int kPageSize = 1024;
+constexpr int kMinSize = 1, kMaxSize = 300;
+
+uint64_t Key(char32_t cp, int size, bool bold) {
+  return (static_cast<uint64_t>(cp) << 20) | (static_cast<uint64_t>(size) << 1) | (bold ? 1u : 0u);
+}
+
+std::unique_ptr<Font>& DefaultSlot() {
+  static std::unique_ptr<Font> font;
+  return font;
+}
+
+bool Readable(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return f.good();
+}
+}  // namespace
+
+// [SECTION] UTF-8
+
+std::vector<char32_t> DecodeUtf8(std::string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = true;
+    for (int k = 1; k < len; ++k) {
+      auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string o;
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    o += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    o += static_cast<char>(0xC0 | (cp >> 6));
+    o += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    o += static_cast<char>(0xE0 | (cp >> 12));
+    o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    o += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    o += static_cast<char>(0xF0 | (cp >> 18));
+    o += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    o += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    o += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return o;
+}
+
+void PopUtf8(std::string& text) {
+  if (text.empty()) return;
+  size_t i = text.size() - 1;
+  // Step back over continuation bytes (at most three) to the lead byte.
+  int steps = 0;
+  while (i > 0 && steps < 3 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+    --i;
+    ++steps;
+  }
+  text.erase(i);
+}
+
+size_t Utf8Length(std::string_view text) { return DecodeUtf8(text).size(); }
+
+// [SECTION] Face
+
+struct Font::Page {
+  std::shared_ptr<Texture2D> texture;
+  std::vector<uint8_t> pixels;
+  int penX = 1, penY = 1, rowH = 0;
+  bool dirty = false;
+};
+
+std::string Font::FindFontFile(const std::string& family) {
+  if (!FcInit()) return "";
+  std::string result;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pat) return "";
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      result = reinterpret_cast<const char*>(file);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return result;
+}
+
+Font& Font::Default() {
+  auto& slot = DefaultSlot();
+  if (!slot) {
+    static bool registered = [] {
+      ResetRegistry::Register("engine.ui.font", [] { Font::ResetDefault(); });
+      return true;
+    }();
+    (void)registered;
+    std::string path = BuildSettings::String("ui.font_path", "");
+    if (!path.empty() && !Readable(path)) {
+      Debug::LogWarning(kTag, "The font in ui.font_path can not be read: " + path + "; using the system's");
+      path.clear();
+    }
+    if (path.empty()) path = FindFontFile("WenQuanYi Micro Hei");
+    if (path.empty()) path = FindFontFile("sans-serif");
+    slot = std::make_unique<Font>(path);
+  }
+  return *slot;
+}
+
+void Font::ResetDefault() { DefaultSlot().reset(); }
+
+Font::Font(const std::string& path) : m_Path(path) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Debug::LogError(kTag, std::string("The text library does not start: ") + TTF_GetError());
+    return;
+  }
+  if (path.empty()) {
+    Debug::LogError(kTag, "No font found (set ui.font_path or install fonts-wqy-microhei): texts stay empty");
+    return;
+  }
+  m_Font = TTF_OpenFontIndex(path.c_str(), 16, 0);
+  if (!m_Font) {
+    Debug::LogError(kTag, "Can not open the font " + path + ": " + TTF_GetError());
+    return;
+  }
+  m_CurrentSize = 16;
+  m_Valid = true;
+}
+
+Font::~Font() {
+  if (m_Font) TTF_CloseFont(static_cast<TTF_Font*>(m_Font));
+}
+
+bool Font::Use(int fontSize, bool bold) {
+  if (!m_Valid) return false;
+  fontSize = std::clamp(fontSize, kMinSize, kMaxSize);
+  auto* f = static_cast<TTF_Font*>(m_Font);
+  if (fontSize != m_CurrentSize) {
+    if (TTF_SetFontSize(f, fontSize) != 0) return false;
+    m_CurrentSize = fontSize;
+  }
+  if (bold != m_CurrentBold) {
+    TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    m_CurrentBold = bold;
+  }
+  return true;
+}
+
+float Font::Advance(char32_t cp, int fontSize, bool bold) {
+  fontSize = std::clamp(fontSize, kMinSize, kMaxSize);
+  uint64_t key = Key(cp, fontSize, bold);
+  if (auto it = m_Metrics.find(key); it != m_Metrics.end()) return it->second.advance;
+  Metrics m;
+  if (Use(fontSize, bold)) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(static_cast<TTF_Font*>(m_Font), static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) == 0) {
+      m.advance = static_cast<float>(adv);
+    }
+  }
+  m_Metrics[key] = m;
+  return m.advance;
+}
+
+bool Font::HasGlyph(char32_t cp) {
+  return m_Valid && TTF_GlyphIsProvided32(static_cast<TTF_Font*>(m_Font), static_cast<Uint32>(cp)) != 0;
+}
+
+// [SECTION] Layout
+
+TextLayout Font::Layout(std::string_view text, const TextSettings& s) {
+  TextLayout out;
+  if (!Use(s.fontSize, s.bold)) return out;
+  auto* f = static_cast<TTF_Font*>(m_Font);
+  out.cellHeight = static_cast<float>(TTF_FontHeight(f));
+  out.lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * (s.lineSpacing > 0.f ? s.lineSpacing : 1.f);
+  std::vector<char32_t> cps = DecodeUtf8(text);
+  bool wrap = s.wrap && s.width > 0.f;
+
+  int line = 0;
+  float x = 0.f;
+  size_t lineStart = out.glyphs.size();
+  auto isBreakable = [](char32_t c) {
+    // CJK ideographs, kana, hangul and full-width forms may break anywhere.
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+  };
+  auto endLine = [&] {
+    float w = 0.f;
+    for (size_t i = lineStart; i < out.glyphs.size(); ++i) {
+      const PlacedGlyph& g = out.glyphs[i];
+      if (g.cp == U' ') continue;  // trailing spaces do not widen a line
+      w = std::max(w, g.x + Advance(g.cp, s.fontSize, s.bold));
+    }
+    out.lineWidths.push_back(w);
+    ++line;
+    x = 0.f;
+    lineStart = out.glyphs.size();
+  };
+  for (char32_t cp : cps) {
+    if (cp == U'\r') continue;
+    if (cp == U'\n') {
+      endLine();
+      continue;
+    }
+    if (cp == U'\t') cp = U' ';
+    float adv = Advance(cp, s.fontSize, s.bold);
+    if (wrap && x + adv > s.width + 0.01f && out.glyphs.size() > lineStart && cp != U' ') {
+      // Break after the last space of this line if there is one (and the break is not for CJK).
+      size_t breakAt = out.glyphs.size();
+      if (!isBreakable(cp)) {
+        for (size_t i = out.glyphs.size(); i > lineStart; --i) {
+          char32_t prev = out.glyphs[i - 1].cp;
+          if (prev == U' ' || isBreakable(prev)) {
+            breakAt = i;
+            break;
+          }
+        }
+      }
+      std::vector<PlacedGlyph> carry(out.glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), out.glyphs.end());
+      out.glyphs.resize(breakAt);
+      endLine();
+      for (PlacedGlyph g : carry) {
+        g.line = line;
+        g.x = x;
+        x += Advance(g.cp, s.fontSize, s.bold);
+        out.glyphs.push_back(g);
+      }
+    }
+    out.glyphs.push_back({cp, x, line});
+    x += adv;
+  }
+  endLine();
+  float widest = 0.f;
+  for (float w : out.lineWidths) widest = std::max(widest, w);
+  size_t lines = out.lineWidths.size();
+  out.size = {widest, lines == 0 ? 0.f : out.lineHeight * static_cast<float>(lines - 1) + out.cellHeight};
+  if (text.empty()) out.size = {0.f, 0.f};
+  return out;
+}
+
+Vector2 Font::Measure(std::string_view text, int fontSize) {
+  TextSettings s;
+  s.fontSize = fontSize;
+  s.wrap = false;
+  return Layout(text, s).size;
+}
+
+// [SECTION] Atlas
+
+GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
+  fontSize = std::clamp(fontSize, kMinSize, kMaxSize);
+  uint64_t key = Key(cp, fontSize, bold);
+  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
+  GlyphImage img;
+  if (cp == U' ' || !Use(fontSize, bold)) {
+    m_Glyphs[key] = img;
+    return img;
+  }
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(static_cast<TTF_Font*>(m_Font), static_cast<Uint32>(cp), white);
+  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  if (!s || s->w <= 0 || s->h <= 0 || s->w + 2 > kPageSize || s->h + 2 > kPageSize) {
+    if (s) SDL_FreeSurface(s);
+    m_Glyphs[key] = img;
+    return img;
+  }
+  // Shelf packing; a full page starts a new one.
+  Page* page = m_Pages.empty() ? nullptr : m_Pages.back().get();
+  auto fits = [&](Page* p) {
+    if (p->penX + s->w + 1 > kPageSize) {
+      p->penX = 1;
+      p->penY += p->rowH + 1;
+      p->rowH = 0;
+    }
+    return p->penY + s->h + 1 <= kPageSize;
+  };
+  if (!page || !fits(page)) {
+    auto p = std::make_unique<Page>();
+    p->texture = std::make_shared<Texture2D>(kPageSize, kPageSize);
+    p->pixels.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+    for (size_t i = 0; i < p->pixels.size(); i += 4) p->pixels[i] = p->pixels[i + 1] = p->pixels[i + 2] = 255;
+    m_Pages.push_back(std::move(p));
+    page = m_Pages.back().get();
+  }
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      size_t dst = (static_cast<size_t>(page->penY + y) * kPageSize + static_cast<size_t>(page->penX + x)) * 4;
+      page->pixels[dst + 3] = row[static_cast<size_t>(x) * 4 + 3];
+    }
+  }
+  SDL_UnlockSurface(s);
+  // Rows are top-down in the page; uv v runs bottom-up.
+  float inv = 1.f / static_cast<float>(kPageSize);
+  img.page = page->texture.get();
+  img.width = static_cast<float>(s->w);
+  img.height = static_cast<float>(s->h);
+  img.uvMin = {static_cast<float>(page->penX) * inv, 1.f - static_cast<float>(page->penY + s->h) * inv};
+  img.uvMax = {static_cast<float>(page->penX + s->w) * inv, 1.f - static_cast<float>(page->penY) * inv};
+  page->penX += s->w + 1;
+  page->rowH = std::max(page->rowH, s->h);
+  page->dirty = true;
+  SDL_FreeSurface(s);
+  m_Glyphs[key] = img;
+  return img;
+}
+
+void Font::Flush() {
+  for (auto& p : m_Pages) {
+    if (!p->dirty) continue;
+    p->texture->SetPixels(p->pixels);
+    p->dirty = false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+
+RectTransform* ParentRectTransform(const Transform* t) {
+  return t->parent() ? dynamic_cast<RectTransform*>(t->parent()) : nullptr;
+}
+
+/// The root canvas of this rect's chain, when the rect is that canvas itself.
+bool IsRootCanvasRect(const RectTransform* rt) {
+  if (!rt->gameObject()) return false;
+  Canvas* c = rt->gameObject()->GetComponent<Canvas>();
+  return c && c->enabled() && c->isRootCanvas();
+}
+
+}  // namespace
+
+Vector2 RectTransform::anchoredPosition() const {
+  const_cast<RectTransform*>(this)->SyncExternalMove();
+  return m_AnchoredPosition;
+}
+
+Rect RectTransform::ParentRect() const {
+  if (RectTransform* p = ParentRectTransform(this)) return p->rect();
+  Vector2 screen = gameObject() ? Canvas::ScreenSize(gameObject()->engine()) : Vector2(1280.f, 720.f);
+  return {0.f, 0.f, screen.x, screen.y};
+}
+
+Rect RectTransform::rect() const {
+  if (IsRootCanvasRect(this)) {
+    Canvas* c = gameObject()->GetComponent<Canvas>();
+    Vector2 size = Canvas::ScreenSize(gameObject()->engine()) / c->scaleFactor();
+    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  }
+  Rect parent = ParentRect();
+  Vector2 size = parent.size() * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+  return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  Rect parent = ParentRect();
+  Vector2 anchor = m_AnchorMin + (m_AnchorMax - m_AnchorMin) * m_Pivot;
+  return parent.min() + parent.size() * anchor;
+}
+
+// The corners' distances from their anchors do not depend on the parent's size:
+// offsetMin = anchoredPosition - sizeDelta * pivot, offsetMax = anchoredPosition + sizeDelta * (1 - pivot).
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - m_SizeDelta * m_Pivot; }
+
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + m_SizeDelta * (Vector2(1.f) - m_Pivot); }
+
+void RectTransform::offsetMin(Vector2 v) {
+  SyncExternalMove();
+  Vector2 delta = v - offsetMin();
+  m_SizeDelta -= delta;
+  m_AnchoredPosition += delta * (Vector2(1.f) - m_Pivot);
+  ApplyLayout();
+}
+
+void RectTransform::offsetMax(Vector2 v) {
+  SyncExternalMove();
+  Vector2 delta = v - offsetMax();
+  m_SizeDelta += delta;
+  m_AnchoredPosition += delta * m_Pivot;
+  ApplyLayout();
+}
+
+void RectTransform::SetOffsetsOnFirstLayout(std::optional<Vector2> min, std::optional<Vector2> max) {
+  if (min) m_PendingOffsetMin = min;
+  if (max) m_PendingOffsetMax = max;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  if (axis != 0 && axis != 1) return;
+  Rect parent = ParentRect();
+  float span = parent.size()[axis] * (m_AnchorMax[axis] - m_AnchorMin[axis]);
+  m_SizeDelta[axis] = size - span;
+  ApplyLayout();
+}
+
+void RectTransform::SyncExternalMove() {
+  if (!m_HasApplied) return;
+  Vector3 lp = localPosition();
+  Vector2 now(lp.x, lp.y);
+  if (now != m_Applied) {
+    m_AnchoredPosition += now - m_Applied;
+    m_Applied = now;
+  }
+}
+
+void RectTransform::ApplySelf() {
+  SyncExternalMove();
+  // Offsets from a template wait until every field (pivot, anchors) is known.
+  if (m_PendingOffsetMin || m_PendingOffsetMax) {
+    Vector2 mn = m_PendingOffsetMin.value_or(m_AnchoredPosition - m_SizeDelta * m_Pivot);
+    Vector2 mx = m_PendingOffsetMax.value_or(m_AnchoredPosition + m_SizeDelta * (Vector2(1.f) - m_Pivot));
+    m_PendingOffsetMin.reset();
+    m_PendingOffsetMax.reset();
+    m_SizeDelta = mx - mn;
+    m_AnchoredPosition = mn + m_SizeDelta * m_Pivot;
+  }
+  if (IsRootCanvasRect(this)) return;  // the screen places a root canvas (see Canvas)
+  Vector2 p = AnchorReference() + m_AnchoredPosition;
+  Vector3 lp = localPosition();
+  if (lp.x != p.x || lp.y != p.y) localPosition(Vector3(p.x, p.y, lp.z));
+  m_Applied = p;
+  m_HasApplied = true;
+}
+
+void RectTransform::ApplyLayout() {
+  ApplySelf();
+  for (Transform* child : children()) {
+    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyLayout();
+  }
+}
+
+void RectTransform::ApplyLayoutFromRoot() {
+  std::vector<RectTransform*> chain;
+  for (Transform* t = this; t; t = t->parent()) {
+    auto* rt = dynamic_cast<RectTransform*>(t);
+    if (!rt) break;
+    chain.push_back(rt);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplySelf();
+}
+
+Canvas* RectTransform::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
+
+namespace {
+
+/// Local (this rect's space, canvas units) to screen pixels.
+Matrix4 ScreenMatrix(const RectTransform& rt) {
+  Canvas* c = rt.canvas();
+  if (!c) return rt.localToWorldMatrix();
+  Canvas* root = c->rootCanvas();
+  Vector2 screen = Canvas::ScreenSize(rt.gameObject()->engine());
+  float s = root->scaleFactor();
+  Matrix4 m = glm::translate(Matrix4(1.f), Vector3(screen.x * 0.5f, screen.y * 0.5f, 0.f)) *
+              glm::scale(Matrix4(1.f), Vector3(s, s, 1.f));
+  // The root canvas' own pose does not move it: it always covers the screen.
+  return m * root->transform()->worldToLocalMatrix() * rt.localToWorldMatrix();
+}
+
+}  // namespace
+
+Vector2 RectTransform::LocalToScreen(Vector2 local) const {
+  const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
+  Vector4 p = ScreenMatrix(*this) * Vector4(local.x, local.y, 0.f, 1.f);
+  return {p.x, p.y};
+}
+
+std::array<Vector2, 4> RectTransform::GetScreenCorners() const {
+  const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
+  Matrix4 m = ScreenMatrix(*this);
+  Rect r = rect();
+  std::array<Vector2, 4> out;
+  const Vector2 local[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  for (int i = 0; i < 4; ++i) {
+    Vector4 p = m * Vector4(local[i].x, local[i].y, 0.f, 1.f);
+    out[static_cast<size_t>(i)] = {p.x, p.y};
+  }
+  return out;
+}
+
+Rect RectTransform::screenRect() const {
+  auto c = GetScreenCorners();
+  Vector2 lo = c[0], hi = c[0];
+  for (auto& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) const {
+  const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
+  Matrix4 m = ScreenMatrix(*this);
+  // Only the x/y plane matters: invert the 2D affine part.
+  glm::mat2 a{Vector2(m[0]), Vector2(m[1])};
+  float det = glm::determinant(a);
+  if (std::fabs(det) < 1e-12f) return false;
+  Vector2 t(m[3]);
+  local = glm::inverse(a) * (screen - t);
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+  Vector2 local;
+  if (!ScreenToLocal(screen, local)) return false;
+  return rect().Contains(local);
+}
+
+}  // namespace engine

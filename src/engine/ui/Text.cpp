@@ -1,0 +1,115 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+TextSettings Text::SettingsFor(int size, float width) const {
+  TextSettings s;
+  s.fontSize = std::max(1, size);
+  s.lineSpacing = m_LineSpacing;
+  s.wrap = m_HorizontalOverflow == HorizontalWrapMode::Wrap;
+  s.width = width;
+  s.bold = m_Bold;
+  return s;
+}
+
+float Text::preferredWidth() {
+  TextSettings s = SettingsFor(m_FontSize, 0.f);
+  s.wrap = false;
+  return Font::Default().Layout(m_Text, s).size.x;
+}
+
+float Text::preferredHeight() {
+  RectTransform* rt = rectTransform();
+  float w = rt ? rt->rect().width : 0.f;
+  return Font::Default().Layout(m_Text, SettingsFor(m_FontSize, w)).size.y;
+}
+
+int Text::BestFitSize(const Rect& r) {
+  if (!m_ResizeTextForBestFit) return m_FontSize;
+  int lo = std::max(1, std::min(m_ResizeTextMinSize, m_ResizeTextMaxSize));
+  int hi = std::max(lo, m_ResizeTextMaxSize);
+  Font& font = Font::Default();
+  auto fits = [&](int size) {
+    TextLayout l = font.Layout(m_Text, SettingsFor(size, r.width));
+    return l.size.x <= r.width + 0.5f && l.size.y <= r.height + 0.5f;
+  };
+  if (fits(hi)) return hi;
+  // Largest size that fits (the minimum when none does).
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+int Text::usedFontSize() {
+  RectTransform* rt = rectTransform();
+  return rt ? BestFitSize(rt->rect()) : m_FontSize;
+}
+
+TextLayout Text::CurrentLayout() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return {};
+  Rect r = rt->rect();
+  return Font::Default().Layout(m_Text, SettingsFor(BestFitSize(r), r.width));
+}
+
+void Text::Populate(std::vector<UiLocalQuad>& out) {
+  RectTransform* rt = rectTransform();
+  if (!rt || m_Text.empty()) return;
+  Color c = finalColor();
+  if (c.a <= 0.f) return;
+  Rect r = rt->rect();
+  int size = BestFitSize(r);
+  Font& font = Font::Default();
+  TextLayout l = font.Layout(m_Text, SettingsFor(size, r.width));
+  if (l.lineWidths.empty()) return;
+  int col = static_cast<int>(m_Alignment) % 3;  // 0 left, 1 centre, 2 right
+  int row = static_cast<int>(m_Alignment) / 3;  // 0 upper, 1 middle, 2 lower
+  size_t lines = l.lineWidths.size();
+  if (m_VerticalOverflow == VerticalWrapMode::Truncate && l.lineHeight > 0.f) {
+    // Only whole lines inside the rect (at least the first, so short rects still show text).
+    size_t fit = 1;
+    while (fit < lines && l.lineHeight * static_cast<float>(fit) + l.cellHeight <= r.height + 0.5f) ++fit;
+    lines = std::min(lines, fit);
+  }
+  float blockH = l.lineHeight * static_cast<float>(lines - 1) + l.cellHeight;
+  // Glyph pictures are made at the screen's pixel size so scaled canvases stay sharp.
+  float scale = 1.f;
+  if (Canvas* cv = rt->canvas()) scale = cv->scaleFactor();
+  int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+  float inv = 1.f / scale;
+  float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockH * 0.5f : r.yMin() + blockH;
+  for (const PlacedGlyph& g : l.glyphs) {
+    if (static_cast<size_t>(g.line) >= lines) break;
+    GlyphImage img = font.Glyph(g.cp, pixelSize, m_Bold);
+    if (!img.page) continue;
+    float lw = l.lineWidths[static_cast<size_t>(g.line)];
+    float left = col == 0 ? r.xMin() : col == 1 ? r.center().x - lw * 0.5f : r.xMax() - lw;
+    // Whole canvas units keep glyph edges sharp at scale 1.
+    float x = std::round((left + g.x) * scale) * inv;
+    float y = std::round((top - l.lineHeight * static_cast<float>(g.line)) * scale) * inv;
+    img.width *= inv;
+    img.height *= inv;
+    UiLocalQuad q;
+    q.pos[0] = {x, y - img.height};
+    q.pos[1] = {x, y};
+    q.pos[2] = {x + img.width, y};
+    q.pos[3] = {x + img.width, y - img.height};
+    q.uv[0] = {img.uvMin.x, img.uvMin.y};
+    q.uv[1] = {img.uvMin.x, img.uvMax.y};
+    q.uv[2] = {img.uvMax.x, img.uvMax.y};
+    q.uv[3] = {img.uvMax.x, img.uvMin.y};
+    q.color = c;
+    q.texture = img.page;
+    out.push_back(q);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+// Pointer events through the real event system: which widget a touch reaches (canvas order,
+// sibling order, raycast targets, canvas groups), clicks by path, and drags.
+#include "UiTestUtil.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Selectable.h"
+
+using namespace uitest;
+
+namespace {
+
+/// Writes every pointer event it gets into a shared log as "name:event".
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::vector<PointerEventData> drags;
+  void Note(const char* what) { log->push_back(objectName() + ":" + what); }
+  void OnPointerDown(PointerEventData&) override { Note("down"); }
+  void OnPointerUp(PointerEventData&) override { Note("up"); }
+  void OnPointerClick(PointerEventData&) override { Note("click"); }
+  void OnBeginDrag(PointerEventData&) override { Note("begin"); }
+  void OnDrag(PointerEventData& e) override {
+    Note("drag");
+    drags.push_back(e);
+  }
+  void OnEndDrag(PointerEventData&) override { Note("end"); }
+};
+
+class Events : public UiFixture {
+ protected:
+  Recorder* Record(Graphic* g) {
+    auto* r = g->gameObject()->AddComponent<Recorder>();
+    r->log = &log;
+    return r;
+  }
+  /// Name of the object that took a tap at `p`, or "".
+  std::string TapTarget(Vector2 p) {
+    log.clear();
+    ui->ClickAt(p);
+    for (auto& line : log) {
+      if (line.size() > 6 && line.substr(line.size() - 6) == ":click") return line.substr(0, line.size() - 6);
+    }
+    return "";
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(Events, TouchesReachTheFrontMostGraphic) {
+  GameObject* back = MakeCanvas("Back", 0);
+  GameObject* front = MakeCanvas("Front", 5);
+  Record(MakeImage("BackBox", back, {0, 0}, {200, 200}));
+  Image* frontBox = MakeImage("FrontBox", front, {50, 0}, {100, 100});
+  Record(frontBox);
+  Image* low = MakeImage("Low", back, {-200, 0}, {100, 100});
+  Image* high = MakeImage("High", back, {-180, 0}, {100, 100});  // later sibling: drawn on top
+  Record(low);
+  Record(high);
+
+  EXPECT_EQ(TapTarget({450, 300}), "FrontBox") << "higher sorting order wins";
+  EXPECT_EQ(TapTarget({330, 300}), "BackBox") << "outside the front box";
+  EXPECT_EQ(TapTarget({225, 300}), "High") << "later sibling is on top";
+  EXPECT_EQ(TapTarget({155, 300}), "Low") << "only the lower one is there";
+
+  // Raycast targets off and groups that let pointers through pass the touch on.
+  frontBox->raycastTarget(false);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  frontBox->raycastTarget(true);
+  front->AddComponent<CanvasGroup>()->blocksRaycasts(false);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  // Canvas order changes at run time.
+  front->GetComponent<CanvasGroup>()->blocksRaycasts(true);
+  front->GetComponent<Canvas>()->sortingOrder(-1);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  EXPECT_EQ(TapTarget({700, 500}), "") << "empty screen";
+}
+
+TEST_F(Events, EventsBubbleToTheNearestHandler) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* panel = MakeImage("Panel", canvas, {0, 0}, {300, 300});
+  Record(panel);
+  // An icon without handlers inside the panel: its touches go to the panel.
+  MakeImage("Icon", panel->gameObject(), {0, 0}, {50, 50});
+  EXPECT_EQ(TapTarget({400, 300}), "Panel");
+  // An inactive child neither draws nor blocks.
+  Image* cover = MakeImage("Cover", canvas, {0, 0}, {300, 300});
+  Record(cover);
+  cover->gameObject()->SetActive(false);
+  EXPECT_EQ(TapTarget({400, 300}), "Panel");
+  cover->gameObject()->SetActive(true);
+  EXPECT_EQ(TapTarget({400, 300}), "Cover");
+}
+
+TEST_F(Events, ButtonsClickByPathAndRespectInteractable) {
+  GameObject* canvas = MakeCanvas("UIPMain");
+  GameObject* panel = MakeRect("Panel", canvas, {0, 0}, {400, 400});
+  Image* img = MakeImage("BtnPlay", panel, {0, -100}, {200, 80});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  auto sub = button->onClick.Subscribe([&] { ++clicks; });
+
+  EXPECT_TRUE(ui->Click("Panel/BtnPlay"));
+  EXPECT_TRUE(ui->Click("UIPMain/Panel/BtnPlay"));
+  EXPECT_EQ(clicks, 2);
+
+  // Not interactable (own flag, then a group above): no click, and the disabled tint shows.
+  button->interactable(false);
+  EXPECT_TRUE(ui->Click("Panel/BtnPlay"));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(img->tint(), button->m_DisabledColor);
+  button->interactable(true);
+  panel->AddComponent<CanvasGroup>()->interactable(false);
+  EXPECT_TRUE(ui->Click("Panel/BtnPlay"));
+  EXPECT_EQ(clicks, 2);
+  panel->GetComponent<CanvasGroup>()->interactable(true);
+
+  // Something on top: the helper says so instead of clicking through.
+  {
+    LogCapture capture;
+    MakeImage("Popup", canvas, {0, 0}, {600, 600});
+    EXPECT_FALSE(ui->Click("Panel/BtnPlay"));
+    EXPECT_FALSE(ui->Click("Panel/NoSuchButton"));
+    EXPECT_EQ(capture.Lines().size(), 2u);
+  }
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Events, PressedTintWhileHeldAndReleaseOutsideIsNoClick) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* img = MakeImage("Btn", canvas, {0, 0}, {100, 100});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  auto sub = button->onClick.Subscribe([&] { ++clicks; });
+  input->FeedTouch(1, TouchPhase::Began, {400, 300});
+  ui->Step();
+  EXPECT_TRUE(button->isPressed());
+  EXPECT_EQ(img->tint(), button->m_PressedColor);
+  // Slide off by less than a drag would need, then away, release outside.
+  input->FeedTouch(1, TouchPhase::Moved, {700, 300});
+  ui->Step();
+  input->FeedTouch(1, TouchPhase::Ended, {700, 300});
+  ui->Step();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(button->isPressed());
+  EXPECT_EQ(img->tint(), button->m_NormalColor);
+}
+
+TEST_F(Events, DragsBeginPastTheThresholdAndCarryDeltas) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Recorder* pad = Record(MakeImage("Pad", canvas, {0, 0}, {400, 400}));
+  ui->Drag({300, 300}, {360, 300}, 3);
+  // Each 20-pixel step is past the 10-pixel threshold, so the first move begins and drags.
+  const std::vector<std::string> want = {"Pad:down", "Pad:begin", "Pad:drag", "Pad:drag", "Pad:drag",
+                                         "Pad:up",   "Pad:click", "Pad:end"};
+  EXPECT_EQ(log, want);
+  ASSERT_EQ(pad->drags.size(), 3u);
+  EXPECT_EQ(pad->drags[0].pressPosition, Vector2(300, 300));
+  EXPECT_TRUE(pad->drags[0].dragging);
+  EXPECT_EQ(pad->drags[2].position, Vector2(360, 300));
+  EXPECT_EQ(pad->drags[2].delta, Vector2(20, 0));
+
+  // A wiggle under the threshold is a tap.
+  log.clear();
+  ui->Drag({300, 300}, {305, 300}, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:up", "Pad:click"}));
+}
+
+TEST_F(Events, ADragTakenByTheListUnderAButtonCancelsTheClick) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* list = MakeImage("List", canvas, {0, 0}, {400, 400});
+  auto* listRec = list->gameObject()->AddComponent<Recorder>();
+  listRec->log = &log;
+  Image* cellImg = MakeImage("Cell", list->gameObject(), {0, 0}, {200, 60});
+  auto* cell = cellImg->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  auto sub = cell->onClick.Subscribe([&] { ++clicks; });
+  ui->Drag({400, 300}, {400, 360}, 4);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(cell->isPressed());
+  EXPECT_EQ(log.front(), "List:begin");
+  EXPECT_EQ(log.back(), "List:end");
+  ui->ClickAt({400, 300});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Events, PointerOverUiForTouchesAndTheMouse) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  MakeImage("Box", canvas, {0, 0}, {100, 100});
+  input->FeedTouch(3, TouchPhase::Began, {400, 300});
+  input->FeedTouch(4, TouchPhase::Began, {10, 10});
+  ui->Step();
+  EXPECT_TRUE(events->IsPointerOverUI(3));
+  EXPECT_FALSE(events->IsPointerOverUI(4));
+  EXPECT_FALSE(events->IsPointerOverUI(9)) << "an unknown finger is over nothing";
+  input->FeedTouch(3, TouchPhase::Ended, {400, 300});
+  input->FeedTouch(4, TouchPhase::Ended, {10, 10});
+  input->FeedMouseMove({420, 310});
+  ui->Step();
+  EXPECT_TRUE(events->IsPointerOverUI(Input::kMouseFinger));
+  EXPECT_TRUE(EventSystem::IsPointerOverGameObject(Input::kMouseFinger));
+  canvas->SetActive(false);
+  EXPECT_FALSE(events->IsPointerOverUI(Input::kMouseFinger));
+}
+
+}  // namespace
