@@ -127,8 +127,8 @@ engine::Routine HttpMgr::CorHttpGet(std::string url, std::function<void(const st
   co_await engine::WaitFrame{};
   auto request = std::make_shared<HttpRequest>(url);
   request->Start();
-  // Named first: a lambda temporary inside the co_await expression is not kept alive reliably.
-  engine::WaitUntil finished{[request] { return request->isDone(); }};
+  // The predicate owns a shared_ptr, so it is made outside the co_await (see WaitUntil).
+  engine::WaitUntil finished{std::function<bool()>([request] { return request->isDone(); })};
   co_await std::move(finished);
   co_await engine::WaitFrame{};
   if (!request->succeeded()) {

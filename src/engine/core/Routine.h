@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -39,7 +40,21 @@ struct WaitRealtime { float seconds; };
 struct WaitFrame {};
 struct WaitEndOfFrame {};
 struct WaitFixedStep {};
-struct WaitUntil { std::function<bool()> predicate; };
+/// The predicate is checked once per frame after Update. Write its lambda with captures that
+/// need no destructor (pointers, references, `this`, numbers): GCC 12 destroys the captures of
+/// a lambda written inside a co_await expression twice, so a captured std::string or shared_ptr
+/// would be freed twice. Such lambdas are refused at compile time; name a std::function first
+/// if the predicate must own something.
+struct WaitUntil {
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
+  WaitUntil(F&& f) : predicate(std::forward<F>(f)) {  // NOLINT: implicit like an aggregate
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "WaitUntil: capture only pointers, references, this or plain values (see Routine.h)");
+  }
+  explicit WaitUntil(std::function<bool()> f) : predicate(std::move(f)) {}
+  std::function<bool()> predicate;
+};
 
 enum class WaitKind { None, Seconds, Realtime, Frame, Until, FixedStep, EndOfFrame };
 enum class RoutinePhase { FixedStep, Update, EndOfFrame };

@@ -201,3 +201,25 @@ TEST_F(RoutineTest, ResumeOrderIsStartOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A predicate that owns heap data must survive until the routine resumes, and be freed once.
+Routine CorOwnedPredicate(Probe* p, const bool* flag) {
+  auto owned = std::make_shared<std::string>(64, 'x');
+  WaitUntil wait{std::function<bool()>([owned, flag] { return *flag && owned->size() == 64; })};
+  owned.reset();
+  co_await std::move(wait);
+  p->log.push_back("owned");
+}
+
+TEST_F(RoutineTest, PredicateOwningHeapDataIsKeptUntilResumed) {
+  bool flag = false;
+  owner->StartRoutine(CorOwnedPredicate(&probe, &flag));
+  Frames(2);
+  flag = true;
+  Frames(1);
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"owned"}));
+}
+
+}  // namespace
