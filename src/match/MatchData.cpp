@@ -62,6 +62,9 @@ std::string ProfilePlayerName() { return PlayerMgr::instance().pPlayerName(); }
 void ProfileAddDoubleRewardCount() {
   PlayerMgr::instance().pDoubleRewardCount(PlayerMgr::instance().pDoubleRewardCount() + 1);
 }
+void ProfileAddStartBiggerCount() {
+  PlayerMgr::instance().pStartBiggerCount(PlayerMgr::instance().pStartBiggerCount() + 1);
+}
 void ProfileRateLike() { PlayerMgr::instance().RateLike(); }
 void ProfileRateUnlike() { PlayerMgr::instance().RateUnlike(); }
 float Difficulty() { return PlayerMgr::difficulty(); }

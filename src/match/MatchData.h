@@ -40,6 +40,7 @@ bool ProfileVibrateSwitch();
 int ProfileCoin();
 std::string ProfilePlayerName();
 void ProfileAddDoubleRewardCount();
+void ProfileAddStartBiggerCount();
 void ProfileRateLike();
 void ProfileRateUnlike();
 float Difficulty();

@@ -1,6 +1,7 @@
 #include "screens/UIPMain.h"
 
 #include "engine/input/Input.h"
+#include "app/KXGame.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchData.h"
@@ -36,6 +37,7 @@ void UIPMain::OnShow() {
   m_PanelShown = true;
   m_PlayerNameText = match::ProfilePlayerName();
   m_IsGetStartBigger = false;
+  m_BiggerCheckTime = 0.f;
 }
 
 engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_ImgGameCount->transform() : nullptr; }
@@ -73,6 +75,7 @@ void UIPMain::OnResetGame() {
   m_Panel2Shown = false;
   m_CountdownShown = false;
   m_IsGetStartBigger = false;
+  m_BiggerCheckTime = 0.f;
 }
 
 void UIPMain::PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) {
@@ -82,6 +85,20 @@ void UIPMain::PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) {
       m_CountUpTime = 0.f;
     }
     if (onFinish) onFinish();
+  });
+}
+
+void UIPMain::OnClickStartBigger() {
+  if (m_IsGetStartBigger || !m_AdBiggerShown) return;
+  m_AdBiggerShown = false;
+  KXGameGates::ShowRewardedVideo([this](EAdRes res) {
+    if (res != EAdRes::Success) return;  // the page's tip "rewarded_video_cantplay" comes with its widgets
+    m_IsGetStartBigger = true;
+    UIBlockOP::instance().Begin(0.2f, [] {
+      match::ProfileAddStartBiggerCount();
+      if (GameMgr::instance) GameMgr::instance->Bigger(1, true);
+      KXGame::BeginUploadPlayerStatus(false);
+    });
   });
 }
 
@@ -103,6 +120,16 @@ void UIPMain::DoUpdate(float dt) {
       m_TouchOnBlank = false;
       OnBlankPointerUp();
     }
+  }
+  // Start-bigger check: offered while a rewarded video is ready, looked at every 2 s.
+  if (!m_IsGetStartBigger) {
+    m_BiggerCheckTime -= dt;
+    if (m_BiggerCheckTime <= 0.f) {
+      m_BiggerCheckTime = 2.f;
+      m_AdBiggerShown = KXGameGates::isRewardedAdReady();
+    }
+  } else {
+    m_AdBiggerShown = false;
   }
   if (m_CountUpTime >= 0.f) {
     m_CountUpTime += dt;

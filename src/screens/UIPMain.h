@@ -37,6 +37,8 @@ class UIPMain : public UIPageCore {
   // Handlers of the page's controls.
   /// The play button (only while the menu is open).
   void PlayGame();
+  /// The start-bigger button: a rewarded video, then the next match starts with a bigger ball.
+  void OnClickStartBigger();
   void OnBlankPointerDown();
   void OnBlankPointerUp();
 
@@ -51,6 +53,7 @@ class UIPMain : public UIPageCore {
   bool m_KillCounterShown = false;
   bool m_CharacterRedTip = false;
   bool m_IsGetStartBigger = false;
+  bool m_AdBiggerShown = false;
   int m_AliveShown = 0;
   int m_KillShown = 0;
   int m_CoinShown = 0;
@@ -61,5 +64,6 @@ class UIPMain : public UIPageCore {
   engine::Ref<engine::GameObject> m_ImgGameCount;
   bool m_TouchOnBlank = false;
   float m_CountUpTime = -1.f;
+  float m_BiggerCheckTime = 0.f;
   int m_CountUpFrom = 0;
 };

@@ -215,3 +215,29 @@ TEST_F(MatchFlow, WinAdvancesTheStageAndWrapsAfterTheLast) {
   ASSERT_NE(UIPGameFinish::Shown(), nullptr);
   EXPECT_TRUE(UIPGameFinish::Shown()->m_Win);
 }
+
+TEST_F(MatchFlow, ContinueFliesTheMatchCoinsIntoTheCounter) {
+  Boot(1);
+  StartMatchAndWaitForGo();
+  GM().m_CoinGet = 120;  // as if earned in the match
+  int before = PlayerMgr::instance().pCoin();
+  GM().m_Ball->transform()->position(Void());
+  UIPGameFinish* result = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (result = UIPGameFinish::Shown()) != nullptr; }, 60));
+  EXPECT_EQ(PlayerMgr::instance().pCoin(), before + 120);  // banked at the fall
+  EXPECT_EQ(result->m_CoinNum, 120);
+  EXPECT_FALSE(result->m_DoubleShown);  // no rewarded video is ready without an ad network
+  result->OnClickDoubleReward();        // so the button does nothing
+  Simulate(0.5f);
+  EXPECT_EQ(result->m_CoinNum, 120);
+  result->OnClickContinue();
+  EXPECT_EQ(GM().m_CoinFlyNum, 120);
+  ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600));
+  // The next stage set-up flies the coins in while input is blocked, then counts up.
+  EXPECT_EQ(GM().m_CoinFlyNum, 0);
+  EXPECT_TRUE(UIBlockOP::instance().isBlocking());
+  Simulate(1.6f);
+  EXPECT_FALSE(UIBlockOP::instance().isBlocking());
+  Simulate(1.1f);
+  EXPECT_EQ(UISystem::instance().GetUIPage<UIPMain>()->m_CoinShown, PlayerMgr::instance().pCoin());
+}
