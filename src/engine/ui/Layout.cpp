@@ -42,7 +42,10 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
   int n = 0;
   for (Transform* c : transform()->children()) {
     if (!Takes(c)) continue;
-    Vector2 p = PreferredSizeOf(*static_cast<RectTransform*>(c));
+    auto* rt = static_cast<RectTransform*>(c);
+    // Children the group does not size count with their own size, as Arrange places them.
+    Vector2 pref = PreferredSizeOf(*rt), cur = rt->rect().size();
+    Vector2 p(m_ChildControlWidth ? pref.x : cur.x, m_ChildControlHeight ? pref.y : cur.y);
     along += p[m_Axis];
     across = std::max(across, p[1 - m_Axis]);
     ++n;

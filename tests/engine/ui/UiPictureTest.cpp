@@ -1,0 +1,134 @@
+// What a player sees of the UI: canvases drawn offscreen over the 3D picture and read back,
+// checked by regions and colours with tolerances.
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTestUtil.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/UiRenderPass.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class UiPicture : public ::testing::Test {
+ protected:
+  UiPicture() : win(kW, kH) {}
+  void SetUp() override {
+    if (!win.ok) GTEST_SKIP() << "EGL could not create any GL context here: " << win.whyNot;
+    RegisterUIComponents();
+    pass = &win.engine().AddSystem<UiRenderPass>(win.engine());
+    RenderSettings::clearColor({0.f, 0.f, 0.f, 1.f});
+    canvas = win.engine().CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+  }
+  template <class T>
+  T* Add(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = win.engine().CreateGameObject(name, parent->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->m_AnchoredPosition = pos;
+    rt->m_SizeDelta = size;
+    return go->AddComponent<T>();
+  }
+  /// Pixels in [x0,x1)x[y0,y1) within `tol` of the colour.
+  int Count(int x0, int y0, int x1, int y1, float r, float g, float b, int tol = 12) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += Near(win.At(x, y), r, g, b, tol) ? 1 : 0;
+    }
+    return n;
+  }
+  OffscreenWindow win;
+  UiRenderPass* pass = nullptr;
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(UiPicture, ButtonShowsItsColourInItsRectAndFadesWithItsGroup) {
+  // A red button 100x40 in the middle: (110,100)-(210,140).
+  auto* img = Add<Image>("BtnPlay", canvas, {0, 0}, {100, 40});
+  img->m_Color = {1.f, 0.f, 0.f, 1.f};
+  img->gameObject()->AddComponent<Button>();
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(160, 120), 1, 0, 0)) << Str(win.At(160, 120));
+  EXPECT_TRUE(Near(win.At(112, 102), 1, 0, 0)) << "inside the corner: " << Str(win.At(112, 102));
+  EXPECT_TRUE(Near(win.At(107, 120), 0, 0, 0)) << "left of it: " << Str(win.At(107, 120));
+  EXPECT_TRUE(Near(win.At(160, 143), 0, 0, 0)) << "above it: " << Str(win.At(160, 143));
+  EXPECT_GE(pass->stats().quads, 1);
+
+  // Half faded over black: half red.
+  canvas->AddComponent<CanvasGroup>()->alpha(0.5f);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(160, 120), 0.5f, 0, 0, 8)) << Str(win.At(160, 120));
+  // A canvas switched off draws nothing.
+  canvas->SetActive(false);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(160, 120), 0, 0, 0)) << Str(win.At(160, 120));
+}
+
+TEST_F(UiPicture, HigherCanvasesDrawOnTopAndTexturedImagesShowTheirPicture) {
+  auto* back = Add<Image>("Back", canvas, {0, 0}, {200, 200});
+  back->m_Color = {0.f, 0.f, 1.f, 1.f};
+  GameObject* top = win.engine().CreateGameObject("Top");
+  top->AddComponent<RectTransform>();
+  top->AddComponent<Canvas>()->m_SortingOrder = 2;
+  // The order decides, not the order canvases were made in: first the back canvas is above.
+  auto* pic = Add<Image>("Picture", top, {0, 0}, {40, 40});
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixels({0, 255, 0, 255, 255, 255, 0, 255});  // left green, right yellow
+  pic->SetTexture(tex);
+  canvas->GetComponent<Canvas>()->m_SortingOrder = 5;
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(160, 120), 0, 0, 1)) << "the blue canvas has the higher order: " << Str(win.At(160, 120));
+  canvas->GetComponent<Canvas>()->m_SortingOrder = 0;
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(145, 120), 0, 1, 0, 20)) << Str(win.At(145, 120));
+  EXPECT_TRUE(Near(win.At(175, 120), 1, 1, 0, 20)) << Str(win.At(175, 120));
+  EXPECT_TRUE(Near(win.At(160, 170), 0, 0, 1)) << Str(win.At(160, 170));
+}
+
+TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
+  if (!Font::Default().valid()) GTEST_SKIP() << "no font on this machine";
+  auto* label = Add<Text>("Label", canvas, {0, 0}, {200, 60});  // (60,90)-(260,150)
+  label->m_Text = "开始 Play";
+  label->m_FontSize = 32;
+  label->m_Alignment = TextAnchor::MiddleCenter;
+  label->m_Color = Color::White();
+  win.Frame();
+  int inside = Count(60, 90, 260, 150, 1, 1, 1, 60);
+  int outside = Count(0, 0, kW, 80, 1, 1, 1, 60) + Count(0, 160, kW, kH, 1, 1, 1, 60);
+  EXPECT_GT(inside, 150) << "glyphs drawn";
+  EXPECT_EQ(outside, 0);
+  // An outline adds dark-on-light edges around the same glyphs: more lit pixels on a grey bed.
+  RenderSettings::clearColor({0.5f, 0.5f, 0.5f, 1.f});
+  auto* outline = label->gameObject()->AddComponent<Outline>();
+  outline->m_EffectColor = {0.f, 0.f, 0.f, 1.f};
+  outline->m_EffectDistance = {2.f, 2.f};
+  win.Frame();
+  EXPECT_GT(Count(60, 90, 260, 150, 0, 0, 0, 40), 100) << "outline pixels";
+}
+
+TEST(UiRenderPassHeadless, DrawsNothingAndAsksNothingWithoutAContext) {
+  ResetRegistry::RunAll();
+  RegisterUIComponents();
+  Engine engine;
+  engine.AddSystem<Input>();
+  auto& pass = engine.AddSystem<UiRenderPass>(engine);
+  int asked = 0;
+  pass.SetProvider([&](Engine&, UiDrawList&) { ++asked; });
+  engine.Frame(1.f / 60.f);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(pass.stats().quads, 0);
+}
+
+}  // namespace
