@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
   if (host.commandLine().Has("validate-assets")) {
     ValidateOptions options;
     options.requireLaterAssets = true;  // every part of the game ships its assets now
-    return ValidateAssets(*host.engine().system<engine::Resources>(), std::cout, options);
+    int tables = ValidateAssets(*host.engine().system<engine::Resources>(), std::cout, options);
+    // Then the match's own scenes and templates, each built once on the running engine.
+    int match = ValidateGameAssets(host, std::cout);
+    return tables != 0 ? tables : match;
   }
   return RunGame(host);
 }
