@@ -92,6 +92,11 @@ void Canvas::ForceUpdateCanvases(Engine& engine) {
   }
 }
 
+bool GraphicRaycaster::CanvasTakesHits(const Canvas& canvas) {
+  GraphicRaycaster* r = canvas.GetComponent<GraphicRaycaster>();
+  return !r || r->enabled();
+}
+
 // [SECTION] CanvasScaler
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {

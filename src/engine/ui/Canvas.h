@@ -20,6 +20,10 @@ namespace engine {
 class RectTransform;
 class Graphic;
 
+/// How a root canvas is placed. Both cover the screen and draw over the 3D picture: the camera
+/// form's camera sees only the UI layer, so drawing it last gives the same picture.
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
 class Canvas : public Component {
  public:
   void OnEnable() override;
@@ -50,8 +54,18 @@ class Canvas : public Component {
 
   int m_SortingOrder = 0;
   bool m_OverrideSorting = false;
+  RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
+  /// Carried for pages that ask for it; glyph quads are placed on whole pixels either way.
+  bool m_PixelPerfect = false;
   /// Enable order for ties (set in OnEnable).
   uint64_t m_EnableSerial = 0;
+};
+
+/// Pointer hit tests of a canvas: on unless the canvas has this component switched off.
+class GraphicRaycaster : public Component {
+ public:
+  /// False when `canvas` (its own layer) takes no pointer hits.
+  static bool CanvasTakesHits(const Canvas& canvas);
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

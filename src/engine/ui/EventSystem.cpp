@@ -23,6 +23,7 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) {
   std::vector<RaycastHit> hits;
   std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;
     std::vector<Graphic*> graphics = (*it)->GraphicsInDrawOrder();
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
       Graphic* gr = *g;

@@ -128,7 +128,12 @@ void RegisterUIComponents() {
         return true;
       });
 
-  reg.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::m_SortingOrder).Field("overrideSorting", &Canvas::m_OverrideSorting);
+  reg.Register<Canvas>("Canvas")
+      .Field("sortingOrder", &Canvas::m_SortingOrder)
+      .Field("overrideSorting", &Canvas::m_OverrideSorting)
+      .EnumField("renderMode", &Canvas::m_RenderMode, {"ScreenSpaceOverlay", "ScreenSpaceCamera"})
+      .Field("pixelPerfect", &Canvas::m_PixelPerfect);
+  reg.Register<GraphicRaycaster>("GraphicRaycaster");
   reg.Register<CanvasScaler>("CanvasScaler")
       .EnumField("uiScaleMode", &CanvasScaler::m_UiScaleMode, {"ConstantPixelSize", "ScaleWithScreenSize"})
       .Field("scaleFactor", &CanvasScaler::m_ScaleFactor)

@@ -77,6 +77,11 @@ TEST_F(Events, TouchesReachTheFrontMostGraphic) {
   EXPECT_EQ(TapTarget({450, 300}), "BackBox");
   // Canvas order changes at run time.
   front->GetComponent<CanvasGroup>()->blocksRaycasts(true);
+  // A canvas whose hit tester is switched off takes no touches.
+  front->AddComponent<GraphicRaycaster>()->enabled(false);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  front->GetComponent<GraphicRaycaster>()->enabled(true);
+  EXPECT_EQ(TapTarget({450, 300}), "FrontBox");
   front->GetComponent<Canvas>()->sortingOrder(-1);
   EXPECT_EQ(TapTarget({450, 300}), "BackBox");
   EXPECT_EQ(TapTarget({700, 500}), "") << "empty screen";
