@@ -209,7 +209,18 @@ AudioClipPtr AudioEngine::LoadClip(const std::string& resPath, bool quiet) {
   auto file = m_Resources.Resolve(resPath, AssetKind::AudioClip, quiet);
   if (!file) return nullptr;
   AudioClipPtr clip = AudioClip::LoadFile(*file, resPath);
-  if (clip) m_ClipCache[resPath] = clip;
+  if (!clip) return nullptr;
+  m_ClipCache[resPath] = clip;
+  if (clip->samples() <= kKeptClipMaxSamples) {
+    size_t bytes = static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()) * sizeof(int16_t);
+    m_KeptClips.push_back(clip);
+    m_KeptBytes += bytes;
+    while (m_KeptBytes > kKeptClipBytes && m_KeptClips.size() > 1) {
+      const AudioClipPtr& old = m_KeptClips.front();
+      m_KeptBytes -= static_cast<size_t>(old->samples()) * static_cast<size_t>(old->channels()) * sizeof(int16_t);
+      m_KeptClips.pop_front();
+    }
+  }
   return clip;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,6 +110,12 @@ class AudioEngine : public EngineSystem {
   bool m_ListenerPause = false;
   double m_SilentClock = 0.0;
   std::map<std::string, std::weak_ptr<AudioClip>> m_ClipCache;
+  /// Recently loaded short clips kept decoded, so a sound played again and again (a bump, a
+  /// coin) is not decoded from its file each time. Oldest first; bounded by kKeptClipBytes.
+  std::deque<AudioClipPtr> m_KeptClips;
+  size_t m_KeptBytes = 0;
+  static constexpr size_t kKeptClipBytes = 8u << 20;
+  static constexpr int64_t kKeptClipMaxSamples = 10 * 48000;  // clips up to ~10 s stay decoded
   UISoundHandler m_UISoundHandler;
   Ref<GameObject> m_UISoundObject;
 };
