@@ -13,41 +13,76 @@ namespace engine {
 
 namespace {
 uint64_t g_EnableSerial = 0;
+int g_PassDepth = 0;
+uint64_t g_PassSerial = 0, g_NextPass = 0;
+}  // namespace
+
+UiPassScope::UiPassScope() {
+  if (g_PassDepth++ == 0) g_PassSerial = ++g_NextPass;
 }
+UiPassScope::~UiPassScope() {
+  if (--g_PassDepth == 0) g_PassSerial = 0;
+}
+uint64_t UiPassScope::current() { return g_PassSerial; }
 
 // [SECTION] Canvas
 
 void Canvas::OnEnable() {
   m_EnableSerial = ++g_EnableSerial;
   LiveSet<Canvas>::Add(this);
+  rectTransform();
 }
 
-void Canvas::OnDisable() { LiveSet<Canvas>::Remove(this); }
+void Canvas::OnDisable() {
+  LiveSet<Canvas>::Remove(this);
+  if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->m_OwnCanvas == this) rt->m_OwnCanvas = nullptr;
+}
 
 bool Canvas::isRootCanvas() const {
-  for (Transform* t = transform()->parent(); t; t = t->parent()) {
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  if (!rt) return true;
+  for (RectTransform* p = rt->ParentRectTransform(); p; p = p->ParentRectTransform()) {
+    if (p->m_OwnCanvas) return false;
   }
   return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
-  Canvas* root = const_cast<Canvas*>(this);
-  for (Transform* t = transform()->parent(); t; t = t->parent()) {
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
-  }
-  return root;
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  Canvas* root = rt ? rt->RootCanvasOfChain() : nullptr;
+  return root ? root : const_cast<Canvas*>(this);
+}
+
+Vector2 Canvas::screenSize() const {
+  if (!m_Input) m_Input = engine().system<Input>();
+  if (!m_Input) return {1280.f, 720.f};
+  return {static_cast<float>(std::max(1, m_Input->screenWidth())), static_cast<float>(std::max(1, m_Input->screenHeight()))};
 }
 
 float Canvas::scaleFactor() const {
+  if (g_PassSerial != 0 && m_PassSerial == g_PassSerial) return m_PassScale;
+  float s = ComputeScaleFactor();
+  if (g_PassSerial != 0) {
+    m_PassSerial = g_PassSerial;
+    m_PassScale = s;
+  }
+  return s;
+}
+
+float Canvas::ComputeScaleFactor() const {
   Canvas* root = rootCanvas();
   CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
   if (!scaler || !scaler->enabled()) return 1.f;
-  float s = scaler->ComputeScale(ScreenSize(root->engine()));
+  float s = scaler->ComputeScale(root->screenSize());
   return s > 1e-4f && std::isfinite(s) ? s : 1.f;
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  // The rect transform may have replaced the plain one after this canvas was enabled.
+  if (rt && isActiveAndEnabled() && rt->m_OwnCanvas != this) rt->m_OwnCanvas = const_cast<Canvas*>(this);
+  return rt;
+}
 
 Vector2 Canvas::ScreenSize(Engine& engine) {
   if (Input* in = engine.system<Input>()) {
@@ -59,7 +94,9 @@ Vector2 Canvas::ScreenSize(Engine& engine) {
 std::vector<Canvas*> Canvas::DrawOrder(Engine& engine) {
   std::vector<Canvas*> out;
   for (Canvas* c : LiveSet<Canvas>::items()) {
-    if (&c->engine() == &engine && c->isActiveAndEnabled() && c->drawsOwnLayer()) out.push_back(c);
+    if (&c->engine() != &engine || !c->isActiveAndEnabled()) continue;
+    c->rectTransform();
+    if (c->drawsOwnLayer()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->m_SortingOrder != b->m_SortingOrder) return a->m_SortingOrder < b->m_SortingOrder;
@@ -69,23 +106,41 @@ std::vector<Canvas*> Canvas::DrawOrder(Engine& engine) {
 }
 
 namespace {
-void CollectGraphics(const GameObject* go, const Canvas* self, std::vector<Graphic*>& out) {
+void CollectGraphics(const GameObject* go, const Canvas* self, float alpha, bool blocks, std::vector<Graphic*>& out) {
   if (!go->activeInHierarchy()) return;
-  if (Canvas* c = go->GetComponent<Canvas>(); c && c != self && c->enabled() && c->drawsOwnLayer()) return;
-  for (Graphic* g : go->GetComponents<Graphic>()) {
-    if (g->enabled()) out.push_back(g);
+  auto* rt = dynamic_cast<const RectTransform*>(go->transform());
+  if (Canvas* c = rt ? rt->ownCanvas() : nullptr; c && c != self && c->drawsOwnLayer()) return;
+  std::vector<Graphic*> graphics;
+  for (auto& comp : go->components()) {
+    Component* c = comp.get();
+    if (auto* g = dynamic_cast<Graphic*>(c)) {
+      if (g->enabled()) graphics.push_back(g);
+    } else if (auto* group = dynamic_cast<CanvasGroup*>(c); group && group->enabled()) {
+      float a = std::clamp(group->m_Alpha, 0.f, 1.f);
+      alpha = group->m_IgnoreParentGroups ? a : alpha * a;
+      blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+    }
   }
-  for (Transform* child : go->transform()->children()) CollectGraphics(child->gameObject(), self, out);
+  for (Graphic* g : graphics) {
+    g->SetPassGroupState(alpha, blocks);
+    out.push_back(g);
+  }
+  for (Transform* child : go->transform()->children()) CollectGraphics(child->gameObject(), self, alpha, blocks, out);
 }
 }  // namespace
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   std::vector<Graphic*> out;
-  CollectGraphics(gameObject(), this, out);
+  // The groups above this canvas count too.
+  const Transform* parent = transform()->parent();
+  float alpha = parent ? CanvasGroup::GroupAlpha(parent->gameObject()) : 1.f;
+  bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
+  CollectGraphics(gameObject(), this, alpha, blocks, out);
   return out;
 }
 
 void Canvas::ForceUpdateCanvases(Engine& engine) {
+  UiPassScope pass;
   for (Canvas* c : LiveSet<Canvas>::items()) {
     if (&c->engine() != &engine || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     if (RectTransform* rt = c->rectTransform()) LayoutTree(*rt);

@@ -10,6 +10,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -19,17 +20,34 @@ namespace engine {
 
 class RectTransform;
 class Graphic;
+class Input;
 
 /// How a root canvas is placed. Both cover the screen and draw over the 3D picture: the camera
 /// form's camera sees only the UI layer, so drawing it last gives the same picture.
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
+/// While one is alive (the layout pass, the draw list, a hit test), each canvas works out its scale
+/// factor once and graphics take their group alpha from the walk that found them. Nothing may
+/// change canvases, scalers or groups inside one.
+class UiPassScope {
+ public:
+  UiPassScope();
+  ~UiPassScope();
+  UiPassScope(const UiPassScope&) = delete;
+  UiPassScope& operator=(const UiPassScope&) = delete;
+  /// The current pass's number, or 0 outside any pass.
+  static uint64_t current();
+};
+
 class Canvas : public Component {
  public:
   void OnEnable() override;
   void OnDisable() override;
+  /// Screen size this canvas fills (Input's, looked up once).
+  Vector2 screenSize() const;
 
-  /// True when no enabled Canvas is above this one.
+  /// True when no enabled Canvas is above this one. A canvas counts once it has been enabled on
+  /// an active object.
   bool isRootCanvas() const;
   /// The top-most canvas of this one's chain (itself when root).
   Canvas* rootCanvas() const;
@@ -45,7 +63,7 @@ class Canvas : public Component {
   static Vector2 ScreenSize(Engine& engine);
 
   /// Graphics this canvas draws (active and enabled), back to front; nested canvases that draw
-  /// their own layer are left out.
+  /// their own layer are left out. Inside a UiPassScope each graphic also learns its group alpha.
   std::vector<Graphic*> GraphicsInDrawOrder() const;
   /// Enabled canvases of `engine` that draw their own layer, front-most last (draw order).
   static std::vector<Canvas*> DrawOrder(Engine& engine);
@@ -59,6 +77,12 @@ class Canvas : public Component {
   bool m_PixelPerfect = false;
   /// Enable order for ties (set in OnEnable).
   uint64_t m_EnableSerial = 0;
+
+ private:
+  float ComputeScaleFactor() const;
+  mutable Input* m_Input = nullptr;
+  mutable float m_PassScale = 1.f;
+  mutable uint64_t m_PassSerial = 0;
 };
 
 /// Pointer hit tests of a canvas: on unless the canvas has this component switched off.

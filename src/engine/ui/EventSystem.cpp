@@ -18,8 +18,11 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
   return es && es->IsPointerOverUI(pointerId);
 }
 
-std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) {
-  Canvas::ForceUpdateCanvases(m_Engine);
+std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) { return Raycast(screen, true); }
+
+std::vector<RaycastHit> EventSystem::Raycast(Vector2 screen, bool layout) {
+  UiPassScope pass;
+  if (layout) Canvas::ForceUpdateCanvases(m_Engine);
   std::vector<RaycastHit> hits;
   std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -27,7 +30,7 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<Graphic*> graphics = (*it)->GraphicsInDrawOrder();
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
       Graphic* gr = *g;
-      if (!gr->raycastTarget() || !CanvasGroup::GroupsBlockRaycasts(gr->gameObject())) continue;
+      if (!gr->raycastTarget() || !gr->groupsBlockRaycasts()) continue;
       if (gr->Raycast(screen)) hits.push_back({gr, gr->gameObject()});
     }
   }
@@ -56,6 +59,7 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 void EventSystem::BeginFrame() {
   Input* in = m_Engine.system<Input>();
   m_Over.clear();
+  m_LaidOutThisFrame = false;
   if (!in) return;
   std::vector<int> seen;
   for (int i = 0; i < in->touchCount(); ++i) {
@@ -100,15 +104,16 @@ void EventSystem::BeginFrame() {
   }
 }
 
-namespace {
-GameObject* TopHit(EventSystem& es, Vector2 p) {
-  auto hits = es.RaycastAll(p);
+
+GameObject* EventSystem::TopHit(Vector2 p) {
+  // The frame's layout is applied once, before the first pointer is tested.
+  auto hits = Raycast(p, !m_LaidOutThisFrame);
+  m_LaidOutThisFrame = true;
   return hits.empty() ? nullptr : hits.front().gameObject;
 }
-}  // namespace
 
 void EventSystem::Press(PointerEventData& e) {
-  GameObject* hit = TopHit(*this, e.position);
+  GameObject* hit = TopHit(e.position);
   e.pointerCurrentRaycast = hit;
   e.eligibleForClick = true;
   e.dragging = false;
@@ -126,10 +131,11 @@ void EventSystem::Press(PointerEventData& e) {
     if (hit != m_Selected.get()) SetSelectedGameObject(nullptr);
   }
   if (down) down->OnPointerDown(e);
+  m_LaidOutThisFrame = false;  // a handler may have changed the pages
 }
 
 void EventSystem::Move(PointerEventData& e) {
-  e.pointerCurrentRaycast = TopHit(*this, e.position);
+  e.pointerCurrentRaycast = TopHit(e.position);
   GameObject* drag = e.pointerDrag.get();
   if (!drag) return;
   if (!e.dragging) {
@@ -149,11 +155,12 @@ void EventSystem::Move(PointerEventData& e) {
     if (GameObject* d = e.pointerDrag.get()) {
       if (auto* h = FindHandler<IDragHandler>(d)) h->OnDrag(e);
     }
+    m_LaidOutThisFrame = false;
   }
 }
 
 void EventSystem::Release(PointerEventData& e, bool canceled) {
-  GameObject* hit = TopHit(*this, e.position);
+  GameObject* hit = TopHit(e.position);
   e.pointerCurrentRaycast = hit;
   if (GameObject* press = e.pointerPress.get()) {
     if (auto* up = FindHandler<IPointerUpHandler>(press)) up->OnPointerUp(e);
@@ -169,6 +176,7 @@ void EventSystem::Release(PointerEventData& e, bool canceled) {
   e.dragging = false;
   e.pointerPress = nullptr;
   e.pointerDrag = nullptr;
+  m_LaidOutThisFrame = false;
 }
 
 }  // namespace engine

@@ -99,6 +99,8 @@ class EventSystem : public EngineSystem {
   float dragThreshold = 10.f;
 
  private:
+  std::vector<RaycastHit> Raycast(Vector2 screen, bool layout);
+  GameObject* TopHit(Vector2 screen);
   void Press(PointerEventData& e);
   void Move(PointerEventData& e);
   void Release(PointerEventData& e, bool canceled);
@@ -107,6 +109,7 @@ class EventSystem : public EngineSystem {
   std::map<int, PointerEventData> m_Pointers;
   std::map<int, bool> m_Over;  // pointers down this frame: over UI?
   Ref<GameObject> m_Selected;
+  bool m_LaidOutThisFrame = false;
 };
 
 /// Something that wants to know when the event system's selection leaves it (input fields).

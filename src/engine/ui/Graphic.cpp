@@ -39,13 +39,25 @@ std::shared_ptr<Texture2D> LoadUiSprite(const std::string& path) {
 
 Color Graphic::finalColor() const {
   Color c{m_Color.r * m_Tint.r, m_Color.g * m_Tint.g, m_Color.b * m_Tint.b, m_Color.a * m_Tint.a};
-  c.a *= CanvasGroup::GroupAlpha(gameObject());
+  bool walked = m_PassSerial != 0 && m_PassSerial == UiPassScope::current();
+  c.a *= walked ? m_PassAlpha : CanvasGroup::GroupAlpha(gameObject());
   return c;
+}
+
+void Graphic::SetPassGroupState(float alpha, bool blocksRaycasts) {
+  m_PassAlpha = alpha;
+  m_PassBlocks = blocksRaycasts;
+  m_PassSerial = UiPassScope::current();
+}
+
+bool Graphic::groupsBlockRaycasts() const {
+  if (m_PassSerial != 0 && m_PassSerial == UiPassScope::current()) return m_PassBlocks;
+  return CanvasGroup::GroupsBlockRaycasts(gameObject());
 }
 
 bool Graphic::Raycast(Vector2 screen) const {
   RectTransform* rt = rectTransform();
-  return rt && rt->ContainsScreenPoint(screen);
+  return rt && rt->ContainsScreenPoint(screen, false);
 }
 
 void Graphic::AddRect(std::vector<UiLocalQuad>& out, const Rect& r, const Rect& uv, Color color, Texture2D* tex,

@@ -45,7 +45,7 @@ class Graphic : public Component {
   Color finalColor() const;
   /// Adds this graphic's quads in local space (nothing when there is nothing to show).
   virtual void Populate(std::vector<UiLocalQuad>& out) = 0;
-  /// Whether a screen point (pixels) hits this graphic; by default inside its rect.
+  /// Whether a screen point (pixels) hits this graphic as last laid out; by default inside its rect.
   virtual bool Raycast(Vector2 screen) const;
 
   /// Adds `quad` covering `r` with the uv rect `uv` (0..1) in `color`.
@@ -55,8 +55,16 @@ class Graphic : public Component {
   Color m_Color = Color::White();
   bool m_RaycastTarget = true;
 
+  /// The group alpha and pointer blocking found by the canvas walk of the current UiPassScope.
+  void SetPassGroupState(float alpha, bool blocksRaycasts);
+  /// Whether the CanvasGroups above let this graphic catch pointers.
+  bool groupsBlockRaycasts() const;
+
  private:
   Color m_Tint = Color::White();
+  float m_PassAlpha = 1.f;
+  bool m_PassBlocks = true;
+  uint64_t m_PassSerial = 0;
 };
 
 enum class ImageType { Simple, Sliced, Filled };

@@ -12,16 +12,40 @@ namespace engine {
 
 namespace {
 
-RectTransform* ParentRectTransform(const Transform* t) {
-  return t->parent() ? dynamic_cast<RectTransform*>(t->parent()) : nullptr;
-}
 
 /// The root canvas of this rect's chain, when the rect is that canvas itself.
-bool IsRootCanvasRect(const RectTransform* rt) {
-  if (!rt->gameObject()) return false;
-  Canvas* c = rt->gameObject()->GetComponent<Canvas>();
-  return c && c->enabled() && c->isRootCanvas();
+}  // namespace
+
+RectTransform* RectTransform::ParentRectTransform() const {
+  Transform* p = parent();
+  if (!p) return nullptr;
+  // The same object of the same type as last time is the same answer (no type search).
+  const std::type_info* type = &typeid(*p);
+  if (p != m_ParentSeen || type != m_ParentType) {
+    m_ParentSeen = p;
+    m_ParentType = type;
+    m_ParentRect = dynamic_cast<RectTransform*>(p);
+  }
+  return m_ParentRect;
 }
+
+bool RectTransform::IsRootCanvasRect() const {
+  if (!m_OwnCanvas) return false;
+  for (RectTransform* p = ParentRectTransform(); p; p = p->ParentRectTransform()) {
+    if (p->m_OwnCanvas) return false;
+  }
+  return true;
+}
+
+Canvas* RectTransform::RootCanvasOfChain() const {
+  Canvas* root = nullptr;
+  for (const RectTransform* p = this; p; p = p->ParentRectTransform()) {
+    if (p->m_OwnCanvas) root = p->m_OwnCanvas;
+  }
+  return root;
+}
+
+namespace {
 
 }  // namespace
 
@@ -31,15 +55,14 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 Rect RectTransform::ParentRect() const {
-  if (RectTransform* p = ParentRectTransform(this)) return p->rect();
+  if (RectTransform* p = ParentRectTransform()) return p->rect();
   Vector2 screen = gameObject() ? Canvas::ScreenSize(gameObject()->engine()) : Vector2(1280.f, 720.f);
   return {0.f, 0.f, screen.x, screen.y};
 }
 
 Rect RectTransform::rect() const {
-  if (IsRootCanvasRect(this)) {
-    Canvas* c = gameObject()->GetComponent<Canvas>();
-    Vector2 size = Canvas::ScreenSize(gameObject()->engine()) / c->scaleFactor();
+  if (IsRootCanvasRect()) {
+    Vector2 size = m_OwnCanvas->screenSize() / m_OwnCanvas->scaleFactor();
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
   }
   Rect parent = ParentRect();
@@ -109,7 +132,7 @@ void RectTransform::ApplySelf() {
     m_SizeDelta = mx - mn;
     m_AnchoredPosition = mn + m_SizeDelta * m_Pivot;
   }
-  if (IsRootCanvasRect(this)) return;  // the screen places a root canvas (see Canvas)
+  if (IsRootCanvasRect()) return;  // the screen places a root canvas (see Canvas)
   Vector2 p = AnchorReference() + m_AnchoredPosition;
   Vector3 lp = localPosition();
   if (lp.x != p.x || lp.y != p.y) localPosition(Vector3(p.x, p.y, lp.z));
@@ -134,16 +157,20 @@ void RectTransform::ApplyLayoutFromRoot() {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplySelf();
 }
 
-Canvas* RectTransform::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
+Canvas* RectTransform::canvas() const {
+  for (const RectTransform* p = this; p; p = p->ParentRectTransform()) {
+    if (p->m_OwnCanvas) return p->m_OwnCanvas;
+  }
+  return nullptr;
+}
 
 namespace {
 
 /// Local (this rect's space, canvas units) to screen pixels.
 Matrix4 ScreenMatrix(const RectTransform& rt) {
-  Canvas* c = rt.canvas();
-  if (!c) return rt.localToWorldMatrix();
-  Canvas* root = c->rootCanvas();
-  Vector2 screen = Canvas::ScreenSize(rt.gameObject()->engine());
+  Canvas* root = rt.RootCanvasOfChain();
+  if (!root) return rt.localToWorldMatrix();
+  Vector2 screen = root->screenSize();
   float s = root->scaleFactor();
   Matrix4 m = glm::translate(Matrix4(1.f), Vector3(screen.x * 0.5f, screen.y * 0.5f, 0.f)) *
               glm::scale(Matrix4(1.f), Vector3(s, s, 1.f));
@@ -152,6 +179,8 @@ Matrix4 ScreenMatrix(const RectTransform& rt) {
 }
 
 }  // namespace
+
+Matrix4 RectTransform::localToScreenMatrix() const { return ScreenMatrix(*this); }
 
 Vector2 RectTransform::LocalToScreen(Vector2 local) const {
   const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
@@ -182,8 +211,8 @@ Rect RectTransform::screenRect() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) const {
-  const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
+bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local, bool applyLayout) const {
+  if (applyLayout) const_cast<RectTransform*>(this)->ApplyLayoutFromRoot();
   Matrix4 m = ScreenMatrix(*this);
   // Only the x/y plane matters: invert the 2D affine part.
   glm::mat2 a{Vector2(m[0]), Vector2(m[1])};
@@ -194,9 +223,9 @@ bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) const {
   return true;
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+bool RectTransform::ContainsScreenPoint(Vector2 screen, bool applyLayout) const {
   Vector2 local;
-  if (!ScreenToLocal(screen, local)) return false;
+  if (!ScreenToLocal(screen, local, applyLayout)) return false;
   return rect().Contains(local);
 }
 

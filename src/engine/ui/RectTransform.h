@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <typeinfo>
 
 #include "engine/core/Transform.h"
 
@@ -64,13 +65,22 @@ class RectTransform : public Transform {
   std::array<Vector2, 4> GetScreenCorners() const;
   /// Axis-aligned bounds of the screen corners.
   Rect screenRect() const;
-  /// True when the screen point (pixels) lies inside the (possibly rotated) rect.
-  bool ContainsScreenPoint(Vector2 screen) const;
+  /// True when the screen point (pixels) lies inside the (possibly rotated) rect. With
+  /// applyLayout false the last layout is used (inside the layout pass's callers).
+  bool ContainsScreenPoint(Vector2 screen, bool applyLayout = true) const;
   /// The screen point in this rect's local space (origin at the pivot, canvas units); false when
   /// the rect is degenerate.
-  bool ScreenToLocal(Vector2 screen, Vector2& local) const;
+  bool ScreenToLocal(Vector2 screen, Vector2& local, bool applyLayout = true) const;
   /// Local point (canvas units, origin at the pivot) to screen pixels.
   Vector2 LocalToScreen(Vector2 local) const;
+  /// Local (canvas units) to screen pixels as last laid out (no layout is applied).
+  Matrix4 localToScreenMatrix() const;
+  /// The parent as a rect transform, or null (remembered per parent object and type).
+  RectTransform* ParentRectTransform() const;
+  /// The top-most canvas on this chain of rect transforms, or null.
+  Canvas* RootCanvasOfChain() const;
+  /// The live Canvas on this very object, or null.
+  Canvas* ownCanvas() const { return m_OwnCanvas; }
   /// The nearest Canvas up the chain (inclusive), or null.
   Canvas* canvas() const;
 
@@ -89,12 +99,19 @@ class RectTransform : public Transform {
   Vector2 m_Pivot{0.5f, 0.5f};
 
  private:
+  bool IsRootCanvasRect() const;
   /// The parent's rect (or the screen's for a root canvas), canvas units.
   Rect ParentRect() const;
   Vector2 AnchorReference() const;
   /// Someone set localPosition since the last layout: carry it into anchoredPosition.
   void SyncExternalMove();
 
+  friend class Canvas;
+  /// The enabled Canvas on this object (set by the canvas), so rect() needs no search.
+  Canvas* m_OwnCanvas = nullptr;
+  mutable const Transform* m_ParentSeen = nullptr;
+  mutable const std::type_info* m_ParentType = nullptr;
+  mutable RectTransform* m_ParentRect = nullptr;
   std::optional<Vector2> m_PendingOffsetMin, m_PendingOffsetMax;
   Vector2 m_Applied{0.f};
   bool m_HasApplied = false;

@@ -66,6 +66,7 @@ void GroupFields(ComponentTypeBuilder<T>& b) {
 }  // namespace
 
 void BuildUiDrawList(Engine& engine, UiDrawList& out) {
+  UiPassScope pass;
   Canvas::ForceUpdateCanvases(engine);
   std::vector<UiLocalQuad> local;
   for (Canvas* canvas : Canvas::DrawOrder(engine)) {
@@ -78,10 +79,9 @@ void BuildUiDrawList(Engine& engine, UiDrawList& out) {
       for (Shadow* s : g->gameObject()->GetComponents<Shadow>()) {
         if (s->enabled()) s->Modify(local);
       }
-      // One matrix per graphic: local canvas units to screen pixels.
-      Vector2 o = rt->LocalToScreen({0.f, 0.f});
-      Vector2 ax = rt->LocalToScreen({1.f, 0.f}) - o;
-      Vector2 ay = rt->LocalToScreen({0.f, 1.f}) - o;
+      // One matrix per graphic: local canvas units to screen pixels (laid out above).
+      Matrix4 m = rt->localToScreenMatrix();
+      Vector2 o(m[3]), ax(m[0]), ay(m[1]);
       for (const UiLocalQuad& q : local) {
         UiQuad sq;
         for (int i = 0; i < 4; ++i) {
