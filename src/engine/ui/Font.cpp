@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/BuildSettings.h"
@@ -29,8 +30,23 @@ std::unique_ptr<Font>& DefaultSlot() {
   return font;
 }
 
+/// Splits "file#index" (a face of a collection); plain paths are face 0.
+void SplitFace(const std::string& path, std::string& file, long& index) {
+  file = path;
+  index = 0;
+  auto hash = path.rfind('#');
+  if (hash != std::string::npos && hash + 1 < path.size() && hash + 4 > path.size() - 1 &&
+      path.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+    file = path.substr(0, hash);
+    index = std::strtol(path.c_str() + hash + 1, nullptr, 10);
+  }
+}
+
 bool Readable(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::string file;
+  long index = 0;
+  SplitFace(path, file, index);
+  std::ifstream f(file, std::ios::binary);
   return f.good();
 }
 }  // namespace
@@ -116,21 +132,32 @@ struct Font::Page {
 };
 
 std::string Font::FindFontFile(const std::string& family) {
-  if (!FcInit()) return "";
+  // A configuration of our own, freed after the look-up: nothing of fontconfig stays behind.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return "";
   std::string result;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!pat) return "";
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  if (!pat) {
+    FcConfigDestroy(config);
+    return "";
+  }
+  FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
+  if (FcPattern* match = FcFontMatch(config, pat, &res)) {
     FcChar8* file = nullptr;
+    int index = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
       result = reinterpret_cast<const char*>(file);
+      // A collection (.ttc) holds several faces: name the matched one as "file#index".
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index > 0) {
+        result += "#" + std::to_string(index);
+      }
     }
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
+  FcConfigDestroy(config);
   return result;
 }
 
@@ -165,7 +192,11 @@ Font::Font(const std::string& path) : m_Path(path) {
     Debug::LogError(kTag, "No font found (set ui.font_path or install fonts-wqy-microhei): texts stay empty");
     return;
   }
-  m_Font = TTF_OpenFontIndex(path.c_str(), 16, 0);
+  // "file#index" picks a face of a collection.
+  std::string file;
+  long index = 0;
+  SplitFace(path, file, index);
+  m_Font = TTF_OpenFontIndex(file.c_str(), 16, index);
   if (!m_Font) {
     Debug::LogError(kTag, "Can not open the font " + path + ": " + TTF_GetError());
     return;

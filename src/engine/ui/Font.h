@@ -1,7 +1,7 @@
 // Font: text measuring and a glyph atlas over SDL2_ttf (FreeType), for the UI's Text.
 //
 // One face serves every size (the game's CJK face, so Chinese and Latin share it). The face file
-// is the setting "ui.font_path" when set and readable, else what fontconfig matches for
+// is the setting "ui.font_path" (a file, or "file#index" for a face of a collection) when set and readable, else what fontconfig matches for
 // "WenQuanYi Micro Hei", else its match for "sans-serif"; without any, text measures as empty and
 // one error line says so. Measuring needs no GL; glyph pictures are made only when text is drawn
 // and live in atlas pages (white, alpha = coverage) that the UI tints. Main thread only.
@@ -90,7 +90,8 @@ class Font {
   /// Atlas pages (for tests and statistics).
   size_t pageCount() const { return m_Pages.size(); }
 
-  /// The file fontconfig names for a family pattern, or "".
+  /// The file fontconfig names for a family pattern ("file#index" for a face of a collection
+  /// other than the first), or "".
   static std::string FindFontFile(const std::string& family);
 
  private:

@@ -2,6 +2,8 @@
 // alignment, and input that is not valid UTF-8.
 #include "UiTestUtil.h"
 
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
@@ -131,6 +133,34 @@ TEST(Utf8Test, BrokenBytesBecomeReplacementCharacters) {
   PopUtf8(s);
   EXPECT_EQ(s, "名");
   EXPECT_EQ(EncodeUtf8(U'中') + EncodeUtf8(U'\U0001F600'), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontFileTest, TheSettingWinsAndABadOneFallsBackToTheSystemFont) {
+  ResetRegistry::RunAll();
+  {
+    Engine e;
+    auto& settings = e.AddSystem<BuildSettings>();
+    std::string system = Font::FindFontFile("WenQuanYi Micro Hei");
+    if (system.empty()) GTEST_SKIP() << "fontconfig knows no CJK face here";
+    // The collection's second face, named through the setting.
+    std::string file = system.substr(0, system.find('#'));
+    settings.Set("ui.font_path", file + "#1");
+    Font::ResetDefault();
+    EXPECT_EQ(Font::Default().path(), file + "#1");
+    EXPECT_TRUE(Font::Default().valid());
+    LogCapture capture;
+    settings.Set("ui.font_path", "/no/such/font.ttf");
+    Font::ResetDefault();
+    EXPECT_EQ(Font::Default().path(), system);
+    EXPECT_TRUE(Font::Default().valid());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].text.find("ui.font_path"), std::string::npos);
+  }
+  Font::ResetDefault();
 }
 
 }  // namespace
