@@ -49,9 +49,41 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
   GameObject* old = m_Selected.get();
   if (old == go) return;
   m_Selected = go;
+  BaseEventData e;
+  e.eventSystem = this;
+  e.selectedObject = go;
   if (old) {
     for (auto& c : old->components()) {
-      if (auto* h = dynamic_cast<IDeselectHandler*>(c.get())) h->OnDeselect();
+      if (auto* h = dynamic_cast<IDeselectHandler*>(c.get())) h->OnDeselect(e);
+    }
+  }
+  if (go) {
+    for (auto& c : go->components()) {
+      if (auto* h = dynamic_cast<ISelectHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnSelect(e);
+    }
+  }
+}
+
+void EventSystem::UpdateEnter(PointerEventData& e, GameObject* now) {
+  GameObject* was = e.pointerEnter.get();
+  if (was == now) return;
+  // Exit goes up from the old object to (not including) the first object both chains share.
+  auto shared = [](GameObject* a, GameObject* b) -> Transform* {
+    for (Transform* t = a ? a->transform() : nullptr; t; t = t->parent()) {
+      if (b && (t == b->transform() || b->transform()->IsChildOf(t))) return t;
+    }
+    return nullptr;
+  };
+  Transform* common = shared(was, now);
+  for (Transform* t = was ? was->transform() : nullptr; t && t != common; t = t->parent()) {
+    for (auto& c : t->gameObject()->components()) {
+      if (auto* h = dynamic_cast<IPointerExitHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerExit(e);
+    }
+  }
+  e.pointerEnter = now;
+  for (Transform* t = now ? now->transform() : nullptr; t && t != common; t = t->parent()) {
+    for (auto& c : t->gameObject()->components()) {
+      if (auto* h = dynamic_cast<IPointerEnterHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerEnter(e);
     }
   }
 }
@@ -126,16 +158,20 @@ void EventSystem::Press(PointerEventData& e) {
   GameObject* dragOwner = nullptr;
   FindHandler<IDragHandler>(hit, &dragOwner);
   e.pointerDrag = dragOwner;
-  // Pressing elsewhere drops the selection (an input field loses focus).
-  if (m_Selected && (!hit || !hit->transform()->IsChildOf(m_Selected->transform()))) {
-    if (hit != m_Selected.get()) SetSelectedGameObject(nullptr);
-  }
+  e.eventSystem = this;
+  UpdateEnter(e, hit);
+  // A press selects what it lands on (or nothing): an input field loses focus elsewhere.
+  GameObject* selectOwner = nullptr;
+  FindHandler<ISelectHandler>(hit, &selectOwner);
+  SetSelectedGameObject(selectOwner);
+  e.selectedObject = m_Selected;
   if (down) down->OnPointerDown(e);
   m_LaidOutThisFrame = false;  // a handler may have changed the pages
 }
 
 void EventSystem::Move(PointerEventData& e) {
   e.pointerCurrentRaycast = TopHit(e.position);
+  UpdateEnter(e, e.pointerCurrentRaycast.get());
   GameObject* drag = e.pointerDrag.get();
   if (!drag) return;
   if (!e.dragging) {
@@ -173,6 +209,8 @@ void EventSystem::Release(PointerEventData& e, bool canceled) {
       if (auto* h = FindHandler<IEndDragHandler>(d)) h->OnEndDrag(e);
     }
   }
+  // A lifted finger is over nothing any more.
+  UpdateEnter(e, nullptr);
   e.dragging = false;
   e.pointerPress = nullptr;
   e.pointerDrag = nullptr;

@@ -8,7 +8,9 @@
 // graphic upward that has an enabled handler component for it:
 //   down on press; up and click on release (click only when released over the object pressed,
 //   and not after a drag that moved to another handler); begin-drag once a pressed pointer
-//   moved dragThreshold pixels, drag each frame it moves, end-drag on release.
+//   moved dragThreshold pixels, drag each frame it moves, end-drag on release; enter when a
+//   touch goes down on or slides onto an object, exit when it slides off or lifts. A press
+//   selects the nearest ISelectHandler above the hit (or clears the selection).
 // Handlers are components that also derive from the I...Handler interfaces. Positions are
 // screen pixels (origin bottom-left). The selected object (focused input field) is kept here.
 // Works the same with or without a GL context. Main thread only.
@@ -24,7 +26,16 @@ namespace engine {
 
 class Graphic;
 
-struct PointerEventData {
+class EventSystem;
+
+/// What every UI event carries.
+struct BaseEventData {
+  EventSystem* eventSystem = nullptr;
+  /// The object selected when the event was sent.
+  Ref<GameObject> selectedObject;
+};
+
+struct PointerEventData : BaseEventData {
   int pointerId = 0;
   Vector2 position{0.f};
   Vector2 delta{0.f};
@@ -35,6 +46,8 @@ struct PointerEventData {
   Ref<GameObject> pointerCurrentRaycast;
   Ref<GameObject> pointerPress;
   Ref<GameObject> pointerDrag;
+  /// The object the pointer is over (for enter/exit).
+  Ref<GameObject> pointerEnter;
   float clickTime = 0.f;  // unscaled seconds of the press
 };
 
@@ -69,6 +82,28 @@ class IEndDragHandler {
   virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(BaseEventData& e) = 0;
+};
+/// Told when the event system's selection leaves the object (input fields end their edit).
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData& e) = 0;
+};
+
 struct RaycastHit {
   Graphic* graphic = nullptr;
   GameObject* gameObject = nullptr;
@@ -92,7 +127,8 @@ class EventSystem : public EngineSystem {
   static bool IsPointerOverGameObject(int pointerId = -1);
 
   GameObject* currentSelectedGameObject() const { return m_Selected.get(); }
-  /// Selects an object (null to clear); the old one is told through its deselect hook.
+  /// Selects an object (null to clear): the old one's IDeselectHandlers and the new one's
+  /// ISelectHandlers are told.
   void SetSelectedGameObject(GameObject* go);
 
   /// Pixels a pressed pointer moves before a drag begins.
@@ -104,19 +140,14 @@ class EventSystem : public EngineSystem {
   void Press(PointerEventData& e);
   void Move(PointerEventData& e);
   void Release(PointerEventData& e, bool canceled);
+  /// Sends exit/enter when the object under the pointer changed (null: the pointer left).
+  void UpdateEnter(PointerEventData& e, GameObject* now);
 
   Engine& m_Engine;
   std::map<int, PointerEventData> m_Pointers;
   std::map<int, bool> m_Over;  // pointers down this frame: over UI?
   Ref<GameObject> m_Selected;
   bool m_LaidOutThisFrame = false;
-};
-
-/// Something that wants to know when the event system's selection leaves it (input fields).
-class IDeselectHandler {
- public:
-  virtual ~IDeselectHandler() = default;
-  virtual void OnDeselect() = 0;
 };
 
 /// First enabled component from `go` upward implementing handler H, with its object.

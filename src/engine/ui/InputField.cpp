@@ -64,7 +64,7 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(m_Text);
 }
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect(BaseEventData&) { DeactivateInputField(); }
 
 void InputField::OnDisable() {
   Selectable::OnDisable();

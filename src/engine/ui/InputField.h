@@ -31,7 +31,7 @@ class InputField : public Selectable, public IPointerClickHandler, public IDesel
   void Update() override;
   void OnDisable() override;
   void OnPointerClick(PointerEventData& e) override;
-  void OnDeselect() override;
+  void OnDeselect(BaseEventData& e) override;
 
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;

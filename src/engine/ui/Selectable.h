@@ -16,7 +16,7 @@ namespace engine {
 
 enum class Transition { None, ColorTint };
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public ISelectHandler {
  public:
   bool interactable() const { return m_Interactable; }
   void interactable(bool v) { m_Interactable = v; ApplyTint(); }
@@ -30,6 +30,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   void Update() override { ApplyTint(); }
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
+  /// Pressing a selectable selects it (so a focused input field ends its edit).
+  void OnSelect(BaseEventData&) override {}
 
   bool m_Interactable = true;
   Transition m_Transition = Transition::ColorTint;

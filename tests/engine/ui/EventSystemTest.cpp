@@ -215,3 +215,53 @@ TEST_F(Events, PointerOverUiForTouchesAndTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+class Hover : public Component, public IPointerEnterHandler, public IPointerExitHandler, public ISelectHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerEnter(PointerEventData&) override { log->push_back(objectName() + ":enter"); }
+  void OnPointerExit(PointerEventData&) override { log->push_back(objectName() + ":exit"); }
+  void OnSelect(BaseEventData&) override { log->push_back(objectName() + ":select"); }
+};
+
+class HoverEvents : public UiFixture {
+ protected:
+  Hover* Watch(GameObject* go) {
+    auto* h = go->AddComponent<Hover>();
+    h->log = &log;
+    return h;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(HoverEvents, EnterAndExitFollowTheFingerAcrossNestedObjects) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* panel = MakeImage("Panel", canvas, {0, 0}, {400, 200})->gameObject();  // x 200..600
+  GameObject* a = MakeImage("A", panel, {-100, 0}, {100, 100})->gameObject();          // x 250..350
+  GameObject* b = MakeImage("B", canvas, {300, 0}, {100, 100})->gameObject();          // x 650..750
+  Watch(panel);
+  Watch(a);
+  Watch(b);
+  input->FeedTouch(1, TouchPhase::Began, {300, 300});
+  ui->Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "Panel:enter", "A:select"}));
+  log.clear();
+  input->FeedTouch(1, TouchPhase::Moved, {450, 300});  // still on the panel, off A
+  ui->Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A:exit"}));
+  log.clear();
+  input->FeedTouch(1, TouchPhase::Moved, {700, 300});
+  ui->Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Panel:exit", "B:enter"}));
+  log.clear();
+  input->FeedTouch(1, TouchPhase::Ended, {700, 300});
+  ui->Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"B:exit"}));
+  EXPECT_EQ(events->currentSelectedGameObject(), a) << "selection stays until the next press";
+  ui->ClickAt({10, 10});
+  EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+}
+
+}  // namespace
