@@ -1,5 +1,9 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/TextInput.h"
 
@@ -50,6 +54,7 @@ void InputField::Refresh() {
 void InputField::ActivateInputField() {
   if (m_Focused || m_ReadOnly || !IsInteractable()) return;
   m_Focused = true;
+  m_FocusTime = engine().time().realtimeSinceStartup();
   if (auto* ti = engine().system<TextInput>()) ti->RequestTextInput(true);
   if (auto* es = engine().system<EventSystem>()) es->SetSelectedGameObject(gameObject());
 }
@@ -57,6 +62,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!m_Focused) return;
   m_Focused = false;
+  UpdateCaret();
   if (auto* ti = engine().system<TextInput>()) ti->RequestTextInput(false);
   if (auto* es = engine().system<EventSystem>(); es && es->currentSelectedGameObject() == gameObject()) {
     es->SetSelectedGameObject(nullptr);
@@ -73,8 +79,35 @@ void InputField::OnDisable() {
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
+void InputField::UpdateCaret() {
+  Text* t = m_TextComponent.get();
+  Image* caret = m_Caret.get();
+  if (!m_Focused || !t) {
+    if (caret) caret->enabled(false);
+    return;
+  }
+  if (!caret) {
+    GameObject* go = engine().CreateGameObject("Caret", t->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->m_Pivot = {0.f, 1.f};
+    caret = go->AddComponent<Image>();
+    caret->m_RaycastTarget = false;
+    m_Caret = caret;
+  }
+  auto* rt = static_cast<RectTransform*>(caret->transform());
+  Vector3 end = t->EndCaret();  // x, top, height in the text's rect space
+  Rect r = t->rectTransform()->rect();
+  rt->m_SizeDelta = {std::max(1.f, end.z * 0.08f), end.z};
+  rt->anchoredPosition(Vector2(end.x, end.y) - r.center() + Vector2(1.f, 0.f));
+  caret->m_Color = t->m_Color;
+  // On for a little over half a second, off for as long, from the moment of focus.
+  double phase = engine().time().realtimeSinceStartup() - m_FocusTime;
+  caret->enabled(std::fmod(phase, 1.06) < 0.53);
+}
+
 void InputField::Update() {
   Selectable::Update();
+  UpdateCaret();
   if (!m_Focused) return;
   TextInput* ti = engine().system<TextInput>();
   if (!ti) return;
@@ -88,6 +121,7 @@ void InputField::Update() {
   if (next != m_Text) {
     m_Text = std::move(next);
     Refresh();
+    UpdateCaret();
     onValueChanged.Invoke(m_Text);
   }
   if (end) DeactivateInputField();

@@ -4,7 +4,8 @@
 // each frame's typed text is appended (filtered by contentType, cut at characterLimit code points;
 // 0 = no limit), Backspace removes the last code point, Return or a press elsewhere ends the edit
 // (onEndEdit), Escape ends it too. The text shows in textComponent; placeholder shows while the
-// text is empty. Main thread only.
+// text is empty; a caret (a thin image in the text's colour, made on first focus as the text's
+// child "Caret") blinks after the last character while focused. Main thread only.
 #pragma once
 
 #include <string>
@@ -47,7 +48,11 @@ class InputField : public Selectable, public IPointerClickHandler, public IDesel
   std::string Filter(const std::string& current, const std::string& typed) const;
   void Set(const std::string& value, bool notify);
   void Refresh();
+  /// Shows the blinking caret after the text while focused (a child of the text object).
+  void UpdateCaret();
   bool m_Focused = false;
+  Ref<Image> m_Caret;
+  double m_FocusTime = 0.0;
 };
 
 }  // namespace engine

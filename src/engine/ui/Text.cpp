@@ -60,6 +60,44 @@ TextLayout Text::CurrentLayout() {
   return Font::Default().Layout(m_Text, SettingsFor(BestFitSize(r), r.width));
 }
 
+float Text::BlockTop(const TextLayout& l, const Rect& r, size_t& lines) const {
+  int row = static_cast<int>(m_Alignment) / 3;  // 0 upper, 1 middle, 2 lower
+  lines = std::max<size_t>(1, l.lineWidths.size());
+  if (m_VerticalOverflow == VerticalWrapMode::Truncate && l.lineHeight > 0.f) {
+    // Only whole lines inside the rect (at least the first, so short rects still show text).
+    size_t fit = 1;
+    while (fit < lines && l.lineHeight * static_cast<float>(fit) + l.cellHeight <= r.height + 0.5f) ++fit;
+    lines = std::min(lines, fit);
+  }
+  float blockH = l.lineHeight * static_cast<float>(lines - 1) + l.cellHeight;
+  return row == 0 ? r.yMax() : row == 1 ? r.center().y + blockH * 0.5f : r.yMin() + blockH;
+}
+
+float Text::LineLeft(const TextLayout& l, const Rect& r, size_t line) const {
+  int col = static_cast<int>(m_Alignment) % 3;  // 0 left, 1 centre, 2 right
+  float lw = line < l.lineWidths.size() ? l.lineWidths[line] : 0.f;
+  return col == 0 ? r.xMin() : col == 1 ? r.center().x - lw * 0.5f : r.xMax() - lw;
+}
+
+Vector3 Text::EndCaret() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return Vector3(0.f);
+  Rect r = rt->rect();
+  int size = BestFitSize(r);
+  TextLayout l = Font::Default().Layout(m_Text, SettingsFor(size, r.width));
+  if (l.lineWidths.empty()) {
+    // No text: measure an empty line so the caret has the line's height.
+    l = Font::Default().Layout(" ", SettingsFor(size, r.width));
+    if (!l.lineWidths.empty()) l.lineWidths[0] = 0.f;
+  }
+  size_t lines = 0;
+  float top = BlockTop(l, r, lines);
+  size_t last = lines - 1;
+  float width = last < l.lineWidths.size() ? l.lineWidths[last] : 0.f;
+  float x = LineLeft(l, r, last) + width;
+  return {x, top - l.lineHeight * static_cast<float>(last), l.cellHeight};
+}
+
 void Text::Populate(std::vector<UiLocalQuad>& out) {
   RectTransform* rt = rectTransform();
   if (!rt || m_Text.empty()) return;
@@ -70,28 +108,18 @@ void Text::Populate(std::vector<UiLocalQuad>& out) {
   Font& font = Font::Default();
   TextLayout l = font.Layout(m_Text, SettingsFor(size, r.width));
   if (l.lineWidths.empty()) return;
-  int col = static_cast<int>(m_Alignment) % 3;  // 0 left, 1 centre, 2 right
-  int row = static_cast<int>(m_Alignment) / 3;  // 0 upper, 1 middle, 2 lower
-  size_t lines = l.lineWidths.size();
-  if (m_VerticalOverflow == VerticalWrapMode::Truncate && l.lineHeight > 0.f) {
-    // Only whole lines inside the rect (at least the first, so short rects still show text).
-    size_t fit = 1;
-    while (fit < lines && l.lineHeight * static_cast<float>(fit) + l.cellHeight <= r.height + 0.5f) ++fit;
-    lines = std::min(lines, fit);
-  }
-  float blockH = l.lineHeight * static_cast<float>(lines - 1) + l.cellHeight;
+  size_t lines = 0;
+  float top = BlockTop(l, r, lines);
   // Glyph pictures are made at the screen's pixel size so scaled canvases stay sharp.
   float scale = 1.f;
   if (Canvas* cv = rt->canvas()) scale = cv->scaleFactor();
   int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
   float inv = 1.f / scale;
-  float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockH * 0.5f : r.yMin() + blockH;
   for (const PlacedGlyph& g : l.glyphs) {
     if (static_cast<size_t>(g.line) >= lines) break;
     GlyphImage img = font.Glyph(g.cp, pixelSize, m_Bold);
     if (!img.page) continue;
-    float lw = l.lineWidths[static_cast<size_t>(g.line)];
-    float left = col == 0 ? r.xMin() : col == 1 ? r.center().x - lw * 0.5f : r.xMax() - lw;
+    float left = LineLeft(l, r, static_cast<size_t>(g.line));
     // Whole canvas units keep glyph edges sharp at scale 1.
     float x = std::round((left + g.x) * scale) * inv;
     float y = std::round((top - l.lineHeight * static_cast<float>(g.line)) * scale) * inv;

@@ -33,6 +33,10 @@ class Text : public Graphic {
   /// Lines and glyph pen positions as drawn now (best fit applied).
   TextLayout CurrentLayout();
 
+  /// Where a caret after the last character goes, in this rect's local space: the top of the
+  /// line (x, y) and the line's glyph height.
+  Vector3 EndCaret();
+
   void Populate(std::vector<UiLocalQuad>& out) override;
 
   std::string m_Text;
@@ -47,6 +51,9 @@ class Text : public Graphic {
   int m_ResizeTextMaxSize = 40;
 
  private:
+  /// Top-left of the block and the lines shown, for a layout in rect `r`.
+  float BlockTop(const TextLayout& l, const Rect& r, size_t& lines) const;
+  float LineLeft(const TextLayout& l, const Rect& r, size_t line) const;
   TextSettings SettingsFor(int size, float width) const;
   int BestFitSize(const Rect& r);
 };

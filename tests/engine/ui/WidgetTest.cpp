@@ -105,6 +105,17 @@ TEST_F(Widgets, InputFieldTakesTypedTextWithinItsRules) {
   EXPECT_EQ(field->text(), "猫abc");
   EXPECT_EQ(label->text(), "猫abc");
   EXPECT_FALSE(hint->enabled());
+  // The caret blinks on right after the last character.
+  Transform* caret = label->transform()->Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  EXPECT_TRUE(caret->gameObject()->GetComponent<Image>()->enabled());
+  if (Font::Default().valid()) {
+    Rect cr = static_cast<RectTransform*>(caret)->screenRect();
+    EXPECT_NEAR(cr.x, 260.f + Font::Default().Measure("猫abc", label->m_FontSize).x + 1.f, 1.f);
+    EXPECT_NEAR(cr.yMax(), 320.f, 1.f) << "at the top of the first line";
+  }
+  ui->Step(40);  // two thirds of a second later it is off
+  EXPECT_FALSE(caret->gameObject()->GetComponent<Image>()->enabled());
   text->FeedEditKey(EditKey::Backspace);
   text->FeedEditKey(EditKey::Backspace);
   text->FeedEditKey(EditKey::Backspace);
@@ -115,6 +126,8 @@ TEST_F(Widgets, InputFieldTakesTypedTextWithinItsRules) {
   EXPECT_FALSE(field->isFocused());
   EXPECT_FALSE(text->wantsTextInput());
   EXPECT_EQ(ended, "猫");
+  ui->Step(40);
+  EXPECT_FALSE(caret->gameObject()->GetComponent<Image>()->enabled()) << "no caret once the edit ended";
 
   // A press elsewhere ends an edit too; numbers-only fields drop letters.
   field->m_ContentType = ContentType::IntegerNumber;
