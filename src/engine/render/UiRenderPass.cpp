@@ -180,6 +180,11 @@ void UiRenderPass::Draw(const UiDrawList& list) {
     sw = static_cast<float>(in->screenWidth());
     sh = static_cast<float>(in->screenHeight());
   }
+  // Pictures that are not on the GPU yet go up first: making them binds their own objects.
+  for (const UiQuad& q : list.quads) {
+    if (q.renderTexture && !q.renderTexture->IsCreated()) q.renderTexture->Create();
+    else if (!q.renderTexture && q.texture) q.texture->Bind();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, r.drawableWidth(), r.drawableHeight());
   glDisable(GL_DEPTH_TEST);
@@ -208,10 +213,9 @@ void UiRenderPass::Draw(const UiDrawList& list) {
   for (const UiQuad& q : list.quads) {
     GLuint tex = g.white;
     if (q.renderTexture) {
-      if (!q.renderTexture->IsCreated()) q.renderTexture->Create();
       if (q.renderTexture->IsCreated()) tex = q.renderTexture->colorTextureId();
     } else if (q.texture) {
-      GLuint id = q.texture->Bind();  // uploads changed pixels (and may bind)
+      GLuint id = q.texture->Bind();  // already uploaded above: only gives the name
       if (id) tex = id;
     }
     if (tex != current) {

@@ -2,7 +2,9 @@
 // checked by regions and colours with tolerances.
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTestUtil.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UiRenderPass.h"
@@ -116,6 +118,21 @@ TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
   outline->m_EffectDistance = {2.f, 2.f};
   win.Frame();
   EXPECT_GT(Count(60, 90, 260, 150, 0, 0, 0, 40), 100) << "outline pixels";
+}
+
+TEST_F(UiPicture, RawImageShowsWhatACameraDrewIntoItsTexture) {
+  // A camera that only clears to green, drawing into a texture the raw image shows.
+  auto rt = std::make_shared<RenderTexture>(32, 32);
+  GameObject* camGo = win.engine().CreateGameObject("Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->m_ClearFlags = CameraClearFlags::SolidColor;
+  cam->m_BackgroundColor = {0.f, 1.f, 0.f, 1.f};
+  cam->targetTexture(rt);
+  auto* raw = Add<RawImage>("Model", canvas, {0, 0}, {60, 60});  // (130,90)-(190,150)
+  raw->renderTexture(rt);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(160, 120), 0, 1, 0)) << Str(win.At(160, 120));
+  EXPECT_TRUE(Near(win.At(100, 120), 0, 0, 0)) << "outside the image: " << Str(win.At(100, 120));
 }
 
 TEST(UiRenderPassHeadless, DrawsNothingAndAsksNothingWithoutAContext) {
