@@ -121,7 +121,9 @@ class EventSystem : public EngineSystem {
   /// Every graphic under a screen point, front-most first (layout is applied first).
   std::vector<RaycastHit> RaycastAll(Vector2 screen);
   /// True when the pointer (a touch's fingerId, or Input::kMouseFinger for the mouse) is over a
-  /// UI graphic that catches pointers. Pointers not down this frame are tested where they are.
+  /// UI graphic that catches pointers: for pointers down this frame, where they were at the start
+  /// of the frame; the mouse with no button down is tested where it is now; any other id is over
+  /// nothing.
   bool IsPointerOverUI(int pointerId = -1);
   /// The design's class-wide form on the current engine.
   static bool IsPointerOverGameObject(int pointerId = -1);
