@@ -401,7 +401,7 @@ engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
 void EnemyBall::Bigger(int cnt) {
   Vector3 target = m_LastTargetBiggerScale;
   for (int i = 0; i < cnt; ++i) {
-    if (m_BufferFlag) m_BufferFlag->transform()->localScale(m_BufferFlag->transform()->localScale() * GameConfig::BIGGER_SIZE_ADD);
+    BallBuffs::GrowFlag(*this, GameConfig::BIGGER_SIZE_ADD);
     m_Mass *= GameConfig::BIGGER_MASS_ADD;
     target *= GameConfig::BIGGER_SIZE_ADD;
   }
@@ -536,116 +536,26 @@ EnemyBall* FirstLiveWithId(int playerId) {
 }  // namespace
 
 void EnemyBall::OnSpeedUpBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) {
-    e->ClearAllBuffer();
-    e->AddSpeedBuffer(config.m_Power, config.m_Duration);
-  }
+  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::SpeedUp, config);
 }
 void EnemyBall::OnSlowDownBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) {
-    e->ClearAllBuffer();
-    e->AddSpeedBuffer(-config.m_Power, config.m_Duration);
-  }
+  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::SlowDown, config);
 }
 void EnemyBall::OnSpringBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) {
-    e->ClearAllBuffer();
-    e->AddSpringBuffer(config.m_Power, config.m_Duration);
-  }
+  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::Spring, config);
 }
 
-void EnemyBall::AddSpeedBuffer(float buffer, float duration) {
-  if (m_Dead) return;
-  m_SpeedBuffer = buffer;
-  std::string type = buffer > 0 ? "SpeedUp" : "SlowDown";
-  if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", m_PlayerId}, {"type", type}, {"power", buffer}, {"duration", duration}});
-  }
-  if (GameConfig::instance) {
-    Ref<EnemyBall> self = this;
-    m_SpeedBufferDelay = GameConfig::instance->DelayDo(duration, [self, type] {
-      if (!self) return;
-      self->m_SpeedBuffer = 0.f;
-      self->m_SpeedBufferDelay = 0;
-      if (self->m_BufferFlag) {
-        KillTweensOf(self->m_BufferFlag->transform());
-        Destroy(self->m_BufferFlag.get());
-        self->m_BufferFlag = nullptr;
-      }
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", self->m_PlayerId}, {"type", type}});
-    });
-  }
-  if (!m_BufferFlag) MakeBufferFlag(buffer > 0 ? "Props/acceleration_flag" : "Props/decelerate_flag", duration);
+void EnemyBall::AddSpeedBuffer(float buffer, float duration) { BallBuffs::AddSpeedBuffer(*this, buffer, duration); }
+
+void EnemyBall::AddSpringBuffer(float buffer, float duration) { BallBuffs::AddSpringBuffer(*this, buffer, duration); }
+
+void EnemyBall::ClearAllBuffer() { BallBuffs::ClearAllBuffer(*this); }
+
+BuffBall::State EnemyBall::BuffState() {
+  return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
 }
 
-void EnemyBall::AddSpringBuffer(float buffer, float duration) {
-  if (m_Dead) return;
-  m_SpringBuffer = buffer;
-  AddSphereRadius(gameObject(), buffer);
-  if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", m_PlayerId}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
-  }
-  if (GameConfig::instance) {
-    Ref<EnemyBall> self = this;
-    m_SpringBufferDelay = GameConfig::instance->DelayDo(duration, [self] {
-      if (!self) return;
-      AddSphereRadius(self->gameObject(), -self->m_SpringBuffer);
-      self->m_SpringBuffer = 0.f;
-      self->m_SpringBufferDelay = 0;
-      if (self->m_BufferFlag) {
-        KillTweensOf(self->m_BufferFlag->transform());
-        Destroy(self->m_BufferFlag.get());
-        self->m_BufferFlag = nullptr;
-      }
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", self->m_PlayerId}, {"type", "Spring"}});
-    });
-  }
-  if (!m_BufferFlag) MakeBufferFlag("Props/spring_flag", duration);
-}
-
-void EnemyBall::MakeBufferFlag(const std::string& templ, float duration) {
-  GameObject* flag = Instantiate(templ);
-  if (!flag) return;
-  flag->transform()->localScale(flag->transform()->localScale() * m_LastTargetBiggerScale.x);
-  TweenSpinForever(flag->transform(), 2.f);
-  m_BufferFlag = flag;
-  StartRoutine(CorBufferFlag(flag, duration));
-}
-
-engine::Routine EnemyBall::CorBufferFlag(Ref<GameObject> flag, float duration) {
-  float t = std::min(0.3f * duration, 2.f);
-  float w = duration - t;
-  auto steady = [this]() { return ball()->position() + Vector3{0, 1, 0} * (0.9f * m_LastTargetBiggerScale.y); };
-  while (w > 0.f && flag) {
-    flag->transform()->position(steady());
-    w -= Dt();
-    co_await engine::WaitFrame{};
-  }
-  float p = 0.f;
-  while (flag && t > 0.f) {
-    flag->transform()->position(p > 0.f ? steady() : steady() + Vector3{0, 999.9f, 0});
-    if (p <= -0.15f) p = 0.15f;
-    float dt = Dt();
-    p -= dt;
-    t -= dt;
-    co_await engine::WaitFrame{};
-  }
-}
-
-void EnemyBall::ClearAllBuffer() {
-  bool had = m_SpeedBuffer != 0.f || m_SpringBuffer != 0.f;
-  std::string type = m_SpringBuffer != 0.f ? "Spring" : (m_SpeedBuffer > 0.f ? "SpeedUp" : "SlowDown");
-  if (m_BufferFlag) {
-    KillTweensOf(m_BufferFlag->transform());
-    Destroy(m_BufferFlag.get());
-    m_BufferFlag = nullptr;
-  }
-  m_SpeedBuffer = 0.f;
-  if (m_SpeedBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpeedBufferDelay);
-  m_SpeedBufferDelay = 0;
-  if (m_SpringBuffer != 0.f) AddSphereRadius(gameObject(), -m_SpringBuffer);
-  m_SpringBuffer = 0.f;
-  if (m_SpringBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpringBufferDelay);
-  m_SpringBufferDelay = 0;
-  if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", m_PlayerId}, {"type", type}});
+bool EnemyBall::BuffAnchor(Vector3& pos) const {
+  pos = ball()->position();
+  return true;
 }

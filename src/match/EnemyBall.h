@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "match/BallBuffs.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
@@ -19,7 +20,7 @@ class UICountry;
 class UIKickAssTip;
 class PropConfigUnit;
 
-class EnemyBall : public engine::Component {
+class EnemyBall : public engine::Component, public BuffBall {
  public:
   static constexpr float kNoTarget = std::numeric_limits<float>::max();
 
@@ -118,9 +119,15 @@ class EnemyBall : public engine::Component {
   void TurnTowards(const engine::Vector3& point, float dt);
   void Yaw(float degrees);
   void Die();
-  void MakeBufferFlag(const std::string& templ, float duration);
   engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
   engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
-  engine::Routine CorBufferFlag(engine::Ref<engine::GameObject> flag, float duration);
   engine::Transform* ball() const;
+
+  // The buff rules (BallBuffs) reach this bot's buff fields and ball through these.
+  State BuffState() override;
+  engine::Component& BuffOwner() override { return *this; }
+  int BuffBallId() const override { return m_PlayerId; }
+  bool CanTakeBuff() const override { return !m_Dead; }
+  engine::GameObject* BuffSphere() const override { return gameObject(); }
+  bool BuffAnchor(engine::Vector3& pos) const override;
 };

@@ -647,7 +647,7 @@ void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (fromStartBigger) UIKillOneTip::Create(m_Ball.get(), Vector3{0, 1, 0}, 1);
   Vector3 target = m_LastTargetBiggerScale;
   for (int i = 0; i < cnt; ++i) {
-    if (m_BufferFlag) m_BufferFlag->transform()->localScale(m_BufferFlag->transform()->localScale() * GameConfig::BIGGER_SIZE_ADD);
+    BallBuffs::GrowFlag(*this, GameConfig::BIGGER_SIZE_ADD);
     m_Mass *= GameConfig::BIGGER_MASS_ADD;
     target *= GameConfig::BIGGER_SIZE_ADD;
   }
@@ -787,8 +787,7 @@ void GameMgr::CreatePropFromSky() {
 
 void GameMgr::OnSpeedUpBufferGet(int playerId, float, const PropConfigUnit& config) {
   if (playerId == 0) {
-    ClearAllBuffer();
-    AddSpeedBuffer(config.m_Power, config.m_Duration);
+    BallBuffs::Take(*this, BallBuffs::Kind::SpeedUp, config);
   } else {
     EnemyBall::OnSpeedUpBufferGet(playerId, config);
   }
@@ -796,8 +795,7 @@ void GameMgr::OnSpeedUpBufferGet(int playerId, float, const PropConfigUnit& conf
 
 void GameMgr::OnSlowDownBufferGet(int playerId, float, const PropConfigUnit& config) {
   if (playerId == 0) {
-    ClearAllBuffer();
-    AddSpeedBuffer(-config.m_Power, config.m_Duration);
+    BallBuffs::Take(*this, BallBuffs::Kind::SlowDown, config);
   } else {
     EnemyBall::OnSlowDownBufferGet(playerId, config);
   }
@@ -805,109 +803,30 @@ void GameMgr::OnSlowDownBufferGet(int playerId, float, const PropConfigUnit& con
 
 void GameMgr::OnSpringBufferGet(int playerId, float, const PropConfigUnit& config) {
   if (playerId == 0) {
-    ClearAllBuffer();
-    AddSpringBuffer(config.m_Power, config.m_Duration);
+    BallBuffs::Take(*this, BallBuffs::Kind::Spring, config);
   } else {
     EnemyBall::OnSpringBufferGet(playerId, config);
   }
 }
 
-void GameMgr::AddSpeedBuffer(float buffer, float duration) {
-  if (m_Dead || !m_Ball) return;
-  GameConfig::PlayPropBuffSound();
-  m_SpeedBuffer = buffer;
-  if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", 0}, {"type", buffer > 0 ? "SpeedUp" : "SlowDown"}, {"power", buffer}, {"duration", duration}});
-  }
-  if (GameConfig::instance) {
-    m_SpeedBufferDelay = GameConfig::instance->DelayDo(duration, [this, buffer] {
-      m_SpeedBuffer = 0.f;
-      m_SpeedBufferDelay = 0;
-      if (m_BufferFlag) {
-        KillTweensOf(m_BufferFlag->transform());
-        Destroy(m_BufferFlag.get());
-        m_BufferFlag = nullptr;
-      }
-      GameConfig::StopPropBuffSound();
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", 0}, {"type", buffer > 0 ? "SpeedUp" : "SlowDown"}});
-    });
-  }
-  if (!m_BufferFlag) MakeBufferFlag(buffer > 0 ? "Props/acceleration_flag" : "Props/decelerate_flag", duration);
+void GameMgr::AddSpeedBuffer(float buffer, float duration) { BallBuffs::AddSpeedBuffer(*this, buffer, duration); }
+
+void GameMgr::AddSpringBuffer(float buffer, float duration) { BallBuffs::AddSpringBuffer(*this, buffer, duration); }
+
+void GameMgr::ClearAllBuffer() { BallBuffs::ClearAllBuffer(*this); }
+
+BuffBall::State GameMgr::BuffState() {
+  return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
 }
 
-void GameMgr::AddSpringBuffer(float buffer, float duration) {
-  if (m_Dead || !m_Ball) return;
-  GameConfig::PlayPropBuffSound();
-  m_SpringBuffer = buffer;
-  AddSphereRadius(m_Ball.get(), buffer);
-  if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", 0}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
-  }
-  if (GameConfig::instance) {
-    m_SpringBufferDelay = GameConfig::instance->DelayDo(duration, [this] {
-      if (m_Ball) AddSphereRadius(m_Ball.get(), -m_SpringBuffer);
-      m_SpringBuffer = 0.f;
-      m_SpringBufferDelay = 0;
-      if (m_BufferFlag) {
-        KillTweensOf(m_BufferFlag->transform());
-        Destroy(m_BufferFlag.get());
-        m_BufferFlag = nullptr;
-      }
-      GameConfig::StopPropBuffSound();
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", 0}, {"type", "Spring"}});
-    });
-  }
-  if (!m_BufferFlag) MakeBufferFlag("Props/spring_flag", duration);
-}
+bool GameMgr::CanTakeBuff() const { return !m_Dead && m_Ball; }
 
-void GameMgr::MakeBufferFlag(const std::string& templ, float duration) {
-  GameObject* flag = Instantiate(templ);
-  if (!flag) return;
-  flag->transform()->localScale(flag->transform()->localScale() * m_LastTargetBiggerScale.x);
-  TweenSpinForever(flag->transform(), 2.f);
-  m_BufferFlag = flag;
-  StartRoutine(CorBufferFlag(flag, duration));
-}
+GameObject* GameMgr::BuffSphere() const { return m_Ball.get(); }
 
-engine::Routine GameMgr::CorBufferFlag(Ref<GameObject> flag, float duration) {
-  float t = std::min(0.3f * duration, 2.f);
-  float w = duration - t;
-  auto steady = [this]() {
-    return m_Ball ? m_Ball->transform()->position() + Vector3{0, 1, 0} * (0.9f * m_LastTargetBiggerScale.y) : Vector3{0.f};
-  };
-  while (w > 0.f && flag) {
-    flag->transform()->position(steady());
-    w -= Dt();
-    co_await engine::WaitFrame{};
-  }
-  float p = 0.f;
-  while (flag && t > 0.f) {
-    flag->transform()->position(p > 0.f ? steady() : steady() + Vector3{0, 999.9f, 0});
-    if (p <= -0.15f) p = 0.15f;
-    float dt = Dt();
-    p -= dt;
-    t -= dt;
-    co_await engine::WaitFrame{};
-  }
-}
-
-void GameMgr::ClearAllBuffer() {
-  bool had = m_SpeedBuffer != 0.f || m_SpringBuffer != 0.f;
-  std::string type = m_SpringBuffer != 0.f ? "Spring" : (m_SpeedBuffer > 0.f ? "SpeedUp" : "SlowDown");
-  if (m_BufferFlag) {
-    KillTweensOf(m_BufferFlag->transform());
-    Destroy(m_BufferFlag.get());
-    m_BufferFlag = nullptr;
-  }
-  m_SpeedBuffer = 0.f;
-  if (m_SpeedBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpeedBufferDelay);
-  m_SpeedBufferDelay = 0;
-  if (m_SpringBuffer != 0.f && m_Ball) AddSphereRadius(m_Ball.get(), -m_SpringBuffer);
-  m_SpringBuffer = 0.f;
-  if (m_SpringBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(m_SpringBufferDelay);
-  m_SpringBufferDelay = 0;
-  GameConfig::StopPropBuffSound();
-  if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", 0}, {"type", type}});
+bool GameMgr::BuffAnchor(Vector3& pos) const {
+  if (!m_Ball) return false;
+  pos = m_Ball->transform()->position();
+  return true;
 }
 
 void GameMgr::OnPropBombExplode(GameObject* bomb, const PropConfigUnit& config) {

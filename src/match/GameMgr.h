@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "match/BallBuffs.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
@@ -21,7 +22,7 @@ class EnemyBall;
 class CharacterConfigUnit;
 class PropConfigUnit;
 
-class GameMgr : public engine::Component {
+class GameMgr : public engine::Component, public BuffBall {
  public:
   // [SECTION] Class-wide state
   static GameMgr* instance;
@@ -162,7 +163,6 @@ class GameMgr : public engine::Component {
   engine::Routine CorDelayShowWinPage(int rank, int kill, int coin);
   engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
   engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
-  engine::Routine CorBufferFlag(engine::Ref<engine::GameObject> flag, float duration);
 
   void InitPlayer();
   void UpdateSteering();
@@ -171,7 +171,15 @@ class GameMgr : public engine::Component {
   void UpdateFloorCheck(float dt);
   void OnPlayerDead();
   void PlaceCameraAtBall();
-  void MakeBufferFlag(const std::string& templ, float duration);
+
+  // The buff rules (BallBuffs) reach the player's buff fields and ball through these.
+  State BuffState() override;
+  engine::Component& BuffOwner() override { return *this; }
+  int BuffBallId() const override { return 0; }
+  bool CanTakeBuff() const override;
+  engine::GameObject* BuffSphere() const override;
+  bool BuffAnchor(engine::Vector3& pos) const override;
+  bool BuffSound() const override { return true; }
   void EmitStageScale();
   void EmitProfile();
   float m_NextStageScaleLog = 0.f;

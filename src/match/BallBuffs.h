@@ -1,0 +1,63 @@
+// BallBuffs: the buffs a ball picks up from the sky props, one set of rules for the player's
+// ball and for every bot. Speed-up and slow-down change the rolling speed; the spring makes the
+// ball heavier in bumps and its trigger sphere larger. While a buff lasts a flag spins over the
+// ball and blinks before the end; a new buff first clears the old one. Every buff is logged as
+// "buff" when it starts and "buff_end" when it ends, by its delayed end or by ClearAllBuffer.
+// All of it runs on the main thread.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+class PropConfigUnit;
+
+/// A ball that carries buffs: GameMgr for the player's ball, EnemyBall for a bot. The buff state
+/// stays in the owner's own fields; this says where they are and what the ball is.
+class BuffBall {
+ public:
+  /// The owner's buff fields.
+  struct State {
+    float& speedBuffer;
+    float& springBuffer;
+    engine::Ref<engine::GameObject>& bufferFlag;
+    int& speedBufferDelay;
+    int& springBufferDelay;
+    const engine::Vector3& lastTargetBiggerScale;
+  };
+  virtual State BuffState() = 0;
+  /// The component that runs the flag's routine; once it is destroyed, delayed ends do nothing.
+  virtual engine::Component& BuffOwner() = 0;
+  /// The ball's id in the event log (0 is the player).
+  virtual int BuffBallId() const = 0;
+  /// Whether a new buff takes now (not while dead or without a ball).
+  virtual bool CanTakeBuff() const = 0;
+  /// The object whose trigger sphere grows with the spring (null: none right now).
+  virtual engine::GameObject* BuffSphere() const = 0;
+  /// Where the ball is, for the flag over it; false when there is no ball.
+  virtual bool BuffAnchor(engine::Vector3& pos) const = 0;
+  /// The player's ball plays the buff sound while a buff lasts; bots are silent.
+  virtual bool BuffSound() const { return false; }
+
+ protected:
+  ~BuffBall() = default;
+};
+
+namespace BallBuffs {
+
+enum class Kind { SpeedUp, SlowDown, Spring };
+
+/// A buff prop was picked up: the old buff goes, the prop's buff (power, duration) starts.
+void Take(BuffBall& ball, Kind kind, const PropConfigUnit& config);
+/// Speed factor `buffer` (> 0 faster, < 0 slower) for `duration` seconds.
+void AddSpeedBuffer(BuffBall& ball, float buffer, float duration);
+/// Spring `buffer` for `duration` seconds: bump mass and sphere radius grow by it.
+void AddSpringBuffer(BuffBall& ball, float buffer, float duration);
+/// Ends any buff now: flag, speed, spring (sphere back), pending delayed ends.
+void ClearAllBuffer(BuffBall& ball);
+/// One growth step of the ball: the flag over it grows with it.
+void GrowFlag(BuffBall& ball, float factor);
+
+}  // namespace BallBuffs
