@@ -19,6 +19,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/input/TextInput.h"
+#include "engine/render/UiRenderPass.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiComponents.h"
 #include "match/MatchComponents.h"
 
 namespace {
@@ -37,6 +41,7 @@ void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   engine::RegisterAudioComponents();
+  engine::RegisterUIComponents();
   RegisterMatchComponents();
   auto& reg = engine::ComponentRegistry::Global();
   reg.Register<BlankObj>("BlankObj").Field("m_ProgressSpeed", &BlankObj::m_ProgressSpeed);
@@ -57,6 +62,12 @@ bool AddGameSystems(engine::Engine& e, bool silentAudio) {
     e.AddSystem<engine::AudioEngine>(*res, silentAudio ? engine::AudioBackendChoice::Silent
                                                        : engine::AudioBackendChoice::Auto);
   }
+  // The UI: pointer events for canvases, typed text for input fields, and the pass that draws
+  // canvases over the 3D picture (added after the renderer the window driver made, so it draws
+  // last; without a GL context it draws nothing).
+  if (!e.system<engine::EventSystem>()) e.AddSystem<engine::EventSystem>(e);
+  if (!e.system<engine::TextInput>()) e.AddSystem<engine::TextInput>();
+  if (!e.system<engine::UiRenderPass>()) e.AddSystem<engine::UiRenderPass>(e);
   RegisterGameComponents();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/TextInput.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -200,6 +201,17 @@ void SdlVideoDriver::PumpEvents(Engine& engine) {
   if (!m_Window) return;
   m_Engine = &engine;
   Input* input = engine.system<Input>();
+  TextInput* text = engine.system<TextInput>();
+  // The platform's text entry (and its on-screen keyboard on phones) is on only while a field
+  // wants typed text.
+  bool wantText = text && text->wantsTextInput();
+  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
   int ww = 0, wh = 0;
   SDL_GetWindowSize(m_Window, &ww, &wh);
   // SDL's y runs down from the top; the game's runs up from the bottom.
@@ -293,10 +305,19 @@ void SdlVideoDriver::PumpEvents(Engine& engine) {
         }
         // Alt+Enter belongs to the window, not to the game's Enter.
         if (alt && down && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) break;
+        if (text && down && text->wantsTextInput()) {
+          if (code == SDLK_BACKSPACE) text->FeedEditKey(EditKey::Backspace);
+          if (code == SDLK_DELETE) text->FeedEditKey(EditKey::Delete);
+          if (code == SDLK_RETURN || code == SDLK_KP_ENTER) text->FeedEditKey(EditKey::Return);
+          if (code == SDLK_ESCAPE) text->FeedEditKey(EditKey::Escape);
+        }
         Key k = MapKey(code);
         if (input && k != Key::None && !ev.key.repeat) input->FeedKey(k, down);
         break;
       }
+      case SDL_TEXTINPUT:
+        if (text) text->FeedText(ev.text.text);
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         OpenController(ev.cdevice.which);
         break;

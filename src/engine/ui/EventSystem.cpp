@@ -18,12 +18,12 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
   return es && es->IsPointerOverUI(pointerId);
 }
 
-std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screen) { return Raycast(screen, true); }
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) { return Raycast(screen, true); }
 
-std::vector<RaycastHit> EventSystem::Raycast(Vector2 screen, bool layout) {
+std::vector<RaycastResult> EventSystem::Raycast(Vector2 screen, bool layout) {
   UiPassScope pass;
   if (layout) Canvas::ForceUpdateCanvases(m_Engine);
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastResult> hits;
   std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;

@@ -104,7 +104,7 @@ class IDeselectHandler {
   virtual void OnDeselect(BaseEventData& e) = 0;
 };
 
-struct RaycastHit {
+struct RaycastResult {
   Graphic* graphic = nullptr;
   GameObject* gameObject = nullptr;
 };
@@ -119,7 +119,7 @@ class EventSystem : public EngineSystem {
   void BeginFrame() override;
 
   /// Every graphic under a screen point, front-most first (layout is applied first).
-  std::vector<RaycastHit> RaycastAll(Vector2 screen);
+  std::vector<RaycastResult> RaycastAll(Vector2 screen);
   /// True when the pointer (a touch's fingerId, or Input::kMouseFinger for the mouse) is over a
   /// UI graphic that catches pointers: for pointers down this frame, where they were at the start
   /// of the frame; the mouse with no button down is tested where it is now; any other id is over
@@ -137,7 +137,7 @@ class EventSystem : public EngineSystem {
   float dragThreshold = 10.f;
 
  private:
-  std::vector<RaycastHit> Raycast(Vector2 screen, bool layout);
+  std::vector<RaycastResult> Raycast(Vector2 screen, bool layout);
   GameObject* TopHit(Vector2 screen);
   void Press(PointerEventData& e);
   void Move(PointerEventData& e);

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/TextInput.h"
+#include "engine/input/TextInput.h"
 
 namespace engine {
 

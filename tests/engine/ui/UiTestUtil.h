@@ -14,7 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextInput.h"
+#include "engine/input/TextInput.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiDriver.h"
 

@@ -1,4 +1,5 @@
-// TextInput: typed text for the UI's input fields, fed by the window driver.
+// TextInput: typed text for the UI's input fields, fed by the window driver. It lives with
+// the input state so the driver (render) and the widgets (ui) both reach it without a cycle.
 //
 // The driver (SDL: SDL_TEXTINPUT / SDL_KEYDOWN) calls FeedText with each UTF-8 chunk the
 // platform's text input produced (IME compositions arrive as finished text) and FeedEditKey for
