@@ -1,11 +1,16 @@
 #include "screens/UIPMain.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "app/KXGame.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchData.h"
 #include "match/MatchUtil.h"
+#include "screens/PageWidgets.h"
+#include "screens/SmallPages.h"
 #include "screens/UIFlyCoinEffect.h"
 
 UIPMain* UIPMain::CreateAndShow() {
@@ -28,6 +33,64 @@ void UIPMain::OnCreate() {
       m_ImgGameCount = engine::Engine::current()->CreateGameObject("ImgCountdown", root()->transform());
     }
   }
+  BindWidgets();
+}
+
+// [SECTION] Widgets
+
+void UIPMain::BindWidgets() {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
+  using namespace pagewidgets;
+  m_Panel = Find(r, "Panel");
+  m_Panel2 = Find(r, "Panel2");
+  m_KillCounter = Find(r, "Panel2/KillCounter");
+  m_BtnStartBigger = Find(r, "Panel/BtnStartBigger");
+  if (m_ImgGameCount) {
+    m_CountdownImage = m_ImgGameCount->GetComponent<engine::Image>();
+    if (m_CountdownImage) m_CountdownImage->enabled(false);
+  }
+  m_TxtCoin = Get<engine::Text>(r, "Coin/TxtCoin");
+  m_TxtAlive = Get<engine::Text>(r, "Panel2/Alive/TxtAlive");
+  m_TxtKill = Get<engine::Text>(r, "Panel2/KillCounter/TxtKill");
+  m_TxtPlayerName = Get<engine::Text>(r, "Panel/TxtPlayerName");
+  BindClick(r, "Panel/BtnPlay", [this] { PlayGame(); }, m_Subs);
+  BindClick(r, "Panel/BtnStartBigger", [this] { OnClickStartBigger(); }, m_Subs);
+  if (engine::GameObject* blank = Find(r, "BlankArea"); blank && engine::EventSystem::current()) {
+    auto* relay = blank->AddComponent<UIPointerRelay>();
+    relay->onDown = [this] {
+      if (m_TouchOnBlank || UIBlockOP::instance().isBlocking()) return;
+      m_TouchOnBlank = true;
+      OnBlankPointerDown();
+    };
+    relay->onUp = [this] {
+      if (!m_TouchOnBlank) return;
+      m_TouchOnBlank = false;
+      OnBlankPointerUp();
+    };
+    m_BlankByEvents = true;
+  }
+}
+
+void UIPMain::SyncWidgets() {
+  using namespace pagewidgets;
+  engine::GameObject* r = root();
+  if (!r || !m_Panel) return;
+  SetActive(m_Panel.get(), m_PanelShown);
+  SetActive(m_Panel2.get(), m_Panel2Shown);
+  SetActive(m_KillCounter.get(), m_KillCounterShown);
+  SetActive(m_BtnStartBigger.get(), m_AdBiggerShown && !m_IsGetStartBigger);
+  if (m_CountdownImage) {
+    SetAtlasSprite(m_CountdownImage.get(), m_CountdownShown ? m_CountdownSpriteName : std::string());
+  }
+  SetText(m_TxtCoin.get(), std::to_string(m_CoinShown));
+  SetText(m_TxtAlive.get(), std::to_string(m_AliveShown));
+  SetText(m_TxtKill.get(), GameConfig::GetString("UIPResult.kills") + "  " + std::to_string(m_KillShown));
+  SetText(m_TxtPlayerName.get(), m_PlayerNameText);
+  if (m_PanelShown) {
+    SetTextKey(r, "Panel/BtnPlay/Label", "UIPMain.tap_to_start");
+    if (m_BtnStartBigger && m_BtnStartBigger->activeSelf()) SetTextKey(r, "Panel/BtnStartBigger/Label", "UIPMain.start_bigger");
+  }
 }
 
 void UIPMain::OnShow() {
@@ -38,6 +101,7 @@ void UIPMain::OnShow() {
   m_PlayerNameText = match::ProfilePlayerName();
   m_IsGetStartBigger = false;
   m_BiggerCheckTime = 0.f;
+  SyncWidgets();
 }
 
 engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_ImgGameCount->transform() : nullptr; }
@@ -108,7 +172,13 @@ void UIPMain::OnBlankPointerUp() { GameMgr::PRESS_BLANK_UI = false; }
 void UIPMain::DoUpdate(float dt) {
   // The steering area: the first touch that goes down on the page while nothing blocks input.
   engine::Input* input = engine::Input::Current();
-  if (input) {
+  if (input && m_BlankByEvents) {
+    // A release the area never heard of (the page was hidden mid-touch) still ends the press.
+    if (m_TouchOnBlank && input->touchCount() == 0) {
+      m_TouchOnBlank = false;
+      OnBlankPointerUp();
+    }
+  } else if (input) {
     bool down = input->touchCount() > 0;
     if (down && !m_TouchOnBlank && isVisible()) {
       engine::Touch t = input->GetTouch(0);
@@ -141,4 +211,10 @@ void UIPMain::DoUpdate(float dt) {
       m_CoinShown = m_CountUpFrom + static_cast<int>(static_cast<float>(to - m_CountUpFrom) * m_CountUpTime);
     }
   }
+  // Space or Enter presses play on the open menu (not under the first-match tip or a block).
+  if (isVisible() && m_PanelShown && !UIPTip::Exists() && !UIBlockOP::instance().isBlocking() &&
+      !UISystem::instance().GetUIPage<UIPLoading>() && pagewidgets::TakeConfirmKey()) {
+    PlayGame();
+  }
+  SyncWidgets();
 }

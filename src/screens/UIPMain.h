@@ -7,9 +7,16 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "engine/core/Event.h"
 #include "screens/UISystem.h"
 
 struct Sprite;
+namespace engine {
+class Text;
+class Image;
+}  // namespace engine
 
 class UIPMain : public UIPageCore {
  public:
@@ -61,7 +68,19 @@ class UIPMain : public UIPageCore {
   std::string m_PlayerNameText;
 
  private:
+  /// Finds the template's widgets and hooks up their handlers (once, at creation).
+  void BindWidgets();
+  /// Brings the widgets in line with the state above (every tick and on show).
+  void SyncWidgets();
+
   engine::Ref<engine::GameObject> m_ImgGameCount;
+  engine::Ref<engine::GameObject> m_Panel, m_Panel2, m_KillCounter, m_BtnStartBigger;
+  engine::Ref<engine::Image> m_CountdownImage;
+  engine::Ref<engine::Text> m_TxtCoin, m_TxtAlive, m_TxtKill, m_TxtPlayerName;
+  std::vector<engine::Subscription> m_Subs;
+  /// The steering area is an image whose pointer events arrive through the event system;
+  /// without it (no template or no event system) touches are read from Input directly.
+  bool m_BlankByEvents = false;
   bool m_TouchOnBlank = false;
   float m_CountUpTime = -1.f;
   float m_BiggerCheckTime = 0.f;
