@@ -151,9 +151,15 @@ void ClearAllBuffer(BuffBall& ball) {
   if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", ball.BuffBallId()}, {"type", type}});
 }
 
-void GrowFlag(BuffBall& ball, float factor) {
-  Ref<GameObject>& flag = ball.BuffState().bufferFlag;
-  if (flag) flag->transform()->localScale(flag->transform()->localScale() * factor);
+Vector3 GrowSteps(BuffBall& ball, int cnt, float& mass) {
+  BuffBall::State s = ball.BuffState();
+  Vector3 target = s.lastTargetBiggerScale;
+  for (int i = 0; i < cnt; ++i) {
+    if (s.bufferFlag) s.bufferFlag->transform()->localScale(s.bufferFlag->transform()->localScale() * GameConfig::BIGGER_SIZE_ADD);
+    mass *= GameConfig::BIGGER_MASS_ADD;
+    target *= GameConfig::BIGGER_SIZE_ADD;
+  }
+  return target;
 }
 
 }  // namespace BallBuffs

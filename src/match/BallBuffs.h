@@ -57,7 +57,8 @@ void AddSpeedBuffer(BuffBall& ball, float buffer, float duration);
 void AddSpringBuffer(BuffBall& ball, float buffer, float duration);
 /// Ends any buff now: flag, speed, spring (sphere back), pending delayed ends.
 void ClearAllBuffer(BuffBall& ball);
-/// One growth step of the ball: the flag over it grows with it.
-void GrowFlag(BuffBall& ball, float factor);
+/// `cnt` growth steps of the ball from its last target scale: each makes the flag over it and
+/// the ball's mass grow at once; returns the ball's new target scale.
+engine::Vector3 GrowSteps(BuffBall& ball, int cnt, float& mass);
 
 }  // namespace BallBuffs

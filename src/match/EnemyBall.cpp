@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "match/BallBump.h"
 #include "match/BallCollision.h"
 #include "match/BumpMath.h"
 #include "match/GameConfig.h"
@@ -21,6 +22,7 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
+using BallBump::NormalizedOrZero;
 
 std::vector<Ref<EnemyBall>> EnemyBall::m_EnemyBallList;
 
@@ -31,10 +33,6 @@ struct RegisterReset {
   }
 } g_RegisterReset;
 
-Vector3 NormalizedOrZero(const Vector3& v) {
-  float m = engine::math::Magnitude(v);
-  return m <= 1e-5f ? Vector3{0.f} : v / m;
-}
 float Clamp01D(float d) { return d < 0.f ? 0.f : std::min(d, 1.f); }
 float Min1(float d) { return std::min(d, 1.f); }
 }  // namespace
@@ -131,6 +129,10 @@ void EnemyBall::OnDestroy() {
 }
 
 Transform* EnemyBall::ball() const { return m_Ball ? m_Ball->transform() : transform(); }
+
+BallBump::Ball EnemyBall::BumpFields() {
+  return BallBump::Ball{m_Ball.get(), ball(), m_Model, m_CatCollisionTweener, m_KickTipUI, m_Animator.get(), m_FirBallEffect};
+}
 
 // [SECTION] Per frame
 
@@ -319,41 +321,18 @@ void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
   // solid pushers reach this trigger, and those are no ball to bump against.
   if (!other.GetComponent<BallCollision>()) return;
   GameMgr* gm = GameMgr::instance;
-  Transform* self = ball();
-  Vector3 ownPos = self->position();
-  Vector3 otherPos = other.transform()->position();
-  Vector3 mid = (ownPos + otherPos) * 0.5f;
-  if (GameObject* star = Instantiate("star", mid)) Destroy(star, 2.f);
-  if (m_Model && !(TweenActive(m_CatCollisionTweener) && TweenPlaying(m_CatCollisionTweener))) {
-    float s = m_Model->transform()->localScale().x * 1.06f;
-    m_CatCollisionTweener = TweenScale(m_Model->transform(), Vector3{s}, 0.08f, 4);
-  }
+  BallBump::Ball me = BumpFields();
+  BallBump::Contact c = BallBump::Touch(me, other.transform()->position());
   m_LastCollider = &other;
   m_LastCollisionTime = gm ? gm->m_GameTime : 0.f;
 
   Vector3 vB{0.f};
   float mB = 0.f;
   if (gm) gm->GetBallVolecityAndMassByCollider(&other, vB, mB);
-  Vector3 n = NormalizedOrZero(ownPos - otherPos);
-  m_CollisionDir = n;
-  Vector3 vA = m_Velocity;
   float mA = m_Mass + m_SpringBuffer * GameMgr::SPRING_PARAM_SELF;
-  Vector3 fwd = engine::math::Normalized(self->forward());
-  BumpResult bump = ResolveBump(n, vA, vB, mA, mB, fwd, m_CollisionJetSpeed);
+  BumpResult bump = BallBump::KnockBack(me, c, m_Velocity, mA, vB, mB, m_CollisionJetSpeed);
   bool rear = bump.rear;
-  if (rear) {
-    if (m_KickTipUI) {
-      m_KickTipUI->ResetDuration();
-    } else {
-      m_KickTipUI = UIKickAssTip::ShowKickAssTip(m_Ball.get(), Vector3{0, 1, 0});
-    }
-    if (m_Animator) FireKick(m_Animator.get());
-    if (GameObject* smoke = Instantiate("smoke", mid + Vector3{0, 0.5f, 0}, engine::math::LookRotation({0, 1, 0}, {0, 0, 1}))) {
-      Destroy(smoke, 2.f);
-    }
-    if (!m_FirBallEffect) m_FirBallEffect = Instantiate("fire_ball", ownPos - fwd + Vector3{0, 0.5f, 0});
-  }
-  n = bump.dir;
+  Vector3 n = bump.dir;
   m_CollisionDir = n;
   float s = bump.speed;
   m_CollisionSpeed = s;
@@ -378,20 +357,14 @@ engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
   while (true) {
     if (speed <= 0.f) {
       m_CorCollisionUpdate = 0;
-      if (m_FirBallEffect) {
-        StopParticles(m_FirBallEffect.get());
-        Destroy(m_FirBallEffect.get(), 2.f);
-        m_FirBallEffect = nullptr;
-      }
+      BallBump::EndFireBall(m_FirBallEffect);
       co_return;
     }
     float dt = Dt();
     Transform* b = ball();
     b->position(b->position() + dir * speed * dt);
     speed -= dt * m_CollisionFade;
-    if (m_FirBallEffect) {
-      m_FirBallEffect->transform()->position(b->position() - engine::math::Normalized(b->forward()) + Vector3{0, 0.5f, 0});
-    }
+    BallBump::FollowFireBall(m_FirBallEffect, b);
     co_await engine::WaitFrame{};
   }
 }
@@ -399,12 +372,7 @@ engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
 // [SECTION] Growth, kills, death
 
 void EnemyBall::Bigger(int cnt) {
-  Vector3 target = m_LastTargetBiggerScale;
-  for (int i = 0; i < cnt; ++i) {
-    BallBuffs::GrowFlag(*this, GameConfig::BIGGER_SIZE_ADD);
-    m_Mass *= GameConfig::BIGGER_MASS_ADD;
-    target *= GameConfig::BIGGER_SIZE_ADD;
-  }
+  Vector3 target = BallBuffs::GrowSteps(*this, cnt, m_Mass);
   if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
   m_LastTargetBiggerScale = target;
   Ref<GameObject> trail = m_Trail;
@@ -526,23 +494,22 @@ engine::Routine EnemyBall::CorBombCollisionUpdate(Vector3 dir, float speed) {
   }
 }
 
-namespace {
-EnemyBall* FirstLiveWithId(int playerId) {
-  for (auto& r : EnemyBall::m_EnemyBallList) {
-    if (r && !r->m_Dead && r->m_PlayerId == playerId) return r.get();
-  }
-  return nullptr;
-}
-}  // namespace
-
 void EnemyBall::OnSpeedUpBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::SpeedUp, config);
+  TakeBuff(playerId, BallBuffs::Kind::SpeedUp, config);
 }
 void EnemyBall::OnSlowDownBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::SlowDown, config);
+  TakeBuff(playerId, BallBuffs::Kind::SlowDown, config);
 }
 void EnemyBall::OnSpringBufferGet(int playerId, const PropConfigUnit& config) {
-  if (EnemyBall* e = FirstLiveWithId(playerId)) BallBuffs::Take(*e, BallBuffs::Kind::Spring, config);
+  TakeBuff(playerId, BallBuffs::Kind::Spring, config);
+}
+void EnemyBall::TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config) {
+  for (auto& r : m_EnemyBallList) {
+    if (r && !r->m_Dead && r->m_PlayerId == playerId) {
+      BallBuffs::Take(*r, kind, config);
+      return;
+    }
+  }
 }
 
 void EnemyBall::AddSpeedBuffer(float buffer, float duration) { BallBuffs::AddSpeedBuffer(*this, buffer, duration); }

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "match/BallBuffs.h"
+#include "match/BallBump.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
@@ -96,6 +97,8 @@ class EnemyBall : public engine::Component, public BuffBall {
   static void OnSpeedUpBufferGet(int playerId, const PropConfigUnit& config);
   static void OnSlowDownBufferGet(int playerId, const PropConfigUnit& config);
   static void OnSpringBufferGet(int playerId, const PropConfigUnit& config);
+  /// The first live bot with `playerId` takes the buff prop (none such: nothing).
+  static void TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config);
 
   // [SECTION] Instance operations
   void OnKillOne(int hisKillCnt);
@@ -122,6 +125,7 @@ class EnemyBall : public engine::Component, public BuffBall {
   engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
   engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
   engine::Transform* ball() const;
+  BallBump::Ball BumpFields();
 
   // The buff rules (BallBuffs) reach this bot's buff fields and ball through these.
   State BuffState() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "match/BallBump.h"
 #include "match/BallCollision.h"
 #include "match/BumpMath.h"
 #include "match/EnemyBall.h"
@@ -31,6 +32,7 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
+using BallBump::NormalizedOrZero;
 
 // [SECTION] Class-wide state
 
@@ -71,9 +73,6 @@ Quaternion CamRotation() {
   q.z = 0.f;
   q.w = 0.8598523f;
   return q;
-}
-Vector3 NormalizedOrZero(const Vector3& v) {
-  return engine::math::Magnitude(v) <= 1e-5f ? Vector3{0.f} : v / engine::math::Magnitude(v);
 }
 }  // namespace
 
@@ -645,12 +644,7 @@ void GameMgr::ResetGame(int getCoinNum) {
 void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (!m_Ball) return;
   if (fromStartBigger) UIKillOneTip::Create(m_Ball.get(), Vector3{0, 1, 0}, 1);
-  Vector3 target = m_LastTargetBiggerScale;
-  for (int i = 0; i < cnt; ++i) {
-    BallBuffs::GrowFlag(*this, GameConfig::BIGGER_SIZE_ADD);
-    m_Mass *= GameConfig::BIGGER_MASS_ADD;
-    target *= GameConfig::BIGGER_SIZE_ADD;
-  }
+  Vector3 target = BallBuffs::GrowSteps(*this, cnt, m_Mass);
   if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
   m_LastTargetBiggerScale = target;
   Ref<GameObject> trail = m_Trail;
@@ -685,15 +679,8 @@ void GameMgr::OnMyBallTriggerEnter(engine::Collider& other) {
   if (other.CompareTag("Stage")) return;
   EnemyBall* bot = other.GetComponent<EnemyBall>();
   if (!bot || bot->pDead() || !m_Ball || m_Dead) return;
-  Transform* self = m_Ball->transform();
-  Vector3 ownPos = self->position();
-  Vector3 otherPos = other.transform()->position();
-  Vector3 mid = (ownPos + otherPos) * 0.5f;
-  if (GameObject* star = Instantiate("star", mid)) Destroy(star, 2.f);
-  if (m_Model && !(TweenActive(m_CatCollisionTweener) && TweenPlaying(m_CatCollisionTweener))) {
-    float s = m_Model->transform()->localScale().x * 1.06f;
-    m_CatCollisionTweener = TweenScale(m_Model->transform(), Vector3{s}, 0.08f, 4);
-  }
+  BallBump::Ball me{m_Ball.get(), m_Ball->transform(), m_Model, m_CatCollisionTweener, m_KickTipUI, m_Animator.get(), m_FirBallEffect};
+  BallBump::Contact c = BallBump::Touch(me, other.transform()->position());
   GameConfig::PlayGameSound("8BIT_RETRO_Hit_Bump_Bright_Reverse_mono", 0.f);
   if (ProfileVibrateSwitch()) DeviceVibrate();
 
@@ -701,29 +688,13 @@ void GameMgr::OnMyBallTriggerEnter(engine::Collider& other) {
   m_LastCollisionTime = m_GameTime;
   m_LastColliderCountryAndPlayerName = bot->m_CountryAndPlayerName;
 
-  Vector3 vB;
+  Vector3 vB{0.f};
   float mB = 0.f;
   GetBallVolecityAndMassByCollider(&other, vB, mB);
-  Vector3 n = NormalizedOrZero(ownPos - otherPos);
-  m_CollisionDir = n;
-  Vector3 vA = m_Velocity;
   float mA = m_Mass + m_SpringBuffer * SPRING_PARAM_SELF;
-  Vector3 fwd = engine::math::Normalized(self->forward());
-  BumpResult bump = ResolveBump(n, vA, vB, mA, mB, fwd, m_CollisionJetSpeed);
+  BumpResult bump = BallBump::KnockBack(me, c, m_Velocity, mA, vB, mB, m_CollisionJetSpeed);
   bool rear = bump.rear;
-  if (rear) {
-    if (m_KickTipUI) {
-      m_KickTipUI->ResetDuration();
-    } else {
-      m_KickTipUI = UIKickAssTip::ShowKickAssTip(m_Ball.get(), Vector3{0, 1, 0});
-    }
-    if (m_Animator) FireKick(m_Animator.get());
-    if (GameObject* smoke = Instantiate("smoke", mid + Vector3{0, 0.5f, 0}, engine::math::LookRotation({0, 1, 0}, {0, 0, 1}))) {
-      Destroy(smoke, 2.f);
-    }
-    if (!m_FirBallEffect) m_FirBallEffect = Instantiate("fire_ball", ownPos - fwd + Vector3{0, 0.5f, 0});
-  }
-  n = bump.dir;
+  Vector3 n = bump.dir;
   m_CollisionDir = n;
   float s = bump.speed;
   m_CollisionSpeed = s;
@@ -739,11 +710,7 @@ engine::Routine GameMgr::CorCollisionUpdate(Vector3 dir, float speed) {
   while (true) {
     if (speed <= 0.f || !m_Ball) {
       m_CorCollisionUpdate = 0;
-      if (m_FirBallEffect) {
-        StopParticles(m_FirBallEffect.get());
-        Destroy(m_FirBallEffect.get(), 2.f);
-        m_FirBallEffect = nullptr;
-      }
+      BallBump::EndFireBall(m_FirBallEffect);
       co_return;
     }
     float dt = Dt();
@@ -752,9 +719,7 @@ engine::Routine GameMgr::CorCollisionUpdate(Vector3 dir, float speed) {
     t->position(t->position() + delta);
     if (m_CameraTrainsform) m_CameraTrainsform->transform()->position(m_CameraTrainsform->transform()->position() + delta);
     speed -= dt * m_CollisionFade;
-    if (m_FirBallEffect) {
-      m_FirBallEffect->transform()->position(t->position() - engine::math::Normalized(t->forward()) + Vector3{0, 0.5f, 0});
-    }
+    BallBump::FollowFireBall(m_FirBallEffect, t);
     co_await engine::WaitFrame{};
   }
 }
@@ -786,26 +751,22 @@ void GameMgr::CreatePropFromSky() {
 }
 
 void GameMgr::OnSpeedUpBufferGet(int playerId, float, const PropConfigUnit& config) {
-  if (playerId == 0) {
-    BallBuffs::Take(*this, BallBuffs::Kind::SpeedUp, config);
-  } else {
-    EnemyBall::OnSpeedUpBufferGet(playerId, config);
-  }
+  TakeBuff(playerId, BallBuffs::Kind::SpeedUp, config);
 }
 
 void GameMgr::OnSlowDownBufferGet(int playerId, float, const PropConfigUnit& config) {
-  if (playerId == 0) {
-    BallBuffs::Take(*this, BallBuffs::Kind::SlowDown, config);
-  } else {
-    EnemyBall::OnSlowDownBufferGet(playerId, config);
-  }
+  TakeBuff(playerId, BallBuffs::Kind::SlowDown, config);
 }
 
 void GameMgr::OnSpringBufferGet(int playerId, float, const PropConfigUnit& config) {
+  TakeBuff(playerId, BallBuffs::Kind::Spring, config);
+}
+
+void GameMgr::TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config) {
   if (playerId == 0) {
-    BallBuffs::Take(*this, BallBuffs::Kind::Spring, config);
+    BallBuffs::Take(*this, kind, config);
   } else {
-    EnemyBall::OnSpringBufferGet(playerId, config);
+    EnemyBall::TakeBuff(playerId, kind, config);
   }
 }
 

@@ -180,6 +180,8 @@ class GameMgr : public engine::Component, public BuffBall {
   engine::GameObject* BuffSphere() const override;
   bool BuffAnchor(engine::Vector3& pos) const override;
   bool BuffSound() const override { return true; }
+  /// A buff prop picked up by ball `playerId` (0 the player, else that live bot).
+  void TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config);
   void EmitStageScale();
   void EmitProfile();
   float m_NextStageScaleLog = 0.f;

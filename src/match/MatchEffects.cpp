@@ -11,6 +11,20 @@ using namespace match;
 namespace {
 // The positive duration of a leg; a zero or negative setting would divide by zero every frame.
 float LegTime(float a, float b) { return std::max(RandRange(a, b), 0.0001f); }
+
+// One frame of a back-and-forth leg from `a` to `b` (from `b` to `a` when reversed): the value
+// for now, and true when the leg is over; then its clock restarts and the direction flips.
+bool StepLeg(float& currTime, float time, bool& reverse, const Vector3& a, const Vector3& b, Vector3& value) {
+  currTime += Dt();
+  float t = std::min(currTime / time, 1.f);
+  Vector3 from = reverse ? b : a;
+  Vector3 to = reverse ? a : b;
+  value = from + (to - from) * t;
+  if (!(currTime >= time)) return false;
+  currTime = 0.f;
+  reverse = !reverse;
+  return true;
+}
 }  // namespace
 
 void CupRotate::Update() { transform()->Rotate(Vector3{0, 1, 0}, speed * Dt(), engine::Space::World); }
@@ -39,14 +53,10 @@ void FloatEffect::Start() {
 }
 
 void FloatEffect::Update() {
-  m_CurrTime += Dt();
-  float t = std::min(m_CurrTime / m_Time, 1.f);
-  Vector3 from = m_Reverse ? m_ReverseTargetPos : m_TargetPos;
-  Vector3 to = m_Reverse ? m_TargetPos : m_ReverseTargetPos;
-  transform()->localPosition(from + (to - from) * t);
-  if (m_CurrTime >= m_Time) {
-    m_CurrTime = 0.f;
-    m_Reverse = !m_Reverse;
+  Vector3 pos{0.f};
+  bool legOver = StepLeg(m_CurrTime, m_Time, m_Reverse, m_TargetPos, m_ReverseTargetPos, pos);
+  transform()->localPosition(pos);
+  if (legOver) {
     Vector3 p = DrawPoint();
     // The new leg starts where the old one ended; only its far end is drawn again.
     if (m_Reverse) {
@@ -75,7 +85,7 @@ void RotateEffect::Update() {
   if (!m_Flips) return;
   m_ReverseTime -= dt;
   if (m_ReverseTime <= 0.f) {
-    m_ReverseTime = std::max(RandRange(m_MinReverseTime, m_MaxReverseTime), 0.0001f);
+    m_ReverseTime = LegTime(m_MinReverseTime, m_MaxReverseTime);
     m_Reverse = !m_Reverse;
   }
 }
@@ -91,14 +101,10 @@ void ScaleEffect::Start() {
 }
 
 void ScaleEffect::Update() {
-  m_CurrTime += Dt();
-  float t = std::min(m_CurrTime / m_Time, 1.f);
-  Vector3 from = m_Reverse ? m_ReverseTargetScale : m_TargetScale;
-  Vector3 to = m_Reverse ? m_TargetScale : m_ReverseTargetScale;
-  transform()->localScale(from + (to - from) * t);
-  if (m_CurrTime >= m_Time) {
-    m_CurrTime = 0.f;
-    m_Reverse = !m_Reverse;
+  Vector3 scale{1.f};
+  bool legOver = StepLeg(m_CurrTime, m_Time, m_Reverse, m_TargetScale, m_ReverseTargetScale, scale);
+  transform()->localScale(scale);
+  if (legOver) {
     if (m_Reverse) {
       m_TargetScale = m_MinScaleFrom + (m_MaxScaleFrom - m_MinScaleFrom) * RandRange(0.f, 1.f);
     } else {
