@@ -5,6 +5,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
+#include "screens/UISystem.h"
 
 namespace {
 int64_t g_ConfirmTakenFrame = -1;
@@ -29,7 +30,11 @@ bool BindClick(engine::GameObject* root, const std::string& path, std::function<
                std::vector<engine::Subscription>& subs) {
   auto* button = Get<engine::Button>(root, path);
   if (!button) return false;
-  subs.push_back(button->onClick.Subscribe(std::move(fn)));
+  // While the game blocks input (a transition is running) taps do not reach the pages.
+  subs.push_back(button->onClick.Subscribe([fn = std::move(fn)] {
+    if (UIBlockOP::instance().isBlocking()) return;
+    fn();
+  }));
   return true;
 }
 

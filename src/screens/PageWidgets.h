@@ -46,7 +46,8 @@ T* Get(engine::GameObject* root, const std::string& path) {
   if (go && !c) engine::Debug::LogWarning("UI", "widget " + path + " has no " + std::string(typeid(T).name()));
   return c;
 }
-/// Subscribes `fn` to the click of the Button at `path`; false (logged) when there is none.
+/// Subscribes `fn` to the click of the Button at `path` (ignored while UIBlockOP blocks input);
+/// false (logged) when there is none.
 bool BindClick(engine::GameObject* root, const std::string& path, std::function<void()> fn,
                std::vector<engine::Subscription>& subs);
 /// Sets a text only when it changed (text layout is redone on change).

@@ -1,10 +1,12 @@
 #include "screens/SmallPages.h"
 
 #include "app/KXAds.h"
+#include "engine/ui/Text.h"
 #include "app/KXGame.h"
 #include "match/GameConfig.h"
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
+#include "screens/PageWidgets.h"
 
 UIPVictory* UIPVictory::CreateAndShow() {
   UIPVictory* p = UISystem::instance().CreateAndGetUIPage<UIPVictory>("UIPage/");
@@ -17,6 +19,7 @@ void UIPVictory::HideIfShown() {
 }
 
 void UIPVictory::OnShow() {
+  if (root() && root()->transform()->Find("Banner/TxtTitle")) pagewidgets::SetTextKey(root(), "Banner/TxtTitle", "UIPVictory.title");
   MatchAudio::StopMusicFade();
   GameConfig::PlayGameSound("Marimba SHORT WIN", 0.f);
 }
@@ -30,6 +33,18 @@ UIPTip* UIPTip::CreateAndShow() {
 bool UIPTip::Exists() { return UISystem::isInstanceExist() && UISystem::instance().GetUIPage<UIPTip>() != nullptr; }
 
 void UIPTip::OnClickClose() { Hide(); }
+
+void UIPTip::OnCreate() {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("BtnClose")) return;  // a page without its template: state only
+  pagewidgets::BindClick(r, "BtnClose", [this] { OnClickClose(); }, m_Subs);
+  pagewidgets::SetTextKey(r, "Panel/TxtTip", "UIPTips.how_to_play");
+  pagewidgets::SetTextKey(r, "Panel/TxtHint", "UIPMain.tap_to_start");
+}
+
+void UIPTip::DoUpdate(float) {
+  if (isVisible() && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) OnClickClose();
+}
 void UIPTip::OnHide() { UISystem::instance().DeleteUIPage(this); }
 
 UIPRate* UIPRate::CreateAndShowWithAnimation() {
@@ -52,6 +67,14 @@ void UIPRate::OnClickUnlike() {
 void UIPRate::OnHide() {
   if (KXGameGates::CanShowVideoAd()) KXAds::ShowSmallWindowsAds();
   UISystem::instance().DeleteUIPage(this);
+}
+
+void UIPLoading::DoUpdate(float) {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("TxtLoading")) return;
+  int pct = m_Progress < 0 ? 0 : (m_Progress > 100 ? 100 : m_Progress);
+  pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "TxtLoading"),
+                       GameConfig::GetString("UIPLoading.loading") + " " + std::to_string(pct) + "%");
 }
 
 engine::Transform* UIPBlankRoot::RootTransform() {

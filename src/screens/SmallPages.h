@@ -2,6 +2,9 @@
 // loading, and the blank root page the in-match overlays live on.
 #pragma once
 
+#include <vector>
+
+#include "engine/core/Event.h"
 #include "screens/UISystem.h"
 
 /// Shown for 3 s after a win, before the result page.
@@ -20,7 +23,13 @@ class UIPTip : public UIPageCore {
   static UIPTip* CreateAndShow();
   static bool Exists();
   void OnClickClose();
+  void OnCreate() override;
   void OnHide() override;
+  /// Space or Enter closes the tip, like a tap.
+  void DoUpdate(float dt) override;
+
+ private:
+  std::vector<engine::Subscription> m_Subs;
 };
 
 /// The rating prompt.
@@ -39,6 +48,9 @@ class UIPLoading : public UIPageCore {
  public:
   static constexpr const char* kPageName = "UIPLoading";
   void SetProgress(int progress) { m_Progress = progress; }
+  void OnShow() override { DoUpdate(0.f); }
+  /// Shows the loading line with the percentage.
+  void DoUpdate(float dt) override;
   int m_Progress = 0;
 };
 

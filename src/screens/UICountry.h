@@ -17,6 +17,8 @@ class UICountry : public engine::Component {
   void Show();
   void Hide();
   void Start() override;
+  /// Follows the ball on screen after the camera moved; removes the label once the ball is gone.
+  void LateUpdate() override;
 
   const Sprite* m_ImgFlag = nullptr;
   std::string m_FlagName;
@@ -27,5 +29,9 @@ class UICountry : public engine::Component {
   engine::Vector2 m_AnchoredPosition{0.f};
 
  private:
-  engine::Routine CorFollow();
+  /// Places the label at the ball's screen point; false once the ball is gone.
+  bool Follow();
+  /// The flag picture and the name text under the label (once, when the page has a canvas).
+  void BuildWidgets();
+  bool m_Gone = false;
 };

@@ -1,10 +1,13 @@
 #include "screens/UIPGameFinish.h"
 
 #include "app/KXGame.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
+#include "screens/PageWidgets.h"
 
 bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
 
@@ -102,8 +105,50 @@ void UIPGameFinish::StartCountUp(int addCoin) {
   m_CountUpTime = 0.f;
 }
 
+// [SECTION] Widgets
+
+void UIPGameFinish::OnCreate() {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
+  using namespace pagewidgets;
+  m_BtnContinue = Find(r, "Panel/BtnContinue");
+  m_BtnDouble = Find(r, "Panel/BtnDouble");
+  BindClick(r, "Panel/BtnContinue", [this] { OnClickContinue(); }, m_Subs);
+  BindClick(r, "Panel/BtnDouble", [this] { OnClickDoubleReward(); }, m_Subs);
+}
+
+void UIPGameFinish::OnShow() { SyncWidgets(); }
+
+void UIPGameFinish::SyncWidgets() {
+  using namespace pagewidgets;
+  engine::GameObject* r = root();
+  if (!r || !m_BtnContinue) return;
+  SetActive(m_BtnContinue.get(), m_ContinueShown);
+  SetActive(m_BtnDouble.get(), m_DoubleShown);
+  auto* rank = Get<engine::Image>(r, "Panel/ImgRank");
+  if (rank && !m_RankSprite.empty() && rank->sprite() != "Atlas/" + m_RankSprite) SetAtlasSprite(rank, m_RankSprite);
+  SetText(Get<engine::Text>(r, "Panel/ImgRank/TxtRank"), std::to_string(m_Rank));
+  SetText(Get<engine::Text>(r, "Panel/TxtResult"), m_ResultLine);
+  SetTextKey(r, "Panel/RowRank/Label", "UIPResult.rank");
+  SetTextKey(r, "Panel/RowKills/Label", "UIPResult.kills");
+  SetTextKey(r, "Panel/RowCoins/Label", "UIPResult.coins");
+  SetText(Get<engine::Text>(r, "Panel/RowRank/Value"), std::to_string(m_Rank));
+  SetText(Get<engine::Text>(r, "Panel/RowKills/Value"), std::to_string(m_Kill));
+  SetText(Get<engine::Text>(r, "Panel/RowCoins/Value"), "+" + std::to_string(m_CoinText));
+  SetTextKey(r, "Panel/BtnContinue/Label", "UIPResult.continue");
+  SetTextKey(r, "Panel/BtnDouble/Label", "UIPResult.double_reward");
+}
+
 void UIPGameFinish::DoUpdate(float dt) {
-  if (m_CountUpTime < 0.f) return;
+  // Space or Enter presses continue, through the same handler as the button.
+  if (isVisible() && m_ContinueShown && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) {
+    OnClickContinue();
+  }
+  if (m_CountUpTime >= 0.f) UpdateCountUp(dt);
+  SyncWidgets();
+}
+
+void UIPGameFinish::UpdateCountUp(float dt) {
   m_CountUpTime += dt;
   if (m_CountUpTime >= 1.5f) {
     m_CoinText = m_CountTo;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "screens/UISystem.h"
 
 class UIPGameFinish : public UIPageCore {
@@ -23,6 +25,8 @@ class UIPGameFinish : public UIPageCore {
   void OnClickDoubleReward();
   void OnGetCoinFromChest(int coin);
 
+  void OnCreate() override;
+  void OnShow() override;
   void DoUpdate(float dt) override;
 
   bool m_Win = false;
@@ -36,8 +40,13 @@ class UIPGameFinish : public UIPageCore {
   int m_CoinText = 0;
 
  private:
+  /// Brings the widgets in line with the state above (every tick and on show).
+  void SyncWidgets();
+  std::vector<engine::Subscription> m_Subs;
+  engine::Ref<engine::GameObject> m_BtnContinue, m_BtnDouble;
   void Fill(int rank, int kill, int coin);
   void StartCountUp(int addCoin);
+  void UpdateCountUp(float dt);
   float m_CountUpTime = -1.f;
   int m_CountFrom = 0, m_CountTo = 0;
 };
