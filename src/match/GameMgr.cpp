@@ -629,9 +629,9 @@ void GameMgr::ResetGame(int getCoinNum) {
   m_Win = false;
   m_LastCollider = nullptr;
   m_LastCollisionTime = 0.f;
-  // The ball and its buff state go with the scene; nothing of the old match may linger.
-  m_SpeedBuffer = 0.f;
-  m_SpringBuffer = 0.f;
+  // The ball goes with the scene; nothing of the old match may linger, not even a buff's
+  // delayed end (it would end the next match's buff and take its flag).
+  ClearAllBuffer();
   m_ResetTime = 0.f;
   if (m_MainPage) m_MainPage->OnResetGame();
   EnemyBall::OnResetGame();

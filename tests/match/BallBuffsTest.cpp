@@ -152,3 +152,20 @@ TEST_F(BallBuffsTest, FlagGrowsWithTheBallAndTheDeadTakeNothing) {
   Simulate(Prop(104).m_Duration + 0.2f);
   EXPECT_EQ(Count("buff_end", other->m_PlayerId, "Spring"), 1);
 }
+
+TEST_F(BallBuffsTest, ContinueEndsThePlayersBuffInsteadOfCarryingItIntoTheNextMatch) {
+  StartParked();
+  GM().AddSpeedBuffer(0.5f, 3.f);
+  int speedEnd = GM().m_SpeedBufferDelay;
+  ASSERT_GT(speedEnd, 0);
+  GM().ResetGame(0);
+  EXPECT_FALSE(GameConfig::instance->IsDelayDoPending(speedEnd));
+  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, 0.f);
+  ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600)) << "the next stage never came up";
+  Simulate(4.f);
+  // The buff ended once, with the match it belonged to.
+  auto ends = Events("buff_end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]["ball"], 0);
+  EXPECT_EQ(ends[0]["match"], Events("buff")[0]["match"]);
+}
