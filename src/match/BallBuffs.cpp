@@ -23,136 +23,94 @@ void DropFlag(Ref<GameObject>& flag) {
   flag = nullptr;
 }
 
-// The flag's place: over the ball, higher as the ball grows.
-Vector3 FlagSpot(BuffBall& ball) {
-  Vector3 pos{0.f};
-  if (!ball.BuffAnchor(pos)) return Vector3{0.f};
-  return pos + Vector3{0, 1, 0} * (0.9f * ball.BuffState().lastTargetBiggerScale.y);
-}
+}  // namespace
 
-// Follows the ball; for the last 30 % of the buff (2 s at most) it blinks, 0.15 s on and off.
-engine::Routine CorBufferFlag(BuffBall& ball, Ref<GameObject> flag, float duration) {
-  float t = std::min(0.3f * duration, 2.f);
-  float w = duration - t;
-  while (w > 0.f && flag) {
-    flag->transform()->position(FlagSpot(ball));
-    w -= Dt();
-    co_await engine::WaitFrame{};
-  }
-  float p = 0.f;
-  while (flag && t > 0.f) {
-    flag->transform()->position(p > 0.f ? FlagSpot(ball) : FlagSpot(ball) + Vector3{0, 999.9f, 0});
-    if (p <= -0.15f) p = 0.15f;
-    float dt = Dt();
-    p -= dt;
-    t -= dt;
-    co_await engine::WaitFrame{};
+void BallBuffs::OnBuffGet(Kind kind, const PropConfigUnit& config) {
+  ClearAllBuffer();
+  switch (kind) {
+    case Kind::SpeedUp:
+      AddSpeedBuffer(config.m_Power, config.m_Duration);
+      break;
+    case Kind::SlowDown:
+      AddSpeedBuffer(-config.m_Power, config.m_Duration);
+      break;
+    case Kind::Spring:
+      AddSpringBuffer(config.m_Power, config.m_Duration);
+      break;
   }
 }
 
-void MakeBufferFlag(BuffBall& ball, const std::string& templ, float duration) {
-  GameObject* flag = Instantiate(templ);
-  if (!flag) return;
-  flag->transform()->localScale(flag->transform()->localScale() * ball.BuffState().lastTargetBiggerScale.x);
-  TweenSpinForever(flag->transform(), 2.f);
-  ball.BuffState().bufferFlag = flag;
-  ball.BuffOwner().StartRoutine(CorBufferFlag(ball, flag, duration));
-}
-
-// Runs `end` on the ball after `duration` seconds unless its owner is gone by then; returns the
-// delay's id (0 without the game configuration).
-template <class End>
-int DelayEnd(BuffBall& ball, float duration, End end) {
-  if (!GameConfig::instance) return 0;
-  Ref<engine::Component> owner = &ball.BuffOwner();
-  BuffBall* self = &ball;
-  return GameConfig::instance->DelayDo(duration, [owner, self, end] {
-    if (!owner) return;
-    end(*self);
+int BallBuffs::DelayEnd(float duration, std::function<void()> end) {
+  Ref<engine::Component> owner = &BuffOwner();
+  return GameConfig::instance->DelayDo(duration, [owner, end] {
+    if (owner) end();
   });
 }
 
-}  // namespace
-
-namespace BallBuffs {
-
-void Take(BuffBall& ball, Kind kind, const PropConfigUnit& config) {
-  ClearAllBuffer(ball);
-  switch (kind) {
-    case Kind::SpeedUp:
-      AddSpeedBuffer(ball, config.m_Power, config.m_Duration);
-      break;
-    case Kind::SlowDown:
-      AddSpeedBuffer(ball, -config.m_Power, config.m_Duration);
-      break;
-    case Kind::Spring:
-      AddSpringBuffer(ball, config.m_Power, config.m_Duration);
-      break;
-  }
-}
-
-void AddSpeedBuffer(BuffBall& ball, float buffer, float duration) {
-  if (!ball.CanTakeBuff()) return;
-  if (ball.BuffSound()) GameConfig::PlayPropBuffSound();
-  ball.BuffState().speedBuffer = buffer;
+void BallBuffs::AddSpeedBuffer(float buffer, float duration) {
+  if (!CanTakeBuff()) return;
+  if (BuffSound()) GameConfig::PlayPropBuffSound();
+  BuffState().speedBuffer = buffer;
   if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", ball.BuffBallId()}, {"type", SpeedType(buffer)}, {"power", buffer}, {"duration", duration}});
+    MatchEvents::Emit("buff", {{"ball", BuffBallId()}, {"type", SpeedType(buffer)}, {"power", buffer}, {"duration", duration}});
   }
   if (GameConfig::instance) {
-    ball.BuffState().speedBufferDelay = DelayEnd(ball, duration, [buffer](BuffBall& b) {
-      BuffBall::State s = b.BuffState();
-      s.speedBuffer = 0.f;
-      s.speedBufferDelay = 0;
-      DropFlag(s.bufferFlag);
-      if (b.BuffSound()) GameConfig::StopPropBuffSound();
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", b.BuffBallId()}, {"type", SpeedType(buffer)}});
-    });
+    BuffState().speedBufferDelay = DelayEnd(duration, [this, buffer] { SpeedEnd(buffer); });
   }
-  if (!ball.BuffState().bufferFlag) {
-    MakeBufferFlag(ball, buffer > 0 ? "Props/acceleration_flag" : "Props/decelerate_flag", duration);
-  }
+  if (!BuffState().bufferFlag) MakeBufferFlag(buffer > 0 ? "Props/acceleration_flag" : "Props/decelerate_flag", duration);
 }
 
-void AddSpringBuffer(BuffBall& ball, float buffer, float duration) {
-  if (!ball.CanTakeBuff()) return;
-  if (ball.BuffSound()) GameConfig::PlayPropBuffSound();
-  ball.BuffState().springBuffer = buffer;
-  AddSphereRadius(ball.BuffSphere(), buffer);
+void BallBuffs::SpeedEnd(float buffer) {
+  State s = BuffState();
+  s.speedBuffer = 0.f;
+  s.speedBufferDelay = 0;
+  DropFlag(s.bufferFlag);
+  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", SpeedType(buffer)}});
+}
+
+void BallBuffs::AddSpringBuffer(float buffer, float duration) {
+  if (!CanTakeBuff()) return;
+  if (BuffSound()) GameConfig::PlayPropBuffSound();
+  BuffState().springBuffer = buffer;
+  AddSphereRadius(BuffSphere(), buffer);
   if (MatchEvents::enabled()) {
-    MatchEvents::Emit("buff", {{"ball", ball.BuffBallId()}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
+    MatchEvents::Emit("buff", {{"ball", BuffBallId()}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
   }
   if (GameConfig::instance) {
-    ball.BuffState().springBufferDelay = DelayEnd(ball, duration, [](BuffBall& b) {
-      BuffBall::State s = b.BuffState();
-      AddSphereRadius(b.BuffSphere(), -s.springBuffer);
-      s.springBuffer = 0.f;
-      s.springBufferDelay = 0;
-      DropFlag(s.bufferFlag);
-      if (b.BuffSound()) GameConfig::StopPropBuffSound();
-      if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", b.BuffBallId()}, {"type", "Spring"}});
-    });
+    BuffState().springBufferDelay = DelayEnd(duration, [this] { SpringEnd(); });
   }
-  if (!ball.BuffState().bufferFlag) MakeBufferFlag(ball, "Props/spring_flag", duration);
+  if (!BuffState().bufferFlag) MakeBufferFlag("Props/spring_flag", duration);
 }
 
-void ClearAllBuffer(BuffBall& ball) {
-  BuffBall::State s = ball.BuffState();
+void BallBuffs::SpringEnd() {
+  State s = BuffState();
+  AddSphereRadius(BuffSphere(), -s.springBuffer);
+  s.springBuffer = 0.f;
+  s.springBufferDelay = 0;
+  DropFlag(s.bufferFlag);
+  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", "Spring"}});
+}
+
+void BallBuffs::ClearAllBuffer() {
+  State s = BuffState();
   bool had = s.speedBuffer != 0.f || s.springBuffer != 0.f;
   std::string type = s.springBuffer != 0.f ? "Spring" : (s.speedBuffer > 0.f ? "SpeedUp" : "SlowDown");
   DropFlag(s.bufferFlag);
   s.speedBuffer = 0.f;
   if (s.speedBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(s.speedBufferDelay);
   s.speedBufferDelay = 0;
-  if (s.springBuffer != 0.f) AddSphereRadius(ball.BuffSphere(), -s.springBuffer);
+  if (s.springBuffer != 0.f) AddSphereRadius(BuffSphere(), -s.springBuffer);
   s.springBuffer = 0.f;
   if (s.springBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(s.springBufferDelay);
   s.springBufferDelay = 0;
-  if (ball.BuffSound()) GameConfig::StopPropBuffSound();
-  if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", ball.BuffBallId()}, {"type", type}});
+  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", type}});
 }
 
-Vector3 GrowSteps(BuffBall& ball, int cnt, float& mass) {
-  BuffBall::State s = ball.BuffState();
+Vector3 BallBuffs::GrowSteps(int cnt, float& mass) {
+  State s = BuffState();
   Vector3 target = s.lastTargetBiggerScale;
   for (int i = 0; i < cnt; ++i) {
     if (s.bufferFlag) s.bufferFlag->transform()->localScale(s.bufferFlag->transform()->localScale() * GameConfig::BIGGER_SIZE_ADD);
@@ -162,4 +120,40 @@ Vector3 GrowSteps(BuffBall& ball, int cnt, float& mass) {
   return target;
 }
 
-}  // namespace BallBuffs
+// [SECTION] The flag over the ball
+
+void BallBuffs::MakeBufferFlag(const std::string& templ, float duration) {
+  GameObject* flag = Instantiate(templ);
+  if (!flag) return;
+  flag->transform()->localScale(flag->transform()->localScale() * BuffState().lastTargetBiggerScale.x);
+  TweenSpinForever(flag->transform(), 2.f);
+  BuffState().bufferFlag = flag;
+  BuffOwner().StartRoutine(CorBufferFlag(flag, duration));
+}
+
+// Over the ball, higher as the ball grows.
+Vector3 BallBuffs::FlagSpot() {
+  Vector3 pos{0.f};
+  if (!BuffAnchor(pos)) return Vector3{0.f};
+  return pos + Vector3{0, 1, 0} * (0.9f * BuffState().lastTargetBiggerScale.y);
+}
+
+// Follows the ball; for the last 30 % of the buff (2 s at most) it blinks, 0.15 s on and off.
+engine::Routine BallBuffs::CorBufferFlag(Ref<GameObject> flag, float duration) {
+  float t = std::min(0.3f * duration, 2.f);
+  float w = duration - t;
+  while (w > 0.f && flag) {
+    flag->transform()->position(FlagSpot());
+    w -= Dt();
+    co_await engine::WaitFrame{};
+  }
+  float p = 0.f;
+  while (flag && t > 0.f) {
+    flag->transform()->position(p > 0.f ? FlagSpot() : FlagSpot() + Vector3{0, 999.9f, 0});
+    if (p <= -0.15f) p = 0.15f;
+    float dt = Dt();
+    p -= dt;
+    t -= dt;
+    co_await engine::WaitFrame{};
+  }
+}

@@ -1,11 +1,13 @@
 // BallBuffs: the buffs a ball picks up from the sky props, one set of rules for the player's
-// ball and for every bot. Speed-up and slow-down change the rolling speed; the spring makes the
-// ball heavier in bumps and its trigger sphere larger. While a buff lasts a flag spins over the
-// ball and blinks before the end; a new buff first clears the old one. Every buff is logged as
-// "buff" when it starts and "buff_end" when it ends, by its delayed end or by ClearAllBuffer.
-// All of it runs on the main thread.
+// ball (GameMgr) and for every bot (EnemyBall), which both derive from it. Speed-up and
+// slow-down change the rolling speed; the spring makes the ball heavier in bumps and its trigger
+// sphere larger. While a buff lasts a flag spins over the ball and blinks before the end; a new
+// buff first clears the old one. Every buff is logged as "buff" when it starts and "buff_end"
+// when it ends, by its delayed end or by ClearAllBuffer. The buff state stays in the owner's own
+// fields; the owner says where they are and what the ball is. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,10 +16,25 @@
 
 class PropConfigUnit;
 
-/// A ball that carries buffs: GameMgr for the player's ball, EnemyBall for a bot. The buff state
-/// stays in the owner's own fields; this says where they are and what the ball is.
-class BuffBall {
+class BallBuffs {
  public:
+  enum class Kind { SpeedUp, SlowDown, Spring };
+
+  /// A buff prop was picked up: the old buff goes, the prop's buff (power, duration) starts.
+  void OnBuffGet(Kind kind, const PropConfigUnit& config);
+  /// Speed factor `buffer` (> 0 faster, < 0 slower) for `duration` seconds.
+  void AddSpeedBuffer(float buffer, float duration);
+  /// Spring `buffer` for `duration` seconds: bump mass and sphere radius grow by it.
+  void AddSpringBuffer(float buffer, float duration);
+  /// Ends any buff now: flag, speed, spring (sphere back), pending delayed ends.
+  void ClearAllBuffer();
+  /// `cnt` growth steps of the ball from its last target scale: each makes the flag over it
+  /// and the ball's `mass` grow at once; returns the ball's new target scale.
+  engine::Vector3 GrowSteps(int cnt, float& mass);
+
+ protected:
+  ~BallBuffs() = default;
+
   /// The owner's buff fields.
   struct State {
     float& speedBuffer;
@@ -41,24 +58,12 @@ class BuffBall {
   /// The player's ball plays the buff sound while a buff lasts; bots are silent.
   virtual bool BuffSound() const { return false; }
 
- protected:
-  ~BuffBall() = default;
+ private:
+  void MakeBufferFlag(const std::string& templ, float duration);
+  engine::Vector3 FlagSpot();
+  engine::Routine CorBufferFlag(engine::Ref<engine::GameObject> flag, float duration);
+  void SpeedEnd(float buffer);
+  void SpringEnd();
+  /// Runs `end` after `duration` seconds unless the owner is gone by then; the delay's id.
+  int DelayEnd(float duration, std::function<void()> end);
 };
-
-namespace BallBuffs {
-
-enum class Kind { SpeedUp, SlowDown, Spring };
-
-/// A buff prop was picked up: the old buff goes, the prop's buff (power, duration) starts.
-void Take(BuffBall& ball, Kind kind, const PropConfigUnit& config);
-/// Speed factor `buffer` (> 0 faster, < 0 slower) for `duration` seconds.
-void AddSpeedBuffer(BuffBall& ball, float buffer, float duration);
-/// Spring `buffer` for `duration` seconds: bump mass and sphere radius grow by it.
-void AddSpringBuffer(BuffBall& ball, float buffer, float duration);
-/// Ends any buff now: flag, speed, spring (sphere back), pending delayed ends.
-void ClearAllBuffer(BuffBall& ball);
-/// `cnt` growth steps of the ball from its last target scale: each makes the flag over it and
-/// the ball's mass grow at once; returns the ball's new target scale.
-engine::Vector3 GrowSteps(BuffBall& ball, int cnt, float& mass);
-
-}  // namespace BallBuffs

@@ -372,7 +372,7 @@ engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
 // [SECTION] Growth, kills, death
 
 void EnemyBall::Bigger(int cnt) {
-  Vector3 target = BallBuffs::GrowSteps(*this, cnt, m_Mass);
+  Vector3 target = GrowSteps(cnt, m_Mass);
   if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
   m_LastTargetBiggerScale = target;
   Ref<GameObject> trail = m_Trail;
@@ -506,19 +506,13 @@ void EnemyBall::OnSpringBufferGet(int playerId, const PropConfigUnit& config) {
 void EnemyBall::TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config) {
   for (auto& r : m_EnemyBallList) {
     if (r && !r->m_Dead && r->m_PlayerId == playerId) {
-      BallBuffs::Take(*r, kind, config);
+      r->OnBuffGet(kind, config);
       return;
     }
   }
 }
 
-void EnemyBall::AddSpeedBuffer(float buffer, float duration) { BallBuffs::AddSpeedBuffer(*this, buffer, duration); }
-
-void EnemyBall::AddSpringBuffer(float buffer, float duration) { BallBuffs::AddSpringBuffer(*this, buffer, duration); }
-
-void EnemyBall::ClearAllBuffer() { BallBuffs::ClearAllBuffer(*this); }
-
-BuffBall::State EnemyBall::BuffState() {
+BallBuffs::State EnemyBall::BuffState() {
   return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
 }
 

@@ -21,7 +21,7 @@ class UICountry;
 class UIKickAssTip;
 class PropConfigUnit;
 
-class EnemyBall : public engine::Component, public BuffBall {
+class EnemyBall : public engine::Component, public BallBuffs {
  public:
   static constexpr float kNoTarget = std::numeric_limits<float>::max();
 
@@ -104,9 +104,7 @@ class EnemyBall : public engine::Component, public BuffBall {
   void OnKillOne(int hisKillCnt);
   void Bigger(int cnt);
   void ResetBall();
-  void AddSpeedBuffer(float buffer, float duration);
-  void AddSpringBuffer(float buffer, float duration);
-  void ClearAllBuffer();
+  // AddSpeedBuffer, AddSpringBuffer, ClearAllBuffer: the buff rules of BallBuffs.
   EnemyBall* GetOneEnemyToFollow();
   bool SetFollowTargetPos(engine::GameObject* follow, float& followTargetTime);
 

@@ -644,7 +644,7 @@ void GameMgr::ResetGame(int getCoinNum) {
 void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (!m_Ball) return;
   if (fromStartBigger) UIKillOneTip::Create(m_Ball.get(), Vector3{0, 1, 0}, 1);
-  Vector3 target = BallBuffs::GrowSteps(*this, cnt, m_Mass);
+  Vector3 target = GrowSteps(cnt, m_Mass);
   if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
   m_LastTargetBiggerScale = target;
   Ref<GameObject> trail = m_Trail;
@@ -764,19 +764,13 @@ void GameMgr::OnSpringBufferGet(int playerId, float, const PropConfigUnit& confi
 
 void GameMgr::TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config) {
   if (playerId == 0) {
-    BallBuffs::Take(*this, kind, config);
+    OnBuffGet(kind, config);
   } else {
     EnemyBall::TakeBuff(playerId, kind, config);
   }
 }
 
-void GameMgr::AddSpeedBuffer(float buffer, float duration) { BallBuffs::AddSpeedBuffer(*this, buffer, duration); }
-
-void GameMgr::AddSpringBuffer(float buffer, float duration) { BallBuffs::AddSpringBuffer(*this, buffer, duration); }
-
-void GameMgr::ClearAllBuffer() { BallBuffs::ClearAllBuffer(*this); }
-
-BuffBall::State GameMgr::BuffState() {
+BallBuffs::State GameMgr::BuffState() {
   return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
 }
 

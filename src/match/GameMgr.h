@@ -22,7 +22,7 @@ class EnemyBall;
 class CharacterConfigUnit;
 class PropConfigUnit;
 
-class GameMgr : public engine::Component, public BuffBall {
+class GameMgr : public engine::Component, public BallBuffs {
  public:
   // [SECTION] Class-wide state
   static GameMgr* instance;
@@ -67,9 +67,7 @@ class GameMgr : public engine::Component, public BuffBall {
 
   // [SECTION] Props and buffs
   void CreatePropFromSky();
-  void AddSpeedBuffer(float buffer, float duration);
-  void AddSpringBuffer(float buffer, float duration);
-  void ClearAllBuffer();
+  // AddSpeedBuffer, AddSpringBuffer, ClearAllBuffer: the buff rules of BallBuffs.
   void OnPropBombExplode(engine::GameObject* bomb, const PropConfigUnit& config);
   void OnSpeedUpBufferGet(int playerId, float buffer, const PropConfigUnit& config);
   void OnSlowDownBufferGet(int playerId, float buffer, const PropConfigUnit& config);
