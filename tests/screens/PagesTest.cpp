@@ -5,7 +5,9 @@
 
 #include "match/MatchFixture.h"
 #include "data/TextSystem.h"
+#include "engine/assets/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -189,6 +191,33 @@ TEST_F(Pages, BotLabelsCarryFlagAndNameOverTheirBall) {
   }
   EXPECT_EQ(labels, static_cast<int>(LiveBots().size()));
   EXPECT_GT(labels, 0);
+}
+
+TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
+  Boot(1);
+  struct Case {
+    const char* templ;
+    std::vector<const char*> widgets;
+  };
+  const Case cases[] = {
+      {"UIPage/UIPMain", {"BlankArea", "Coin/TxtCoin", "Panel/BtnPlay/Label", "Panel/BtnStartBigger/Label",
+                          "Panel/TxtPlayerName", "Panel2/Alive/TxtAlive", "Panel2/KillCounter/TxtKill", "ImgCountdown"}},
+      {"UIPage/UIPGameFinish", {"Panel/ImgRank/TxtRank", "Panel/TxtResult", "Panel/RowRank/Value", "Panel/RowKills/Value",
+                                "Panel/RowCoins/Value", "Panel/BtnContinue/Label", "Panel/BtnDouble/Label"}},
+      {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
+      {"UIPage/UIPTip", {"BtnClose", "Panel/TxtTip", "Panel/TxtHint"}},
+      {"UIPage/UIPLoading", {"TxtLoading"}},
+      {"UIPage/UIPBlankRoot", {}},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    engine::GameObject* page = engine::InstantiateTemplate(c.templ, nullptr);
+    ASSERT_NE(page, nullptr) << c.templ;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.templ;
+    EXPECT_NE(page->GetComponent<engine::Canvas>(), nullptr) << c.templ;
+    for (const char* w : c.widgets) EXPECT_NE(page->transform()->Find(w), nullptr) << c.templ << ": " << w;
+    E().Destroy(page);
+  }
 }
 
 TEST_F(Pages, TextsFollowTheLanguage) {
