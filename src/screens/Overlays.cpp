@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "match/MatchUtil.h"
 #include "screens/SmallPages.h"
 #include "screens/UISystem.h"
@@ -10,12 +14,96 @@
 using engine::Vector3;
 
 namespace {
+
+/// The look of an overlay on the overlay page's canvas: a picture and/or a text placed each
+/// LateUpdate at the overlay's screen point (after its routine moved it this frame).
+class UIOverlayLook : public engine::Component {
+ public:
+  void LateUpdate() override {
+    auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+    if (!rt || !position) return;
+    engine::Canvas* canvas = rt->parent() ? rt->parent()->gameObject()->GetComponent<engine::Canvas>() : nullptr;
+    float scale = canvas ? canvas->scaleFactor() : 1.f;
+    rt->anchoredPosition(position() / scale);
+    float a = alpha ? alpha() : 1.f;
+    if (m_Text) {
+      if (text && m_Text->text() != text()) m_Text->text(text());
+      engine::Color c = m_Text->color();
+      c.a = a;
+      m_Text->color(c);
+    }
+    if (m_Image) {
+      engine::Color c = m_Image->color();
+      c.a = a;
+      m_Image->color(c);
+    }
+  }
+  std::function<engine::Vector2()> position;
+  std::function<float()> alpha;
+  std::function<std::string()> text;
+  engine::Ref<engine::Text> m_Text;
+  engine::Ref<engine::Image> m_Image;
+};
+
+struct LookSpec {
+  const char* sprite = nullptr;  // atlas picture, or null
+  engine::Color tint = engine::Color::White();
+  engine::Vector2 pictureSize{40.f, 40.f};
+  int fontSize = 0;  // 0: no text
+  engine::Color textColor = engine::Color::White();
+};
+
+/// Gives an overlay its look when the overlay page has a canvas (headless runs lay it out too).
+UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& spec) {
+  engine::Transform* parent = go->transform()->parent();
+  if (!parent || !parent->gameObject()->GetComponent<engine::Canvas>()) return nullptr;
+  engine::Engine* e = engine::Engine::current();
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->anchorMin({0.f, 0.f});
+  rt->anchorMax({0.f, 0.f});
+  rt->sizeDelta({160.f, 48.f});
+  auto* look = go->AddComponent<UIOverlayLook>();
+  if (spec.sprite) {
+    engine::GameObject* pic = e->CreateGameObject("Img", go->transform());
+    pic->AddComponent<engine::RectTransform>()->sizeDelta(spec.pictureSize);
+    auto* img = pic->AddComponent<engine::Image>();
+    img->raycastTarget(false);
+    img->sprite(std::string("Atlas/") + spec.sprite);
+    img->color(spec.tint);
+    look->m_Image = img;
+  }
+  if (spec.fontSize > 0) {
+    engine::GameObject* label = e->CreateGameObject("Txt", go->transform());
+    auto* lrt = label->AddComponent<engine::RectTransform>();
+    lrt->anchorMin({0.f, 0.f});
+    lrt->anchorMax({1.f, 1.f});
+    lrt->sizeDelta({0.f, 0.f});
+    auto* text = label->AddComponent<engine::Text>();
+    text->raycastTarget(false);
+    text->m_FontSize = spec.fontSize;
+    text->m_Bold = true;
+    text->m_Alignment = engine::TextAnchor::MiddleCenter;
+    text->m_HorizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    text->color(spec.textColor);
+    auto* outline = label->AddComponent<engine::Outline>();
+    outline->m_EffectColor = engine::Color{0.f, 0.f, 0.f, 0.8f};
+    look->m_Text = text;
+  }
+  return look;
+}
+
 template <class T>
-T* MakeOverlay(const char* name) {
+T* MakeOverlay(const char* name, const LookSpec& spec) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject(name, UIPBlankRoot::RootTransform());
-  return go->AddComponent<T>();
+  T* overlay = go->AddComponent<T>();
+  if constexpr (requires { overlay->m_AnchoredPosition; }) {
+    if (UIOverlayLook* look = AddLook(go, spec)) look->position = [overlay] { return overlay->m_AnchoredPosition; };
+  } else {
+    (void)spec;  // no screen point: nothing to show
+  }
+  return overlay;
 }
 void DestroySelf(engine::Component* c) { engine::Engine::current()->Destroy(c->gameObject()); }
 }  // namespace
@@ -25,8 +113,12 @@ UIKillOneTip* UIKillOneTip::instance = nullptr;
 // [SECTION] Rear-hit tip
 
 UIKickAssTip* UIKickAssTip::ShowKickAssTip(engine::GameObject* root, const Vector3& offset) {
-  auto* tip = MakeOverlay<UIKickAssTip>("UIKickAssTip");
+  LookSpec look;
+  look.fontSize = 34;
+  look.textColor = engine::Color{1.f, 0.55f, 0.1f, 1.f};
+  auto* tip = MakeOverlay<UIKickAssTip>("UIKickAssTip", look);
   if (!tip) return nullptr;
+  if (auto* l = tip->gameObject()->GetComponent<UIOverlayLook>()) l->text = [] { return std::string("!!"); };
   tip->m_Root = root;
   tip->m_Offset = offset;
   tip->m_Deration = 1.f;
@@ -54,8 +146,12 @@ void UIKillOneTip::Create(engine::GameObject* root, const Vector3& offset, int n
     instance->m_Text = "+ " + std::to_string(instance->m_Number);
     return;
   }
-  auto* tip = MakeOverlay<UIKillOneTip>("UIKillOneTip");
+  LookSpec look;
+  look.fontSize = 40;
+  look.textColor = engine::Color{1.f, 0.85f, 0.25f, 1.f};
+  auto* tip = MakeOverlay<UIKillOneTip>("UIKillOneTip", look);
   if (!tip) return;
+  if (auto* l = tip->gameObject()->GetComponent<UIOverlayLook>()) l->text = [tip] { return tip->m_Text; };
   tip->m_Number = number;
   tip->m_Text = "+ " + std::to_string(number);
   tip->m_Root = root;
@@ -85,8 +181,13 @@ engine::Routine UIKillOneTip::CorFollow() {
 // [SECTION] Dead-soul marker
 
 UIDeadSoul* UIDeadSoul::ShowDeadSoulTip(const Vector3& worldPos) {
-  auto* m = MakeOverlay<UIDeadSoul>("UIDeadSoul");
+  LookSpec look;
+  look.sprite = "paiming1";
+  look.tint = engine::Color{0.9f, 0.95f, 1.f, 1.f};
+  look.pictureSize = {36.f, 36.f};
+  auto* m = MakeOverlay<UIDeadSoul>("UIDeadSoul", look);
   if (!m) return nullptr;
+  if (auto* l = m->gameObject()->GetComponent<UIOverlayLook>()) l->alpha = [m] { return m->m_Alpha; };
   m->m_WorldPos = worldPos;
   m->m_StartPos = worldPos;
   return m;
@@ -117,8 +218,16 @@ engine::Routine UIDeadSoul::CorRise() {
 // [SECTION] Knock-out coins
 
 UIGetCoinEffect* UIGetCoinEffect::Create(int coin, const Vector3& worldPos, engine::GameObject* follow) {
-  auto* fx = MakeOverlay<UIGetCoinEffect>("UIGetCoinEffect");
+  LookSpec look;
+  look.sprite = "paiming1";
+  look.pictureSize = {34.f, 34.f};
+  look.fontSize = 26;
+  look.textColor = engine::Color{1.f, 0.9f, 0.4f, 1.f};
+  auto* fx = MakeOverlay<UIGetCoinEffect>("UIGetCoinEffect", look);
   if (!fx) return nullptr;
+  if (auto* l = fx->gameObject()->GetComponent<UIOverlayLook>()) {
+    l->text = [coin] { return "+" + std::to_string(coin); };
+  }
   fx->m_CoinNum = coin;
   fx->m_WorldPos = worldPos;
   fx->m_Follow = follow;
@@ -155,7 +264,7 @@ engine::Routine UIGetCoinEffect::CorFly() {
 // [SECTION] Flying coins
 
 UIFlyCoinEffect* UIFlyCoinEffect::Create(int coin, std::function<void()> onFlyFinish) {
-  auto* fx = MakeOverlay<UIFlyCoinEffect>("UIFlyCoinEffect");
+  auto* fx = MakeOverlay<UIFlyCoinEffect>("UIFlyCoinEffect", LookSpec{});
   if (!fx) {
     if (onFlyFinish) onFlyFinish();
     return nullptr;
