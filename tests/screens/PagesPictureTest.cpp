@@ -1,0 +1,109 @@
+// What a player sees of the pages: the real game booted offscreen, its frames read back after
+// the UI pass and checked by the colours of the buttons (no golden images). Skipped only when no
+// GL context can be made here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlVideoDriver.h"
+#include "engine/ui/RectTransform.h"
+#include "match/MatchFixture.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+/// Reads the frame after every pass has drawn (added after the UI pass, so it runs last).
+class FrameGrabAfterUi : public engine::EngineSystem {
+ public:
+  explicit FrameGrabAfterUi(engine::Renderer& r) : m_Renderer(r) {}
+  void Render() override { m_Pixels = m_Renderer.ReadPixels(0, 0, kW, kH); }
+  Rgb At(engine::Vector2 p) const {
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    if (x < 0 || y < 0 || x >= kW || y >= kH) return {};
+    size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4;
+    if (i + 3 >= m_Pixels.size()) return {};
+    return {m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2]};
+  }
+
+ private:
+  engine::Renderer& m_Renderer;
+  std::vector<uint8_t> m_Pixels;
+};
+
+/// The buttons' green (#2FB24C) within a tolerance.
+bool ButtonGreen(const Rgb& c) {
+  return std::abs(c.r - 0x2F) <= 12 && std::abs(c.g - 0xB2) <= 12 && std::abs(c.b - 0x4C) <= 12;
+}
+
+class PagesPicture : public MatchFixture {
+ protected:
+  bool BootOffscreen() {
+    m_Host = std::make_unique<engine::Host>();
+    m_Host->SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
+    std::string dir = m_Dir.string(), assets = SUMOROLL_ASSET_DIR;
+    std::string size = std::to_string(kW) + "x" + std::to_string(kH);
+    std::vector<std::string> args = {"sumoroll", "--offscreen", "--size", size, "--seed", "7",
+                                     "--data-dir", dir, "--assets", assets};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(m_Host->ParseArguments(static_cast<int>(argv.size()), argv.data(), "sumoroll", ""), -1);
+    {
+      engine::LogCapture quiet;
+      if (!m_Host->Boot() || !E().system<engine::Renderer>() || !E().system<engine::Renderer>()->glReady()) return false;
+    }
+    EXPECT_TRUE(AddGameSystems(E(), true));
+    m_Grab = &E().AddSystem<FrameGrabAfterUi>(*E().system<engine::Renderer>());
+    CreateRoot(E());
+    EXPECT_TRUE(RunUntil([] { return MenuReady(); }, 900)) << "the main page never came up";
+    return MenuReady();
+  }
+  /// Centre of a widget in screen pixels.
+  static engine::Vector2 CentreOf(engine::GameObject* page, const std::string& path) {
+    engine::Transform* t = page->transform()->Find(path);
+    auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+    return rt ? rt->screenRect().center() : engine::Vector2(-1.f);
+  }
+  /// A point inside the button, clear of its label.
+  static engine::Vector2 EdgeOf(engine::GameObject* page, const std::string& path) {
+    engine::Transform* t = page->transform()->Find(path);
+    auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+    if (!rt) return engine::Vector2(-1.f);
+    engine::Rect r = rt->screenRect();
+    return {r.x + 6.f, r.center().y};
+  }
+  FrameGrabAfterUi* m_Grab = nullptr;
+};
+
+TEST_F(PagesPicture, PlayAndContinueButtonsAreDrawnWhereTheyAreClicked) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  Frame();
+  engine::Vector2 play = EdgeOf(main->root(), "Panel/BtnPlay");
+  Rgb seen = m_Grab->At(play);
+  EXPECT_TRUE(ButtonGreen(seen)) << "play button at (" << play.x << ", " << play.y << ") is (" << seen.r << ","
+                                 << seen.g << "," << seen.b << ")";
+  StartMatchAndWaitForGo();
+  Frame();
+  seen = m_Grab->At(play);
+  EXPECT_FALSE(ButtonGreen(seen)) << "the play button is gone during the match";
+
+  GM().m_Ball->transform()->position(Void());
+  UIPGameFinish* result = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (result = UIPGameFinish::Shown()) != nullptr; }, 120));
+  Simulate(0.2f);
+  engine::Vector2 cont = EdgeOf(result->root(), "Panel/BtnContinue");
+  seen = m_Grab->At(cont);
+  EXPECT_TRUE(ButtonGreen(seen)) << "continue button at (" << cont.x << ", " << cont.y << ") is (" << seen.r << ","
+                                 << seen.g << "," << seen.b << ")";
+}
+
+}  // namespace
