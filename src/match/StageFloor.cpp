@@ -8,6 +8,12 @@
 #include "engine/physics/ShapeMeshes.h"
 #include "engine/render/MeshFilter.h"
 
+namespace {
+// How bright the floor's rim and underside are next to its top (the top is the material colour).
+constexpr float kRimShade = 0.72f;
+constexpr float kUndersideShade = 0.5f;
+}  // namespace
+
 void StageFloor::Awake() {
   engine::MeshData data;
   if (shape == "ring") {
@@ -29,11 +35,16 @@ void StageFloor::Awake() {
   auto* collider = GetComponent<engine::MeshCollider>();
   if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();
   collider->mesh(data);
-  auto mesh = std::make_shared<engine::Mesh>();
-  mesh->positions = data.vertices;
-  mesh->indices = data.indices;
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
+  // The picture uses the same triangles, with hard normals where the top meets the rim so the
+  // slab keeps a flat top and crisp edges. The rim and the underside are shaded darker than the
+  // top (vertex colours times the material), so the stage reads as a solid block in the sky.
+  auto mesh = engine::Mesh::FromTriangles(data.vertices, data.indices);
+  mesh->colors.resize(mesh->positions.size());
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.f;
+    float k = up > 0.7f ? 1.f : (up < -0.7f ? kUndersideShade : kRimShade);
+    mesh->colors[i] = engine::Color{k, k, k, 1.f};
+  }
   auto* filter = GetComponent<engine::MeshFilter>();
   if (!filter) filter = gameObject()->AddComponent<engine::MeshFilter>();
   filter->SetMesh(mesh);

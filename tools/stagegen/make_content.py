@@ -38,15 +38,17 @@ MATERIALS = {
     "crate": "#B07A42", "barrel": "#7A4A2A", "cone": "#F07828", "haybale": "#E4C25A", "watermelon": "#3E9A3A",
     "gold": "#F2C230", "bomb": "#2A2A30", "fuse": "#F0E0A0", "speed": "#3CC8F0", "slow": "#8A5AE0",
     "spring": "#5AE07A", "pole": "#DDDDDD", "cup": "#F5C842", "shadow": "#00000066",
-    "trail": "#FFFFFFAA", "star": "#FFE45A", "smoke": "#DDDDDDAA", "fire": "#FF7A28", "key": "#FFFFFF88",
+    "trail": "#FFFFFFAA", "star": "#FFE45A", "smoke": "#DDDDDDAA", "fire": "#FF7A28", "key": "#FF4A3AAA",
     "explosion": "#FFB040", "cat_white": "#F4F4F4", "cat_orange": "#F09A3E", "cat_gray": "#8E9398",
     "cat_tuxedo": "#26262A", "cat_siamese": "#E8D8C0", "cat_calico": "#E8A050", "cat_tabby": "#C8843E",
     "cat_black": "#1C1C20", "cat_ninja": "#30304A", "cat_sumo": "#F0C8A0", "cat_astronaut": "#E0E6F0",
     "cat_pirate": "#8A3A2A", "cat_robot": "#A8B4C0", "cat_king": "#8A2AA8", "eye": "#202020", "nose": "#F08CA0",
     "belt": "#C03030", "helmet": "#8AD0F0", "crown": "#F2C230", "hat": "#2A2A2A", "antenna": "#E04040",
+    "cloud": "#FFFFFF", "balloon_red": "#F0505A", "balloon_yellow": "#FFC83C", "balloon_blue": "#4A90F0",
+    "basket": "#8A5A32", "rim_band": "#FFFFFF", "sign_white": "#FFFFFF", "spark": "#FFD24A", "confetti": "#FFFFFF",
 }
-TRANSPARENT = {"shadow", "trail", "smoke", "key"}
-ADDITIVE = {"star", "fire", "explosion"}
+TRANSPARENT = {"shadow", "trail", "smoke", "key", "confetti"}
+ADDITIVE = {"star", "fire", "explosion", "spark"}
 
 
 def materials():
@@ -105,22 +107,104 @@ def on_floor(pieces, x, z, margin=0.8):
     return any(on_piece(p, x, z, margin) for p in pieces)
 
 
-def piece_node(i, p, material):
+# How far a bridge reaches into the round floor it joins, past the point where its corners
+# leave that floor; the rest of it, under the round floor, is never seen and only z-fights.
+BRIDGE_OVERLAP = 0.6
+# A bridge lies this much above the round floors, like a plank laid over their edges: where
+# both overlap only the bridge is drawn (no flicker between two floors at one height) and a
+# ball on it sits 1.5 cm higher. The edge bands lie between the two.
+BRIDGE_LIFT = 0.015
+BAND_LIFT = 0.005
+# Width of the light band painted along every edge a ball can fall from.
+BAND = 0.35
+# Box pieces at least this wide are floors of their own (the stage's material, edge bands);
+# narrower ones are bridges.
+PLATFORM_WIDTH = 4.0
+
+
+def inside_round(p, x, z):
+    d = math.hypot(x - p["x"], z - p["z"])
+    if d > p["r"]:
+        return False
+    return not (p["kind"] == "ring" and d < p["inner"])
+
+
+def trim_bridge(p, pieces):
+    """The bridge's ends pulled back to BRIDGE_OVERLAP inside the round floors they start in,
+    so only the part over the gap and a short overlap are built. The floor under a ball is the
+    same either way: the round floor holds the rest."""
+    (ax, az), (bx, bz) = p["a"], p["b"]
+    length = math.hypot(bx - ax, bz - az)
+    ux, uz = (bx - ax) / length, (bz - az) / length
+    sx, sz = -uz * p["w"] / 2, ux * p["w"] / 2
+    rounds = [q for q in pieces if q["kind"] != "box"]
+
+    def covered(t):
+        cx, cz = ax + ux * t, az + uz * t
+        return any(inside_round(q, cx + sx, cz + sz) and inside_round(q, cx - sx, cz - sz)
+                   and inside_round(q, cx, cz) for q in rounds)
+
+    step = 0.02
+    t0 = 0.0
+    while t0 < length and covered(t0):
+        t0 += step
+    t1 = length
+    while t1 > 0 and covered(t1):
+        t1 -= step
+    t0 = max(0.0, t0 - BRIDGE_OVERLAP)
+    t1 = min(length, t1 + BRIDGE_OVERLAP)
+    if t1 - t0 < 0.5:  # nothing left over a gap: keep it whole
+        return p
+    return dict(p, a=(ax + ux * t0, az + uz * t0), b=(ax + ux * t1, az + uz * t1))
+
+
+def lighten(hex_colour, k):
+    c = [int(hex_colour[i:i + 2], 16) / 255.0 for i in (1, 3, 5)]
+    return [round(v + (1.0 - v) * k, 3) for v in c] + [1]
+
+
+def band(name, inner, outer, colour, segments):
+    return {"name": name, "position": [0, BAND_LIFT, 0],
+            "components": [mesh("ring", innerRadius=round(inner, 4), radius=round(outer, 4), segments=segments),
+                           mr("rim_band", color=colour)]}
+
+
+def piece_node(i, p, material, pieces):
     if p["kind"] == "box":
+        p = trim_bridge(p, pieces)
         (ax, az), (bx, bz) = p["a"], p["b"]
         length = math.hypot(bx - ax, bz - az)
         yaw = math.degrees(math.atan2(bx - ax, bz - az))
-        comps = [{"type": "StageFloor", "shape": "box", "size": [p["w"], 0.5, length]}, mr("bridge")]
-        return {"name": f"Bridge{i}", "tag": "Stage", "layer": LAYER_STAGE,
-                "position": r3([(ax + bx) / 2, 0, (az + bz) / 2]), "rotation": r3([0, yaw, 0]), "components": comps}
+        w = p["w"]
+        platform = w >= PLATFORM_WIDTH  # a square or long floor of its own, not a bridge
+        comps = [{"type": "StageFloor", "shape": "box", "size": r3([w, 0.5, length])},
+                 mr(material if platform else "bridge")]
+        node = {"name": f"{'Floor' if platform else 'Bridge'}{i}", "tag": "Stage", "layer": LAYER_STAGE,
+                "position": r3([(ax + bx) / 2, 0 if platform else BRIDGE_LIFT, (az + bz) / 2]), "rotation": r3([0, yaw, 0]),
+                "components": comps}
+        if platform:
+            colour = lighten(MATERIALS[material], 0.45)
+            strips = [("EdgeLeft", -(w - BAND) / 2, 0, BAND, length), ("EdgeRight", (w - BAND) / 2, 0, BAND, length),
+                      ("EdgeBack", 0, -(length - BAND) / 2, w, BAND), ("EdgeFront", 0, (length - BAND) / 2, w, BAND)]
+            node["children"] = [{"name": n, "position": r3([x, BAND_LIFT, z]),
+                                 "components": [mesh("box", size=r3([sx, 0.002, sz])), mr("rim_band", color=colour)]}
+                                for n, x, z, sx, sz in strips]
+        return node
     comp = {"type": "StageFloor", "shape": p["kind"], "radius": p["r"], "thickness": 0.5, "segments": 64}
+    colour = lighten(MATERIALS[material], 0.45)
+    bands = [band("EdgeBand", p["r"] - BAND, p["r"], colour, 64)]
     if p["kind"] == "ring":
         comp["innerRadius"] = p["inner"]
+        bands.append(band("InnerBand", p["inner"], p["inner"] + BAND, colour, 48))
     if p["kind"] == "holes":
         comp["holes"] = [r3(h) for h in p["holes"]]
         comp["segments"] = 96
+        for k, (hx, hz, hr) in enumerate(p["holes"]):
+            b = band(f"HoleBand{k}", hr, hr + BAND, colour, 32)
+            b["position"] = r3([hx, BAND_LIFT, hz])
+            bands.append(b)
     return {"name": f"Floor{i}", "tag": "Stage", "layer": LAYER_STAGE, "position": r3([p["x"], 0, p["z"]]),
-            "components": [comp, mr(material)]}
+            "components": [comp, mr(material)], "children": bands}
 
 
 def points_on_circle(pieces, n, radius, cx=0.0, cz=0.0, phase=0.0):
@@ -243,6 +327,50 @@ def spawn_points(pieces, layout):
     return pts
 
 
+# Sun strength: with the ambient light, a floor facing the sun shows about its own colour
+# instead of washing out to white.
+LIGHT_INTENSITY = 0.72
+
+
+def backdrop(sid):
+    """The sky around the floating stage. Six moving things first, in a fixed order (their
+    motion draws on the match's random numbers, so they stay the same from stage to stage):
+    hot-air balloons far out that rise and sink, and small cloud wisps that bob. Then puffy
+    clouds below and around the stage: clusters of lit white spheres that never move, so the
+    renderer merges them into one draw call."""
+    movers = []
+    for i in range(6):
+        a = i * 1.3 + 0.4
+        if i % 2 == 0:
+            colour = ("balloon_red", "balloon_yellow", "balloon_blue")[(i // 2 + sid) % 3]
+            movers.append({"name": f"Balloon{i // 2}",
+                           "position": r3([42 * math.sin(a), -20 - 4 * (i % 3), 42 * math.cos(a)]),
+                           "components": [mesh("sphere", radius=1.6, segments=16), mr(colour),
+                                          {"type": "BackgroundObject"}],
+                           "children": [{"name": "Basket", "position": [0, -2.1, 0],
+                                         "components": [mesh("box", size=[0.8, 0.6, 0.8]), mr("basket")]}]})
+        else:
+            movers.append({"name": f"Wisp{i // 2}",
+                           "position": r3([16 * math.sin(a), -5 - i % 3, 16 * math.cos(a)]), "scale": [2.4, 0.7, 1.6],
+                           "components": [mesh("sphere", radius=0.5, segments=16), mr("cloud"),
+                                          {"type": "FloatEffect", "m_YOffsetFloat": True, "m_MinPosition": [0, -0.8, 0],
+                                           "m_MaxPosition": [0, 0.8, 0], "m_MinTime": 2.0, "m_MaxTime": 4.0}]})
+    clusters = []
+    for i in range(7):
+        a = i * 2 * math.pi / 7 + sid * 0.7
+        dist = 19 + 3 * ((i * 5 + sid) % 3)
+        cx, cz = dist * math.sin(a), dist * math.cos(a)
+        cy = -7 - 2 * ((i + sid) % 3)
+        puffs = []
+        for k, (ox, oy, oz, s) in enumerate(((0, 0, 0, 3.2), (-2.2, -0.4, 0.5, 2.4), (2.3, -0.5, -0.3, 2.2),
+                                             (0.8, 0.9, 0.4, 2.0), (-1.0, 0.6, -0.8, 1.8))):
+            puffs.append({"name": f"Puff{k}", "position": r3([ox, oy, oz]), "scale": r3([s, s * 0.72, s]),
+                          "components": [mesh("sphere", radius=0.5, segments=16), mr("cloud", isStatic=True)]})
+        clusters.append({"name": f"Cloud{i}", "position": r3([cx, cy, cz]), "rotation": r3([0, (i * 47 + sid * 13) % 360, 0]),
+                         "children": puffs})
+    return {"name": "Backdrop", "children": movers + clusters}
+
+
 def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
     spawns = spawn_points(pieces, layout)
     places = spread(pieces, prop_places, sid, margin=1.2, min_gap=1.4)
@@ -258,27 +386,19 @@ def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
     # The player starts at spawn 0; it faces world forward (the design places it unrotated).
     place_nodes = [{"name": f"Place{i}", "position": r3([x, 0, z])} for i, (x, z) in enumerate(places)]
     floor = {"name": "Stage", "tag": "Stage", "layer": LAYER_STAGE,
-             "children": [piece_node(i, p, material) for i, p in enumerate(pieces)]}
-    backdrop = {"name": "Backdrop", "position": [0, -6, 0], "children": [
-        {"name": f"Cloud{i}", "position": r3([18 * math.sin(i * 1.3), -2 - i % 3, 18 * math.cos(i * 1.3)]),
-         "scale": [3, 0.6, 2],
-         "components": [mesh("sphere", radius=0.5), mr("floor_snow" if sid % 2 else "smoke"),
-                        {"type": "BackgroundObject"}] if i % 2 == 0 else
-         [mesh("sphere", radius=0.5), mr("smoke"),
-          {"type": "FloatEffect", "m_YOffsetFloat": True, "m_MinPosition": [0, -0.8, 0], "m_MaxPosition": [0, 0.8, 0],
-           "m_MinTime": 2.0, "m_MaxTime": 4.0}]}
-        for i in range(6)]}
+             "children": [piece_node(i, p, material, pieces) for i, p in enumerate(pieces)]}
+    objects_backdrop = backdrop(sid)
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13.23, -7.21], "rotation": [61.4, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 200,
-                         "clearFlags": "solidColor", "backgroundColor": "#9FD8F0"}]},
+                         "clearFlags": "skybox"}]},
         {"name": "Directional Light", "rotation": [50, -30, 0],
-         "components": [{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]},
+         "components": [{"type": "Light", "color": "#FFF4E0", "intensity": LIGHT_INTENSITY}]},
         floor,
         {"name": "StageMinScale", "scale": [min_scale, 1, min_scale]},
         {"name": "PlayerPos", "children": spawn_nodes},
         {"name": "PropPos", "children": place_nodes},
-        backdrop,
+        objects_backdrop,
     ]
     write(f"Scenes/stage_{sid:02d}.json", {"about": f"Stage {sid}: {title}", "objects": objects})
     return len(spawns), len(places)
@@ -394,11 +514,11 @@ def templates():
         {"type": "ScaleEffect", "m_MinScaleFrom": [0.9, 1, 0.9], "m_MaxScaleFrom": [0.9, 1, 0.9],
          "m_MinScaleTo": [1.2, 1, 1.2], "m_MaxScaleTo": [1.2, 1, 1.2], "m_MinTime": 0.4, "m_MaxTime": 0.4}]})
     write("Templates/Particle/HappyFinish.json", {"name": "HappyFinish", "components": [
-        particles("star", "#FFE45A", bursts=[[0, 80]], startSpeed=[4, 9], startLifetime=[1.0, 2.0], gravityModifier=0.6,
-                  duration=3.0)]})
+        particles("confetti", "#FF5A9A", startColor2="#4AB4FF", bursts=[[0, 80]], startSpeed=[4, 9],
+                  startLifetime=[1.0, 2.0], gravityModifier=0.6, duration=3.0)]})
 
     # Props: dynamic bodies on the prop layer.
-    def prop(name, shape, size, material, mass, kids=()):
+    def prop(name, shape, size, material, mass, kids=(), look=None):
         if shape == "box":
             col = {"type": "BoxCollider", "size": size}
             m = mesh("box", size=size)
@@ -411,7 +531,7 @@ def templates():
             col = {"type": "SphereCollider", "radius": size[0]}
             m = mesh("sphere", radius=size[0])
             y = size[0]
-        body = {"name": "Model", "position": [0, 0, 0], "components": [m, mr(material)], "children": list(kids)}
+        body = {"name": "Model", "position": [0, 0, 0], "components": [look or m, mr(material)], "children": list(kids)}
         write(f"Templates/Props/{name}.json", {
             "name": name, "layer": LAYER_PROP,
             "components": [dict(col, center=[0, y, 0]),
@@ -421,17 +541,51 @@ def templates():
 
     prop("prop_crate", "box", [0.8, 0.8, 0.8], "crate", 1.5)
     prop("prop_barrel", "cylinder", [0.35, 0.9], "barrel", 1.8)
-    prop("prop_cone", "cylinder", [0.25, 0.6], "cone", 0.6)
+    # A traffic cone looks like one (it still collides as the capsule of its size), on a square foot.
+    prop("prop_cone", "cylinder", [0.25, 0.6], "cone", 0.6,
+         [{"name": "Foot", "position": [0, -0.28, 0], "components": [mesh("box", size=[0.5, 0.04, 0.5]), mr("cone")]},
+          {"name": "Stripe", "position": [0, 0.0, 0],
+           "components": [mesh("cylinder", radius=0.135, height=0.1), mr("sign_white")]}],
+         look=mesh("cone", radius=0.25, height=0.6))
     prop("prop_haybale", "box", [1.0, 0.6, 0.7], "haybale", 1.2)
     prop("prop_watermelon", "sphere", [0.35], "watermelon", 1.0)
     prop("prop_golden_pot", "cylinder", [0.3, 0.5], "gold", 2.0)
     prop("prop_bomb", "sphere", [0.35], "bomb", 1.0,
-         [{"name": "Fuse", "position": [0, 0.38, 0], "components": [mesh("cylinder", radius=0.04, height=0.15), mr("fuse")]}])
-    flag_kids = lambda mat: [  # noqa: E731
-        {"name": "Pole", "position": [0, 0.35, 0], "components": [mesh("cylinder", radius=0.03, height=0.7), mr("pole")]},
-        {"name": "Cloth", "position": [0.18, 0.55, 0], "components": [mesh("box", size=[0.34, 0.22, 0.03]), mr(mat)]}]
-    prop("prop_speed_up", "box", [0.6, 0.15, 0.6], "speed", 0.8, flag_kids("speed"))
-    prop("prop_slow_down", "box", [0.6, 0.15, 0.6], "slow", 0.8, flag_kids("slow"))
+         [{"name": "Fuse", "position": [0, 0.38, 0], "components": [mesh("cylinder", radius=0.04, height=0.15), mr("fuse")]},
+          {"name": "Spark", "position": [0, 0.47, 0], "components": [mesh("sphere", radius=0.07, segments=12), mr("spark")]}])
+    # The flags differ in shape as well as colour, for players who do not tell the colours
+    # apart: speed-up flies a pointed pennant with a forward arrow on its pad, slow-down a round
+    # sign with a white bar, spring a coil on its pole.
+    def flag_kids(kind):
+        pole = {"name": "Pole", "position": [0, 0.35, 0],
+                "components": [mesh("cylinder", radius=0.03, height=0.7), mr("pole")]}
+        if kind == "speed":
+            return [pole,
+                    {"name": "Cloth", "position": [0.2, 0.55, 0], "rotation": [0, 0, -90], "scale": [1, 1, 0.18],
+                     "components": [mesh("cone", radius=0.13, height=0.36), mr("speed")]}]
+        if kind == "slow":
+            return [pole,
+                    {"name": "Cloth", "position": [0.17, 0.56, 0], "rotation": [90, 0, 0],
+                     "components": [mesh("cylinder", radius=0.16, height=0.04), mr("slow")]},
+                    {"name": "Bar", "position": [0.17, 0.56, -0.025],
+                     "components": [mesh("box", size=[0.2, 0.05, 0.02]), mr("sign_white")]}]
+        return [pole,
+                {"name": "Cloth", "position": [0, 0.66, 0],
+                 "components": [mesh("torus", radius=0.1, tube=0.035), mr("spring")]},
+                {"name": "Cloth2", "position": [0, 0.56, 0],
+                 "components": [mesh("torus", radius=0.1, tube=0.035), mr("spring")]}]
+
+    def pad_marks(kind):
+        if kind == "speed":  # an arrow pointing forward (+z)
+            return [{"name": "ArrowHead", "position": [0, 0.08, 0.08], "rotation": [90, 0, 0], "scale": [1, 1, 0.2],
+                     "components": [mesh("cone", radius=0.2, height=0.22), mr("sign_white")]},
+                    {"name": "ArrowStem", "position": [0, 0.08, -0.12],
+                     "components": [mesh("box", size=[0.13, 0.03, 0.2]), mr("sign_white")]}]
+        return [{"name": "Dot", "position": [0, 0.08, 0],
+                 "components": [mesh("cylinder", radius=0.2, height=0.01), mr("sign_white")]}]
+
+    prop("prop_speed_up", "box", [0.6, 0.15, 0.6], "speed", 0.8, pad_marks("speed") + flag_kids("speed"))
+    prop("prop_slow_down", "box", [0.6, 0.15, 0.6], "slow", 0.8, pad_marks("slow") + flag_kids("slow"))
     prop("prop_spring", "cylinder", [0.3, 0.3], "spring", 0.8,
          [{"name": "Coil", "position": [0, 0.2, 0], "components": [mesh("torus", radius=0.25, tube=0.05), mr("spring")]}])
     for name, mat in (("acceleration_flag", "speed"), ("decelerate_flag", "slow"), ("spring_flag", "spring")):
