@@ -1,6 +1,7 @@
 #include "screens/SmallPages.h"
 
 #include "app/KXAds.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "app/KXGame.h"
 #include "match/GameConfig.h"
@@ -62,6 +63,23 @@ void UIPRate::OnClickLike() {
 void UIPRate::OnClickUnlike() {
   match::ProfileRateUnlike();
   HideWithAnimation();
+}
+
+void UIPRate::OnCreate() {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
+  using namespace pagewidgets;
+  BindClick(r, "Panel/BtnLike", [this] { OnClickLike(); }, m_Subs);
+  BindClick(r, "Panel/BtnUnlike", [this] { OnClickUnlike(); }, m_Subs);
+  BindClick(r, "Panel/BtnClose", [this] { OnClickClose(); }, m_Subs);
+  SetTextKey(r, "Panel/TxtTitle", "UIPRate.title");
+  SetTextKey(r, "Panel/BtnLike/Label", "UIPRate.like");
+  SetTextKey(r, "Panel/BtnUnlike/Label", "UIPRate.unlike");
+}
+
+void UIPRate::DoUpdate(float) {
+  engine::Input* in = engine::Input::Current();
+  if (isVisible() && in && in->GetKeyDown(engine::Key::Escape)) OnClickClose();
 }
 
 void UIPRate::OnHide() {

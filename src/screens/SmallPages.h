@@ -40,7 +40,13 @@ class UIPRate : public UIPageCore {
   void OnClickLike();
   void OnClickUnlike();
   void OnClickClose() { HideWithAnimation(); }
+  void OnCreate() override;
   void OnHide() override;
+  /// Escape closes the prompt, like its close button.
+  void DoUpdate(float dt) override;
+
+ private:
+  std::vector<engine::Subscription> m_Subs;
 };
 
 /// The loading page of the scene transit: shows a percentage.

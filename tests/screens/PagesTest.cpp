@@ -207,6 +207,7 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
       {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
       {"UIPage/UIPTip", {"BtnClose", "Panel/TxtTip", "Panel/TxtHint"}},
       {"UIPage/UIPLoading", {"TxtLoading"}},
+      {"UIPage/UIPRate", {"Panel/TxtTitle", "Panel/BtnLike/Label", "Panel/BtnUnlike/Label", "Panel/BtnClose"}},
       {"UIPage/UIPBlankRoot", {}},
   };
   for (const Case& c : cases) {
@@ -218,6 +219,24 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
     for (const char* w : c.widgets) EXPECT_NE(page->transform()->Find(w), nullptr) << c.templ << ": " << w;
     E().Destroy(page);
   }
+}
+
+TEST_F(Pages, RatePromptAndTipCloseFromTheirButtons) {
+  Boot(1);
+  engine::UiDriver ui(E());
+  UIPRate* rate = UIPRate::CreateAndShowWithAnimation();
+  Frame();
+  EXPECT_EQ(TextAt(rate->root(), "Panel/BtnLike/Label"), GameConfig::GetString("UIPRate.like"));
+  // The prompt covers the main page: its play button can not be pressed through it.
+  EXPECT_FALSE(ui.Click("UIPMain/Panel/BtnPlay"));
+  EXPECT_TRUE(Main()->m_PanelShown);
+  ASSERT_TRUE(ui.Click("UIPRate/Panel/BtnClose"));
+  EXPECT_EQ(UISystem::instance().GetUIPage<UIPRate>(), nullptr);
+
+  UIPTip::CreateAndShow();
+  Frame();
+  ui.ClickAt(Centre());
+  EXPECT_FALSE(UIPTip::Exists()) << "a tap anywhere closes the tip";
 }
 
 TEST_F(Pages, TextsFollowTheLanguage) {
