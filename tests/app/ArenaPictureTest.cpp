@@ -24,6 +24,7 @@
 #include "engine/render/SdlVideoDriver.h"
 #include "match/LayerIdx.h"
 #include "match/RenderTextureCtrl.h"
+#include "match/StageFloor.h"
 
 using engine::Color;
 using engine::Vector2;
@@ -107,8 +108,8 @@ class ArenaPicture : public MatchFixture {
     m_Host->SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
     std::string seedText = std::to_string(seed), dir = m_Dir.string(), assets = SUMOROLL_ASSET_DIR;
     std::string size = std::to_string(kW) + "x" + std::to_string(kH);
-    std::vector<std::string> args = {"sumoroll", "--offscreen", "--size", size, "--seed", seedText,
-                                     "--data-dir", dir, "--assets", assets};
+    std::vector<std::string> args = {"sumoroll", "--offscreen", "--size", size,       "--seed",
+                                     seedText,   "--data-dir",  dir,      "--assets", assets};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     EXPECT_EQ(m_Host->ParseArguments(static_cast<int>(argv.size()), argv.data(), "sumoroll", ""), -1);
@@ -136,6 +137,10 @@ class ArenaPicture : public MatchFixture {
   Vector3 Screen(const Vector3& world) { return Cam().WorldToScreenPoint(world); }
   static bool OnScreen(const Vector3& s, float margin = 8.f) {
     return s.z > 0.f && s.x >= margin && s.y >= margin && s.x < kW - margin && s.y < kH - margin;
+  }
+  /// Well inside the picture, away from the corners and the top where the pages put counters.
+  static bool InArenaView(const Vector3& s) {
+    return s.z > 0.f && s.x > kW * 0.15f && s.x < kW * 0.85f && s.y > kH * 0.1f && s.y < kH * 0.7f;
   }
 
   /// The player's body: where the model's round body is, and the tinted blob on screen around it.
@@ -167,7 +172,8 @@ class ArenaPicture : public MatchFixture {
       engine::Bounds b = r->bounds();
       if (b.max().y < -2.f) continue;  // the clouds far below
       Vector3 mn = b.min(), mx = b.max();
-      if (p.x > mn.x - clearance && p.x < mx.x + clearance && p.z > mn.z - clearance && p.z < mx.z + clearance) return false;
+      if (p.x > mn.x - clearance && p.x < mx.x + clearance && p.z > mn.z - clearance && p.z < mx.z + clearance)
+        return false;
     }
     return true;
   }
@@ -176,12 +182,12 @@ class ArenaPicture : public MatchFixture {
   std::string m_WhyNot;
 };
 
-#define BOOT_OR_SKIP(stage)                                                                   \
-  do {                                                                                        \
-    if (!BootOffscreen(stage)) {                                                              \
+#define BOOT_OR_SKIP(stage)                                                                          \
+  do {                                                                                               \
+    if (!BootOffscreen(stage)) {                                                                     \
       if (!m_WhyNot.empty()) GTEST_SKIP() << "no GL context for the offscreen driver: " << m_WhyNot; \
-      FAIL() << "the game did not come up offscreen";                                         \
-    }                                                                                         \
+      FAIL() << "the game did not come up offscreen";                                                \
+    }                                                                                                \
   } while (0)
 
 // The match camera's projection is what is drawn: the player's ball appears where
@@ -210,7 +216,8 @@ TEST_F(ArenaPicture, PlayerBallIsDrawnWhereItProjectsAndFollowsTheWorldAxes) {
       Vector3 in = Screen(foot + dir * 0.4f + Vector3{0, 0.01f, 0}), out = Screen(foot + dir * 0.75f);
       Rgb shade = At(in), floor = At(out);
       if (Magenta(shade) || Magenta(floor)) continue;
-      Rgb want{static_cast<int>(std::lround(floor.r * (1.f - alpha))), static_cast<int>(std::lround(floor.g * (1.f - alpha))),
+      Rgb want{static_cast<int>(std::lround(floor.r * (1.f - alpha))),
+               static_cast<int>(std::lround(floor.g * (1.f - alpha))),
                static_cast<int>(std::lround(floor.b * (1.f - alpha)))};
       EXPECT_TRUE(Near(shade, want, 8)) << "at " << deg << " degrees: floor " << Str(floor) << ", shadow " << Str(shade)
                                         << ", blended " << Str(want);
@@ -328,7 +335,11 @@ TEST_F(ArenaPicture, StageShrinkUncoversTheSkyNearTheEdge) {
   ASSERT_TRUE(GM().m_Stage);
   engine::Transform* stage = GM().m_Stage->transform();
   Vector3 centre = stage->position();
-  float radius = 9.f * stage->localScale().x;  // stage 1: one round floor of radius 9
+  // Stage 1 is one round floor.
+  auto floors = GM().m_Stage->GetComponentsInChildren<StageFloor>();
+  ASSERT_EQ(floors.size(), 1u);
+  ASSERT_EQ(floors[0]->shape, "disc");
+  float radius = floors[0]->radius * stage->localScale().x;
   float smallest = GM().m_StageMinScale.x / stage->localScale().x;
   ASSERT_LT(smallest, 0.8f);
 
@@ -339,7 +350,7 @@ TEST_F(ArenaPicture, StageShrinkUncoversTheSkyNearTheEdge) {
     float a = static_cast<float>(deg) * engine::math::kDeg2Rad;
     Vector3 dir{std::sin(a), 0.f, std::cos(a)};
     Vector3 e = centre + dir * (radius * 0.9f), m = centre + dir * (radius * smallest * 0.6f);
-    if (OnScreen(Screen(e), 20.f) && OnScreen(Screen(m), 20.f) && NothingOver(e, 1.5f) && NothingOver(m, 1.5f)) {
+    if (InArenaView(Screen(e)) && InArenaView(Screen(m)) && NothingOver(e, 1.5f) && NothingOver(m, 1.5f)) {
       edge = e;
       middle = m;
     }
