@@ -44,18 +44,18 @@ void UIPMain::BindWidgets() {
   using namespace pagewidgets;
   m_Panel = Find(r, "Panel");
   m_Panel2 = Find(r, "Panel2");
-  m_KillCounter = Find(r, "Panel2/KillCounter");
-  m_BtnStartBigger = Find(r, "Panel/BtnStartBigger");
+  m_KillCounter = Find(r, "Panel2/ImgKill");
+  m_BtnStartBigger = Find(r, "Panel/ImgAdBigger");
   if (m_ImgGameCount) {
     m_CountdownImage = m_ImgGameCount->GetComponent<engine::Image>();
     if (m_CountdownImage) m_CountdownImage->enabled(false);
   }
-  m_TxtCoin = Get<engine::Text>(r, "Coin/TxtCoin");
-  m_TxtAlive = Get<engine::Text>(r, "Panel2/Alive/TxtAlive");
-  m_TxtKill = Get<engine::Text>(r, "Panel2/KillCounter/TxtKill");
+  m_TxtCoin = Get<engine::Text>(r, "Panel/ImgCoin/Text");
+  m_TxtAlive = Get<engine::Text>(r, "Panel2/ImgAlive/Txt");
+  m_TxtKill = Get<engine::Text>(r, "Panel2/ImgKill/Txt");
   m_TxtPlayerName = Get<engine::Text>(r, "Panel/TxtPlayerName");
   BindClick(r, "Panel/BtnPlay", [this] { PlayGame(); }, m_Subs);
-  BindClick(r, "Panel/BtnStartBigger", [this] { OnClickStartBigger(); }, m_Subs);
+  BindClick(r, "Panel/ImgAdBigger", [this] { OnClickStartBigger(); }, m_Subs);
   if (engine::GameObject* blank = Find(r, "BlankArea"); blank && engine::EventSystem::current()) {
     auto* relay = blank->AddComponent<UIPointerRelay>();
     relay->onDown = [this] {
@@ -89,7 +89,7 @@ void UIPMain::SyncWidgets() {
   SetText(m_TxtPlayerName.get(), m_PlayerNameText);
   if (m_PanelShown) {
     SetTextKey(r, "Panel/BtnPlay/Label", "UIPMain.tap_to_start");
-    if (m_BtnStartBigger && m_BtnStartBigger->activeSelf()) SetTextKey(r, "Panel/BtnStartBigger/Label", "UIPMain.start_bigger");
+    if (m_BtnStartBigger && m_BtnStartBigger->activeSelf()) SetTextKey(r, "Panel/ImgAdBigger/Label", "UIPMain.start_bigger");
   }
 }
 

@@ -66,7 +66,7 @@ TEST_F(Pages, PlayButtonStartsTheMatchAndTheCountersTakeOver) {
   EXPECT_TRUE(Widget(r, "Panel")->activeInHierarchy());
   EXPECT_FALSE(Widget(r, "Panel2")->activeSelf());
   EXPECT_EQ(TextAt(r, "Panel/BtnPlay/Label"), GameConfig::GetString("UIPMain.tap_to_start"));
-  EXPECT_EQ(TextAt(r, "Coin/TxtCoin"), std::to_string(PlayerMgr::instance().pCoin()));
+  EXPECT_EQ(TextAt(r, "Panel/ImgCoin/Text"), std::to_string(PlayerMgr::instance().pCoin()));
 
   engine::UiDriver ui(E());
   ASSERT_TRUE(ui.Click("UIPMain/Panel/BtnPlay"));
@@ -79,8 +79,8 @@ TEST_F(Pages, PlayButtonStartsTheMatchAndTheCountersTakeOver) {
   Frame();
   EXPECT_FALSE(Widget(r, "Panel")->activeSelf());
   EXPECT_TRUE(Widget(r, "Panel2")->activeInHierarchy());
-  EXPECT_TRUE(Widget(r, "Panel2/KillCounter")->activeSelf());
-  EXPECT_EQ(TextAt(r, "Panel2/Alive/TxtAlive"), std::to_string(main->m_AliveShown));
+  EXPECT_TRUE(Widget(r, "Panel2/ImgKill")->activeSelf());
+  EXPECT_EQ(TextAt(r, "Panel2/ImgAlive/Txt"), std::to_string(main->m_AliveShown));
   EXPECT_GT(main->m_AliveShown, 1);
   auto* countdown = Widget(r, "ImgCountdown")->GetComponent<engine::Image>();
   EXPECT_TRUE(countdown->enabled());
@@ -200,8 +200,8 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
     std::vector<const char*> widgets;
   };
   const Case cases[] = {
-      {"UIPage/UIPMain", {"BlankArea", "Coin/TxtCoin", "Panel/BtnPlay/Label", "Panel/BtnStartBigger/Label",
-                          "Panel/TxtPlayerName", "Panel2/Alive/TxtAlive", "Panel2/KillCounter/TxtKill", "ImgCountdown"}},
+      {"UIPage/UIPMain", {"BlankArea", "Panel/ImgCoin/Text", "Panel/BtnPlay/Label", "Panel/ImgAdBigger/Label",
+                          "Panel/TxtPlayerName", "Panel2/ImgAlive/Txt", "Panel2/ImgKill/Txt", "ImgCountdown"}},
       {"UIPage/UIPGameFinish", {"Panel/ImgRank/TxtRank", "Panel/TxtResult", "Panel/RowRank/Value", "Panel/RowKills/Value",
                                 "Panel/RowCoins/Value", "Panel/BtnContinue/Label", "Panel/BtnDouble/Label"}},
       {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
