@@ -600,7 +600,7 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
       }
       while (i < n && format[i] == ' ') ++i;
     }
-    std::string spec;
+    std::string itemFormat;
     if (i < n && format[i] == ':') {
       ++i;
       for (;;) {
@@ -608,7 +608,7 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
         const char fc = format[i];
         if (fc == '}') {
           if (i + 1 < n && format[i + 1] == '}') {
-            spec.push_back('}');
+            itemFormat.push_back('}');
             i += 2;
             continue;
           }
@@ -616,13 +616,13 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
         }
         if (fc == '{') {
           if (i + 1 < n && format[i + 1] == '{') {
-            spec.push_back('{');
+            itemFormat.push_back('{');
             i += 2;
             continue;
           }
           return bad("Unexpected '{' in a format");
         }
-        spec.push_back(fc);
+        itemFormat.push_back(fc);
         ++i;
       }
     }
@@ -636,9 +636,9 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
       return std::nullopt;
     }
     std::string itemError;
-    std::optional<std::string> text = TryFormatValue(args[index], spec, &itemError);
+    std::optional<std::string> text = TryFormatValue(args[index], itemFormat, &itemError);
     if (!text) {
-      Fail(error, itemError + " (item {" + std::to_string(index) + ":" + spec + "} in \"" + std::string(format) + "\")");
+      Fail(error, itemError + " (item {" + std::to_string(index) + ":" + itemFormat + "} in \"" + std::string(format) + "\")");
       return std::nullopt;
     }
     const size_t len = Utf16Length(*text);
