@@ -109,12 +109,12 @@ void UIPGameFinish::StartCountUp(int addCoin) {
 
 void UIPGameFinish::OnCreate() {
   engine::GameObject* r = root();
-  if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
+  if (!r || !r->transform()->Find("GroupBtns")) return;  // a page without its template: state only
   using namespace pagewidgets;
-  m_BtnContinue = Find(r, "Panel/BtnContinue");
-  m_BtnDouble = Find(r, "Panel/BtnDouble");
-  BindClick(r, "Panel/BtnContinue", [this] { OnClickContinue(); }, m_Subs);
-  BindClick(r, "Panel/BtnDouble", [this] { OnClickDoubleReward(); }, m_Subs);
+  m_BtnContinue = Find(r, "GroupBtns/BtnContinue");
+  m_BtnDouble = Find(r, "GroupBtns/BtnDoubleReward");
+  BindClick(r, "GroupBtns/BtnContinue", [this] { OnClickContinue(); }, m_Subs);
+  BindClick(r, "GroupBtns/BtnDoubleReward", [this] { OnClickDoubleReward(); }, m_Subs);
 }
 
 void UIPGameFinish::OnShow() { SyncWidgets(); }
@@ -125,18 +125,17 @@ void UIPGameFinish::SyncWidgets() {
   if (!r || !m_BtnContinue) return;
   SetActive(m_BtnContinue.get(), m_ContinueShown);
   SetActive(m_BtnDouble.get(), m_DoubleShown);
-  auto* rank = Get<engine::Image>(r, "Panel/ImgRank");
-  if (rank && !m_RankSprite.empty() && rank->sprite() != "Atlas/" + m_RankSprite) SetAtlasSprite(rank, m_RankSprite);
-  SetText(Get<engine::Text>(r, "Panel/ImgRank/TxtRank"), std::to_string(m_Rank));
-  SetText(Get<engine::Text>(r, "Panel/TxtResult"), m_ResultLine);
-  SetTextKey(r, "Panel/RowRank/Label", "UIPResult.rank");
-  SetTextKey(r, "Panel/RowKills/Label", "UIPResult.kills");
-  SetTextKey(r, "Panel/RowCoins/Label", "UIPResult.coins");
-  SetText(Get<engine::Text>(r, "Panel/RowRank/Value"), std::to_string(m_Rank));
-  SetText(Get<engine::Text>(r, "Panel/RowKills/Value"), std::to_string(m_Kill));
-  SetText(Get<engine::Text>(r, "Panel/RowCoins/Value"), "+" + std::to_string(m_CoinText));
-  SetTextKey(r, "Panel/BtnContinue/Label", "UIPResult.continue");
-  SetTextKey(r, "Panel/BtnDouble/Label", "UIPResult.double_reward");
+  auto* badge = Get<engine::Image>(r, "TxtRank/Image");
+  if (badge && !m_RankSprite.empty() && badge->sprite() != "Atlas/" + m_RankSprite) SetAtlasSprite(badge, m_RankSprite);
+  SetText(Get<engine::Text>(r, "TxtKillBy"), m_ResultLine);
+  SetTextKey(r, "LblRank", "UIPResult.rank");
+  SetTextKey(r, "LblKill", "UIPResult.kills");
+  SetTextKey(r, "LblCoin", "UIPResult.coins");
+  SetText(Get<engine::Text>(r, "TxtRank"), std::to_string(m_Rank));
+  SetText(Get<engine::Text>(r, "TxtKill"), std::to_string(m_Kill));
+  SetText(Get<engine::Text>(r, "TxtCoin"), "+" + std::to_string(m_CoinText));
+  SetTextKey(r, "GroupBtns/BtnContinue/Text", "UIPResult.continue");
+  SetTextKey(r, "GroupBtns/BtnDoubleReward/Text", "UIPResult.double_reward");
 }
 
 void UIPGameFinish::DoUpdate(float dt) {

@@ -100,7 +100,7 @@ TEST_F(PagesPicture, PlayAndContinueButtonsAreDrawnWhereTheyAreClicked) {
   UIPGameFinish* result = nullptr;
   ASSERT_TRUE(RunUntil([&] { return (result = UIPGameFinish::Shown()) != nullptr; }, 120));
   Simulate(0.2f);
-  engine::Vector2 cont = EdgeOf(result->root(), "Panel/BtnContinue");
+  engine::Vector2 cont = EdgeOf(result->root(), "GroupBtns/BtnContinue");
   seen = m_Grab->At(cont);
   EXPECT_TRUE(ButtonGreen(seen)) << "continue button at (" << cont.x << ", " << cont.y << ") is (" << seen.r << ","
                                  << seen.g << "," << seen.b << ")";

@@ -121,21 +121,20 @@ TEST_F(Pages, ResultPageShowsTheMatchAndContinueLeadsBackToTheMenu) {
   ASSERT_NE(result, nullptr);
   Frame();
   engine::GameObject* r = result->root();
-  ASSERT_NE(Widget(r, "Panel/BtnContinue"), nullptr);
-  EXPECT_EQ(TextAt(r, "Panel/RowRank/Value"), std::to_string(result->m_Rank));
-  EXPECT_EQ(TextAt(r, "Panel/ImgRank/TxtRank"), std::to_string(result->m_Rank));
-  EXPECT_EQ(TextAt(r, "Panel/RowKills/Value"), std::to_string(result->m_Kill));
-  EXPECT_EQ(TextAt(r, "Panel/RowCoins/Value"), "+70");
-  EXPECT_EQ(TextAt(r, "Panel/TxtResult"), result->m_ResultLine);
-  EXPECT_EQ(Widget(r, "Panel/ImgRank")->GetComponent<engine::Image>()->sprite(), "Atlas/" + result->m_RankSprite);
-  EXPECT_FALSE(Widget(r, "Panel/BtnDouble")->activeSelf());  // no rewarded video without an ad network
+  ASSERT_NE(Widget(r, "GroupBtns/BtnContinue"), nullptr);
+  EXPECT_EQ(TextAt(r, "TxtRank"), std::to_string(result->m_Rank));
+  EXPECT_EQ(TextAt(r, "TxtKill"), std::to_string(result->m_Kill));
+  EXPECT_EQ(TextAt(r, "TxtCoin"), "+70");
+  EXPECT_EQ(TextAt(r, "TxtKillBy"), result->m_ResultLine);
+  EXPECT_EQ(Widget(r, "TxtRank/Image")->GetComponent<engine::Image>()->sprite(), "Atlas/" + result->m_RankSprite);
+  EXPECT_FALSE(Widget(r, "GroupBtns/BtnDoubleReward")->activeSelf());  // no rewarded video without an ad network
   // The result page covers the steering area.
   TouchDown(Centre());
   EXPECT_FALSE(GameMgr::PRESS_BLANK_UI);
   TouchUp(Centre());
 
   engine::UiDriver ui(E());
-  ASSERT_TRUE(ui.Click("UIPGameFinish/Panel/BtnContinue"));
+  ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
   EXPECT_EQ(UIPGameFinish::Shown(), nullptr);
   ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600));
   EXPECT_EQ(TextAt(Main()->root(), "Panel/BtnPlay/Label"), GameConfig::GetString("UIPMain.tap_to_start"));
@@ -202,8 +201,8 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
   const Case cases[] = {
       {"UIPage/UIPMain", {"BlankArea", "Panel/ImgCoin/Text", "Panel/BtnPlay/Label", "Panel/ImgAdBigger/Label",
                           "Panel/TxtPlayerName", "Panel2/ImgAlive/Txt", "Panel2/ImgKill/Txt", "ImgCountdown"}},
-      {"UIPage/UIPGameFinish", {"Panel/ImgRank/TxtRank", "Panel/TxtResult", "Panel/RowRank/Value", "Panel/RowKills/Value",
-                                "Panel/RowCoins/Value", "Panel/BtnContinue/Label", "Panel/BtnDouble/Label"}},
+      {"UIPage/UIPGameFinish", {"TxtRank/Image", "TxtKillBy", "TxtRank", "TxtKill", "TxtCoin/CoinPos",
+                                "GroupBtns/BtnContinue/Text", "GroupBtns/BtnDoubleReward/Text"}},
       {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
       {"UIPage/UIPTip", {"BtnClose", "Panel/TxtTip", "Panel/TxtHint"}},
       {"UIPage/UIPLoading", {"TxtLoading"}},
