@@ -54,7 +54,7 @@ struct LookSpec {
 };
 
 /// Gives an overlay its look when the overlay page has a canvas (headless runs lay it out too).
-UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& spec) {
+UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& style) {
   engine::Transform* parent = go->transform()->parent();
   if (!parent || !parent->gameObject()->GetComponent<engine::Canvas>()) return nullptr;
   engine::Engine* e = engine::Engine::current();
@@ -63,16 +63,16 @@ UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& spec) {
   rt->anchorMax({0.f, 0.f});
   rt->sizeDelta({160.f, 48.f});
   auto* look = go->AddComponent<UIOverlayLook>();
-  if (spec.sprite) {
+  if (style.sprite) {
     engine::GameObject* pic = e->CreateGameObject("Img", go->transform());
-    pic->AddComponent<engine::RectTransform>()->sizeDelta(spec.pictureSize);
+    pic->AddComponent<engine::RectTransform>()->sizeDelta(style.pictureSize);
     auto* img = pic->AddComponent<engine::Image>();
     img->raycastTarget(false);
-    img->sprite(std::string("Atlas/") + spec.sprite);
-    img->color(spec.tint);
+    img->sprite(std::string("Atlas/") + style.sprite);
+    img->color(style.tint);
     look->m_Image = img;
   }
-  if (spec.fontSize > 0) {
+  if (style.fontSize > 0) {
     engine::GameObject* label = e->CreateGameObject("Txt", go->transform());
     auto* lrt = label->AddComponent<engine::RectTransform>();
     lrt->anchorMin({0.f, 0.f});
@@ -80,11 +80,11 @@ UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& spec) {
     lrt->sizeDelta({0.f, 0.f});
     auto* text = label->AddComponent<engine::Text>();
     text->raycastTarget(false);
-    text->m_FontSize = spec.fontSize;
+    text->m_FontSize = style.fontSize;
     text->m_Bold = true;
     text->m_Alignment = engine::TextAnchor::MiddleCenter;
     text->m_HorizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    text->color(spec.textColor);
+    text->color(style.textColor);
     auto* outline = label->AddComponent<engine::Outline>();
     outline->m_EffectColor = engine::Color{0.f, 0.f, 0.f, 0.8f};
     look->m_Text = text;
@@ -93,15 +93,15 @@ UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& spec) {
 }
 
 template <class T>
-T* MakeOverlay(const char* name, const LookSpec& spec) {
+T* MakeOverlay(const char* name, const LookSpec& style) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject(name, UIPBlankRoot::RootTransform());
   T* overlay = go->AddComponent<T>();
   if constexpr (requires { overlay->m_AnchoredPosition; }) {
-    if (UIOverlayLook* look = AddLook(go, spec)) look->position = [overlay] { return overlay->m_AnchoredPosition; };
+    if (UIOverlayLook* look = AddLook(go, style)) look->position = [overlay] { return overlay->m_AnchoredPosition; };
   } else {
-    (void)spec;  // no screen point: nothing to show
+    (void)style;  // no screen point: nothing to show
   }
   return overlay;
 }
