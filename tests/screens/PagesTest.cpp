@@ -113,6 +113,30 @@ TEST_F(Pages, SteeringAreaFollowsTheFingerUnlessInputIsBlocked) {
   EXPECT_FALSE(GameMgr::PRESS_BLANK_UI);
 }
 
+TEST_F(Pages, ArrowKeysSteerLikeAFingerDrag) {
+  Boot(1);
+  StartMatchAndWaitForGo();
+  struct Case {
+    engine::Key key;
+    engine::Vector3 heading;  // screen right is world +x, screen up is world +z
+  };
+  const Case cases[] = {{engine::Key::Right, {1, 0, 0}}, {engine::Key::Up, {0, 0, 1}}, {engine::Key::A, {-1, 0, 0}}};
+  for (const auto& c : cases) {
+    In().FeedKey(c.key, true);
+    Frame();
+    EXPECT_TRUE(GameMgr::PRESS_BLANK_UI) << "the keys press the steering area like a finger";
+    Frame();
+    Frame();
+    engine::Vector3 f = GM().m_Ball->transform()->forward();
+    EXPECT_NEAR(f.x, c.heading.x, 0.05f);
+    EXPECT_NEAR(f.z, c.heading.z, 0.05f);
+    In().FeedKey(c.key, false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(GameMgr::PRESS_BLANK_UI);
+  }
+}
+
 TEST_F(Pages, ResultPageShowsTheMatchAndContinueLeadsBackToTheMenu) {
   Boot(1);
   StartMatchAndWaitForGo();

@@ -112,9 +112,39 @@ void Input::ReleaseAll() {
   m_MouseFed = {};
   m_KeysFed = {};
   m_StickX = m_StickY = 0.f;
+  m_StickFingerDown = false;
+}
+
+void Input::DriveStickFinger() {
+  auto fed = [&](Key k) { return m_KeysFed[Index(k)]; };
+  float x = m_StickX, y = m_StickY;
+  if (fed(Key::Left) || fed(Key::A)) x -= 1.f;
+  if (fed(Key::Right) || fed(Key::D)) x += 1.f;
+  if (fed(Key::Down) || fed(Key::S)) y -= 1.f;
+  if (fed(Key::Up) || fed(Key::W)) y += 1.f;
+  Vector2 dir(std::clamp(x, -1.f, 1.f), std::clamp(y, -1.f, 1.f));
+  bool deflected = dir != Vector2(0.f);
+  bool otherTouch = std::any_of(m_Fingers.begin(), m_Fingers.end(),
+                                [](const Finger& f) { return f.id != kStickFinger && f.down; });
+  Vector2 centre(static_cast<float>(m_ScreenW) * 0.5f, static_cast<float>(m_ScreenH) * 0.5f);
+  if (deflected && !otherTouch) {
+    if (!m_StickFingerDown) {
+      // Down at the centre first: the drag is measured from where the finger went down.
+      FeedTouch(kStickFinger, TouchPhase::Began, centre);
+      m_StickFingerDown = true;
+    } else {
+      float reach = kStickReach * static_cast<float>(std::min(m_ScreenW, m_ScreenH));
+      FeedTouch(kStickFinger, TouchPhase::Moved, centre + dir * reach);
+    }
+  } else if (m_StickFingerDown) {
+    Finger* f = FindFinger(kStickFinger);
+    FeedTouch(kStickFinger, TouchPhase::Ended, f ? f->pos : centre);
+    m_StickFingerDown = false;
+  }
 }
 
 void Input::BeginFrame() {
+  DriveStickFinger();
   m_PrevMouse = m_Mouse;
   m_Mouse = m_MouseFed;
   m_MousePos = m_MousePosFed;

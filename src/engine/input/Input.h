@@ -4,7 +4,10 @@
 // any time; the state the game sees changes only at the start of a frame (BeginFrame), so every
 // component reads the same input during one frame. Positions are screen pixels with the origin at
 // the bottom-left, x to the right and y up. A held left mouse button is one touch (finger id
-// kMouseFinger) unless a real touch is down.
+// kMouseFinger) unless a real touch is down. Arrow keys, WASD and a stick also steer like a
+// finger: while they are deflected and nothing else touches, a virtual finger (kStickFinger)
+// goes down at the screen's centre and moves off it in the deflected direction, so the game has
+// one steering path for every device.
 #pragma once
 
 #include <array>
@@ -31,6 +34,10 @@ enum class Key { None, Left, Right, Up, Down, A, D, W, S, Space, Enter, Escape, 
 class Input : public EngineSystem {
  public:
   static constexpr int kMouseFinger = -1;
+  static constexpr int kStickFinger = -2;
+  /// How far the virtual finger moves from the centre at full deflection, as a share of the
+  /// screen's shorter side.
+  static constexpr float kStickReach = 0.15f;
 
   // [Reading] valid for the current frame.
   int touchCount() const { return static_cast<int>(m_Touches.size()); }
@@ -75,6 +82,8 @@ class Input : public EngineSystem {
     bool ended;      // went up since the last frame
   };
   Finger* FindFinger(int id);
+  /// Moves the virtual finger from the fed keys and stick (before the frame's touches are made).
+  void DriveStickFinger();
 
   std::vector<Finger> m_Fingers;   // fed state
   std::vector<Touch> m_Touches;    // frame state
@@ -82,6 +91,7 @@ class Input : public EngineSystem {
   Vector2 m_MousePosFed{0.f}, m_MousePos{0.f};
   std::array<bool, static_cast<size_t>(Key::Count)> m_KeysFed{}, m_Keys{}, m_PrevKeys{};
   float m_StickX = 0.f, m_StickY = 0.f;
+  bool m_StickFingerDown = false;
   int m_ScreenW = 1280, m_ScreenH = 720;
 };
 
