@@ -92,7 +92,8 @@ class Engine {
     auto it = m_SystemByType.find(std::type_index(typeid(T)));
     return it == m_SystemByType.end() ? nullptr : static_cast<T*>(it->second);
   }
-  /// Registers a system owned elsewhere (it must outlive the engine or be removed first).
+  /// Registers a system owned elsewhere, for system<T>() lookups only: it gets no frame calls
+  /// (add it with AddSystem for those). It must outlive the engine.
   template <class T>
   void RegisterExternalSystem(T* system) {
     m_SystemByType[std::type_index(typeid(T))] = system;
