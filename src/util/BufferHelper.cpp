@@ -23,6 +23,13 @@ bool BufferHelper::Copy(std::span<const uint8_t> src, std::span<uint8_t> dest) {
   return true;
 }
 
+size_t BufferHelper::CopyPrefix(std::span<const uint8_t> src, std::span<uint8_t> dest, bool clear) {
+  if (clear) std::fill(dest.begin(), dest.end(), uint8_t{0});
+  const size_t n = std::min(src.size(), dest.size());
+  if (n > 0) std::memmove(dest.data(), src.data(), n);
+  return n;
+}
+
 bool BufferHelper::Copy(const std::vector<uint8_t>* src, std::vector<uint8_t>* dest) {
   if (!src || !dest) return false;
   return Copy(std::span<const uint8_t>(*src), std::span<uint8_t>(*dest));

@@ -24,6 +24,9 @@ class BufferHelper {
   static bool Copy(std::span<const uint8_t> src, std::span<uint8_t> dest);
   /// As above; false when either buffer is null.
   static bool Copy(const std::vector<uint8_t>* src, std::vector<uint8_t>* dest);
+  /// Zeroes `dest` first when `clear`, then copies as many bytes of `src` as fit from the start;
+  /// returns how many were copied. The text helpers write strings into fixed fields with it.
+  static size_t CopyPrefix(std::span<const uint8_t> src, std::span<uint8_t> dest, bool clear);
 
   /// Copies `length` bytes from src[srcIndex] to dest[destIndex]. Checks in this order, logging
   /// the first failure and returning false: "srcIndex is overflow" (srcIndex outside the source,

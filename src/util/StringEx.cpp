@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "util/BufferHelper.h"
 #include "util/Utf16.h"
 
 using util::FromUtf16;
@@ -16,12 +17,6 @@ namespace {
 
 constexpr const char* kTag = "StringEx";
 
-size_t CopyInto(std::span<const uint8_t> bytes, std::span<uint8_t> buffer, bool clear) {
-  if (clear) std::fill(buffer.begin(), buffer.end(), uint8_t{0});
-  const size_t n = std::min(bytes.size(), buffer.size());
-  std::copy_n(bytes.begin(), n, buffer.begin());
-  return n;
-}
 
 std::string CutAtNul(std::string text) {
   const size_t nul = text.find('\0');
@@ -39,11 +34,11 @@ int HexDigit(char c) {
 }  // namespace
 
 size_t StringEx::ToUTF8Byte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
-  return CopyInto(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), buffer, clear);
+  return BufferHelper::CopyPrefix(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), buffer, clear);
 }
 
 size_t StringEx::ToUnicodeByte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
-  return CopyInto(ToUtf16LEBytes(text), buffer, clear);
+  return BufferHelper::CopyPrefix(ToUtf16LEBytes(text), buffer, clear);
 }
 
 std::string StringEx::FromUTF8Byte(std::span<const uint8_t> bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "util/BufferHelper.h"
 #include "util/Utf16.h"
 
 using util::FromUtf16;
@@ -16,12 +17,6 @@ namespace {
 
 constexpr const char* kTag = "StringHelper";
 
-size_t CopyInto(std::span<const uint8_t> bytes, std::span<uint8_t> buffer, bool clear) {
-  if (clear) std::fill(buffer.begin(), buffer.end(), uint8_t{0});
-  const size_t n = std::min(bytes.size(), buffer.size());
-  std::copy_n(bytes.begin(), n, buffer.begin());
-  return n;
-}
 
 std::span<const uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -47,13 +42,13 @@ std::vector<uint8_t> StringHelper::ToUTF8Byte(std::string_view text) {
 }
 
 size_t StringHelper::ToUTF8Byte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
-  return CopyInto(BytesOf(text), buffer, clear);
+  return BufferHelper::CopyPrefix(BytesOf(text), buffer, clear);
 }
 
 size_t StringHelper::ToUTF8ByteWithEnd(std::string_view text, std::span<uint8_t> buffer, bool clear) {
   if (buffer.empty()) return 0;
   if (clear) std::fill(buffer.begin(), buffer.end(), uint8_t{0});
-  const size_t n = CopyInto(BytesOf(text), buffer.first(buffer.size() - 1), false);
+  const size_t n = BufferHelper::CopyPrefix(BytesOf(text), buffer.first(buffer.size() - 1), false);
   if (!clear) buffer[n] = 0;
   return n;
 }
@@ -74,7 +69,7 @@ std::vector<uint8_t> StringHelper::ToASCIIByte(std::string_view text) {
 }
 
 size_t StringHelper::ToASCIIByte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
-  return CopyInto(ToASCIIByte(text), buffer, clear);
+  return BufferHelper::CopyPrefix(ToASCIIByte(text), buffer, clear);
 }
 
 std::string StringHelper::FromASCIIByte(std::span<const uint8_t> bytes) {
