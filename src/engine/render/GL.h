@@ -3,3 +3,15 @@
 #pragma once
 
 #include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine {
+
+/// Compiles and links one shader program from whole vertex and fragment sources (version header
+/// included). On failure logs under `tag` which stage failed with the driver's message, e.g.
+/// "UI vertex shader does not compile: ...", and returns 0; nothing is left allocated.
+/// `what` names the program in those lines ("Scene", "UI").
+GLuint BuildShaderProgram(const std::string& vertex, const std::string& fragment, const char* tag, const char* what);
+
+}  // namespace engine

@@ -106,22 +106,6 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 48);
 
-GLuint Compile(GLenum kind, const std::string& src, std::string& log) {
-  GLuint s = glCreateShader(kind);
-  const char* text = src.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log = buf;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 /// Six planes (a, b, c, d) of a view-projection's frustum, pointing inwards.
 struct Frustum {
@@ -290,34 +274,8 @@ struct Renderer::Impl {
 bool Renderer::Impl::Init(bool es) {
   gles = es;
   std::string header = es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n" : "#version 330 core\n";
-  std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, log);
-  if (!vs) {
-    Debug::LogError(kTag, "Vertex shader does not compile: " + log);
-    return false;
-  }
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, log);
-  if (!fs) {
-    glDeleteShader(vs);
-    Debug::LogError(kTag, "Fragment shader does not compile: " + log);
-    return false;
-  }
-  program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-    Debug::LogError(kTag, std::string("Shader program does not link: ") + buf);
-    glDeleteProgram(program);
-    program = 0;
-    return false;
-  }
+  program = BuildShaderProgram(header + kVertexBody, header + kFragmentBody, kTag, "Scene");
+  if (!program) return false;
   auto loc = [&](const char* n) { return glGetUniformLocation(program, n); };
   u = {loc("uModel"),   loc("uViewProj"),   loc("uNormalMat"), loc("uColor"),    loc("uTex"),
        loc("uUseTex"),  loc("uLit"),        loc("uMode"),      loc("uLightDir"), loc("uLightColor"),

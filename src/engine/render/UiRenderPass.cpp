@@ -48,22 +48,6 @@ struct Vertex {
   float x, y, u, v, r, g, b, a;
 };
 
-GLuint CompileShader(GLenum kind, const std::string& text) {
-  GLuint s = glCreateShader(kind);
-  const char* src = text.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    Debug::LogError(kTag, std::string("UI shader does not compile: ") + buf);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -78,25 +62,8 @@ struct UiRenderPass::Gl {
 
   bool Init(bool gles) {
     std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, header + kVertex);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header + kFragment) : 0;
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      failed = true;
-      return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      Debug::LogError(kTag, "UI shader program does not link");
-      glDeleteProgram(program);
-      program = 0;
+    program = BuildShaderProgram(header + kVertex, header + kFragment, kTag, "UI");
+    if (!program) {
       failed = true;
       return false;
     }
