@@ -1,6 +1,8 @@
 #include "app/GameBoot.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/AutoPlayer.h"
@@ -35,6 +37,18 @@ void AddGameOptions(engine::Host& host) {
   cl.Add({"matches", "N", "stop after N matches; print a summary line per match and a total"});
   cl.Add({"stage", "ID", "start from stage ID (an id of the stage table)"});
   cl.Add({"event-log", "FILE", "write every match event as one JSON object per line"});
+  cl.Add({"difficulty", "D", "bot difficulty 0..1 for this whole run; the stored value is not changed by it"});
+}
+
+bool ParseDifficulty(const std::string& text, float& out) {
+  // Plain decimals only: no sign, no leading blanks, no "inf" or "nan".
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  float v = std::strtof(begin, &end);
+  if (text.empty() || end != begin + text.size() || !(v >= 0.f && v <= 1.f)) return false;
+  out = v;
+  return true;
 }
 
 void RegisterGameComponents() {
@@ -100,6 +114,13 @@ int RunGame(engine::Host& host) {
     return 2;
   }
 
+  float difficulty = 0.f;
+  auto difficultyText = cl.Value("difficulty");
+  if (difficultyText && !ParseDifficulty(*difficultyText, difficulty)) {
+    std::fprintf(stderr, "sumoroll: option '--difficulty' needs a number from 0 to 1, got '%s'\n", difficultyText->c_str());
+    return 2;
+  }
+
   auto observer = std::make_unique<MatchObserver>();
   if (auto path = cl.Value("event-log")) {
     if (!observer->OpenLog(*path)) return 1;
@@ -112,6 +133,7 @@ int RunGame(engine::Host& host) {
 
   // The first scene: the root, which starts every service as it is created.
   CreateRoot(e);
+  if (difficultyText) PlayerMgr::OverrideDifficulty(difficulty);
   if (stage > 0) {
     if (StageConfigMgr::GetConfigUnit(static_cast<int>(stage))) {
       PlayerMgr::instance().pStageId(static_cast<int>(stage));
@@ -129,5 +151,6 @@ int RunGame(engine::Host& host) {
   host.afterFrame = nullptr;
   if (matches > 0) std::printf("%s\n", MatchObserver::TotalLine(observer->summaries()).c_str());
   observer->Uninstall();
+  PlayerMgr::ClearDifficultyOverride();
   return code;
 }

@@ -8,9 +8,11 @@
 //   --matches N         stop after N matches; print one summary line per match and a total
 //   --stage ID          start from stage ID
 //   --event-log FILE    one JSON object per line for every match event (MatchObserver.h)
+//   --difficulty D      bots play at difficulty D (0..1) for the whole run; the stored value is kept
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -18,8 +20,10 @@ class Host;
 }
 class MainObj;
 
-/// Declares --autoplay, --matches, --stage and --event-log.
+/// Declares --autoplay, --matches, --stage, --event-log and --difficulty.
 void AddGameOptions(engine::Host& host);
+/// A difficulty written as a number in [0, 1]; false (out untouched) for anything else.
+bool ParseDifficulty(const std::string& text, float& out);
 /// Registers every component type of the engine and the game (harmless to call twice).
 void RegisterGameComponents();
 /// Adds physics, tweens and audio (silent or a device) when missing, and registers the

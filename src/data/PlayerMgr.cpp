@@ -17,6 +17,8 @@
 #include "engine/core/Log.h"
 
 float PlayerMgr::s_Difficulty = 0.f;
+bool PlayerMgr::s_HasDifficultyOverride = false;
+float PlayerMgr::s_DifficultyOverride = 0.f;
 
 namespace {
 constexpr const char* kTag = "PlayerMgr";
@@ -70,6 +72,8 @@ PlayerMgr& PlayerMgr::instance() {
       engine::ResetRegistry::Register("PlayerMgr", [] {
         s_Instance.reset();
         s_Difficulty = 0.f;
+        s_HasDifficultyOverride = false;
+        s_DifficultyOverride = 0.f;
         ProfileLinks::Reset();
       });
     }
@@ -214,6 +218,16 @@ void PlayerMgr::pStageId(int v) {
 void PlayerMgr::difficulty(float v) {
   s_Difficulty = v;
   LSC::SaveDifficulty(v);
+}
+
+void PlayerMgr::OverrideDifficulty(float v) {
+  s_HasDifficultyOverride = true;
+  s_DifficultyOverride = v;
+}
+
+void PlayerMgr::ClearDifficultyOverride() {
+  s_HasDifficultyOverride = false;
+  s_DifficultyOverride = 0.f;
 }
 
 // [SECTION] Operations

@@ -79,8 +79,13 @@ class PlayerMgr {
   void pVibrateSwitch(bool v) { SetClientSetting(EClintSwitchSettings::VIBRATE, v); }
 
   /// Bot difficulty 0..1 (class-wide); the setter stores and saves.
-  static float difficulty() { return s_Difficulty; }
+  static float difficulty() { return s_HasDifficultyOverride ? s_DifficultyOverride : s_Difficulty; }
   static void difficulty(float v);
+  /// Pins the difficulty for this run (balance simulation): difficulty() reads `v` whatever the
+  /// stored value and whatever the match sets; the stored value still changes as in play, so a
+  /// later run without the pin goes on from it. ClearDifficultyOverride() lifts the pin.
+  static void OverrideDifficulty(float v);
+  static void ClearDifficultyOverride();
 
   // [Operations]
   /// 0 does nothing; a spend larger than the balance does nothing. Otherwise the balance changes
@@ -143,4 +148,6 @@ class PlayerMgr {
   void SaveWatchVideoMap();
 
   static float s_Difficulty;
+  static bool s_HasDifficultyOverride;
+  static float s_DifficultyOverride;
 };

@@ -98,6 +98,19 @@ TEST_F(Profile, DifficultyNeedsTwoWins) {
   EXPECT_EQ((Init(), PlayerMgr::difficulty()), 0.f);
 }
 
+TEST_F(Profile, DifficultyPinnedForTheRunKeepsTheStoredValueMoving) {
+  store().SetFloat("DIFFICULTY", 0.8f);
+  store().SetInt("WIN_COUNT", 1);  // a new player: the stored value would be forced to 0
+  Init();
+  PlayerMgr::OverrideDifficulty(0.5f);
+  EXPECT_EQ(PlayerMgr::difficulty(), 0.5f);
+  PlayerMgr::difficulty(0.2f);  // what the match sets after a loss
+  EXPECT_EQ(PlayerMgr::difficulty(), 0.5f);
+  EXPECT_EQ(store().GetFloat("DIFFICULTY"), 0.2f);
+  PlayerMgr::ClearDifficultyOverride();
+  EXPECT_EQ(PlayerMgr::difficulty(), 0.2f);
+}
+
 TEST_F(Profile, CoinsNeverGoNegative) {
   PlayerMgr& p = Init();
   p.AddCoin(99);
