@@ -110,6 +110,12 @@ void PlayerMgr::InitPlayerData() {
   m_AdmobShowCount = LS().GetInt(LSC::ADMOB_SHOW_COUNT);
   m_UnityAdsShowCount = LS().GetInt(LSC::UNITYADS_SHOW_COUNT);
   m_FacebookAdShowCount = LS().GetInt(LSC::FACEBOOKAD_SHOW_COUNT);
+  // A negative balance can only come from an edited or damaged file: it would block every
+  // purchase for good, so it starts at 0 (memory only, like the stage below).
+  if (m_Coin < 0) {
+    engine::Debug::LogWarning("PlayerMgr", "Stored coin balance " + std::to_string(m_Coin) + " is negative; using 0");
+    m_Coin = 0;
+  }
   // 4. Installs from before the total was kept count their balance as earned (memory only).
   if (m_CoinAcc == 0 && m_Coin > 0) m_CoinAcc = static_cast<uint32_t>(m_Coin);
   // 5. A stage the table does not know starts over at 1 (memory only).
@@ -146,7 +152,12 @@ void PlayerMgr::InitPlayerData() {
   }
 }
 
-void PlayerMgr::AddEnterCount() { pEnterGameCount(m_EnterGameCount + 1); }
+void PlayerMgr::AddEnterCount() { pEnterGameCount(CountUp(m_EnterGameCount)); }
+
+int PlayerMgr::CountUp(int count, int by) {
+  const int64_t next = static_cast<int64_t>(count) + by;
+  return static_cast<int>(std::clamp<int64_t>(next, INT_MIN, INT_MAX));
+}
 
 // [SECTION] Properties
 
@@ -264,7 +275,8 @@ void PlayerMgr::AddCharacter(int id) {
 }
 
 void PlayerMgr::AddCharacterWatchVideoCount(int id, int count) {
-  m_CharacterWathVideoCount[id] += count;
+  int& watched = m_CharacterWathVideoCount[id];
+  watched = CountUp(watched, count);
   SaveWatchVideoMap();
 }
 

@@ -110,6 +110,9 @@ class PlayerMgr {
   void SetLangSetting(int v);
 
   // [Stored list formats]
+  /// `count` + `by`, held at the int range's ends instead of wrapping (stored counters are
+  /// 32-bit and a file may already hold the largest value).
+  static int CountUp(int count, int by = 1);
   static std::string FormatCharacterList(const std::vector<int>& ids);
   static std::string FormatWatchVideoMap(const std::map<int, int>& counts);
   /// Parses the owned-character list: trimmed integer pieces, in order (no record checks).

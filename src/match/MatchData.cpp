@@ -49,21 +49,21 @@ int ProfileCharacterId() { return PlayerMgr::instance().m_CharacterId; }
 bool ProfileWasShowTips() { return PlayerMgr::instance().m_WasShowTips; }
 void ProfileSetWasShowTips(bool v) { PlayerMgr::instance().pWasShowTips(v); }
 int ProfileWinCount() { return PlayerMgr::instance().m_WinCount; }
-void ProfileAddWinCount() { PlayerMgr::instance().pWinCount(PlayerMgr::instance().pWinCount() + 1); }
-void ProfileAddPlayCount() { PlayerMgr::instance().pPlayCount(PlayerMgr::instance().pPlayCount() + 1); }
+void ProfileAddWinCount() { PlayerMgr::instance().pWinCount(PlayerMgr::CountUp(PlayerMgr::instance().pWinCount())); }
+void ProfileAddPlayCount() { PlayerMgr::instance().pPlayCount(PlayerMgr::CountUp(PlayerMgr::instance().pPlayCount())); }
 void ProfileAddCoin(int coin) { PlayerMgr::instance().AddCoin(coin); }
 void ProfileAddGameOverShowAdCnt() {
-  PlayerMgr::instance().pGameOverShowAdCnt(PlayerMgr::instance().pGameOverShowAdCnt() + 1);
+  PlayerMgr::instance().pGameOverShowAdCnt(PlayerMgr::CountUp(PlayerMgr::instance().pGameOverShowAdCnt()));
 }
 bool ProfileHasGotButNotGiveCharacter() { return PlayerMgr::instance().HasGotButNotGiveCharacter(); }
 bool ProfileVibrateSwitch() { return PlayerMgr::instance().pVibrateSwitch(); }
 int ProfileCoin() { return PlayerMgr::instance().pCoin(); }
 std::string ProfilePlayerName() { return PlayerMgr::instance().pPlayerName(); }
 void ProfileAddDoubleRewardCount() {
-  PlayerMgr::instance().pDoubleRewardCount(PlayerMgr::instance().pDoubleRewardCount() + 1);
+  PlayerMgr::instance().pDoubleRewardCount(PlayerMgr::CountUp(PlayerMgr::instance().pDoubleRewardCount()));
 }
 void ProfileAddStartBiggerCount() {
-  PlayerMgr::instance().pStartBiggerCount(PlayerMgr::instance().pStartBiggerCount() + 1);
+  PlayerMgr::instance().pStartBiggerCount(PlayerMgr::CountUp(PlayerMgr::instance().pStartBiggerCount()));
 }
 void ProfileRateLike() { PlayerMgr::instance().RateLike(); }
 void ProfileRateUnlike() { PlayerMgr::instance().RateUnlike(); }

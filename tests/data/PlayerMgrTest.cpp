@@ -128,6 +128,27 @@ TEST_F(Profile, CoinsNeverGoNegative) {
   EXPECT_EQ(p.pCoin(), 2147483647);  // saturates instead of wrapping to a negative balance
 }
 
+TEST_F(Profile, CountersAtTheirLimitStayThereAndNegativeCoinsStartAtZero) {
+  store().SetInt("ENTER_GAME_COUNT", 2147483647);
+  store().SetInt("PLAY_COUNT", 2147483647);
+  store().SetInt("COIN", -40);
+  store().SetString("WATCH_VIDEO_COUNT_WITH_CHARACTER", "6,2147483646");
+  PlayerMgr& p = Init();
+  EXPECT_EQ(p.pCoin(), 0);
+  p.AddCoin(5);  // a damaged balance does not block earning or spending
+  p.AddCoin(-5);
+  EXPECT_EQ(p.pCoin(), 0);
+  p.AddEnterCount();
+  EXPECT_EQ(store().GetInt("ENTER_GAME_COUNT"), 2147483647);
+  p.pPlayCount(PlayerMgr::CountUp(p.pPlayCount()));
+  EXPECT_EQ(store().GetInt("PLAY_COUNT"), 2147483647);
+  p.AddCharacterWatchVideoCount(6, 1);
+  p.AddCharacterWatchVideoCount(6, 1);
+  EXPECT_EQ(p.GetCharacterWatchVideoCount(6), 2147483647);
+  EXPECT_EQ(PlayerMgr::CountUp(-2147483647 - 1, -1), -2147483647 - 1);
+  EXPECT_EQ(PlayerMgr::CountUp(41), 42);
+}
+
 TEST_F(Profile, CharactersAndVideos) {
   PlayerMgr& p = Init();
   p.UseCharacter(1);

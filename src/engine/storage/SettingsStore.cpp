@@ -25,16 +25,25 @@ std::string ErrnoText(int err) { return std::string(std::strerror(err)); }
 
 enum class ReadStatus { Ok, Missing, Failed, TooLarge };
 
-ReadStatus ReadFileBytes(const std::string& path, std::string& out, int& err) {
+// Reads a whole regular file. The open never blocks (a FIFO or a device in place of the file
+// would otherwise hang the start) and anything but a regular file is refused; `why` then says
+// what is wrong.
+ReadStatus ReadFileBytes(const std::string& path, std::string& out, std::string& why) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    err = errno;
+    int err = errno;
+    why = ErrnoText(err);
     return err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    why = ErrnoText(errno);
+    ::close(fd);
+    return ReadStatus::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
     ::close(fd);
     return ReadStatus::Failed;
   }
@@ -47,7 +56,7 @@ ReadStatus ReadFileBytes(const std::string& path, std::string& out, int& err) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      err = errno;
+      why = ErrnoText(errno);
       ::close(fd);
       return ReadStatus::Failed;
     }
@@ -62,9 +71,49 @@ ReadStatus ReadFileBytes(const std::string& path, std::string& out, int& err) {
   return ReadStatus::Ok;
 }
 
+// The first of "<base>", "<base>.1" .. "<base>.<kKeptCopies-1>" that does not exist, else the
+// oldest of them that is a regular file (it is replaced), else "" when every name is taken by
+// something else (a folder, say). Keeps several damaged copies without growing forever.
+constexpr int kKeptCopies = 5;
+
+std::string PickKeptName(const std::string& base) {
+  std::string oldest;
+  struct timespec oldestTime {};
+  for (int i = 0; i < kKeptCopies; ++i) {
+    const std::string name = i == 0 ? base : base + "." + std::to_string(i);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+      if (errno == ENOENT) return name;
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    if (oldest.empty() || st.st_mtim.tv_sec < oldestTime.tv_sec ||
+        (st.st_mtim.tv_sec == oldestTime.tv_sec && st.st_mtim.tv_nsec < oldestTime.tv_nsec)) {
+      oldest = name;
+      oldestTime = st.st_mtim;
+    }
+  }
+  return oldest;
+}
+
+// A temporary name must be free for a plain file: a folder, FIFO or link left there (by a crash,
+// a tool or a user) would otherwise block every later save. Such a thing is moved aside.
+bool ClearTemporaryName(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  const std::string aside = PickKeptName(path + ".in-the-way");
+  if (aside.empty() || ::rename(path.c_str(), aside.c_str()) != 0) {
+    error = "something that is not a file is in the way at " + path + " and can not be moved";
+    return false;
+  }
+  Debug::LogWarning(kTag, "Moved " + path + " (not a file) aside to " + aside);
+  return true;
+}
+
 // Writes `bytes` to a new `path` and fsyncs it. On failure the partial file is removed.
 bool WriteFileDurably(const std::string& path, const std::string& bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!ClearTemporaryName(path, error)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = "can not create " + path + ": " + ErrnoText(errno);
     return false;
@@ -109,12 +158,13 @@ void SyncDirectory(const std::string& dir) {
 // renamed over `to`. `from` itself is not touched.
 bool KeepCopy(const std::string& from, const std::string& to, std::string& error) {
   const std::string staging = to + ".tmp";
+  if (!ClearTemporaryName(staging, error)) return false;
   ::unlink(staging.c_str());
   if (::link(from.c_str(), staging.c_str()) != 0) {
     std::string bytes;
-    int err = 0;
-    if (ReadFileBytes(from, bytes, err) != ReadStatus::Ok) {
-      error = "can not read " + from + ": " + ErrnoText(err);
+    std::string why;
+    if (ReadFileBytes(from, bytes, why) != ReadStatus::Ok) {
+      error = "can not read " + from + ": " + why;
       return false;
     }
     if (!WriteFileDurably(staging, bytes, error)) return false;
@@ -217,14 +267,14 @@ void SettingsStore::Load() {
   m_Dirty = false;
 
   std::string bytes;
-  int err = 0;
-  ReadStatus rs = ReadFileBytes(m_Path, bytes, err);
+  std::string why;
+  ReadStatus rs = ReadFileBytes(m_Path, bytes, why);
   if (rs == ReadStatus::Missing) {
     LoadBackup();
     return;
   }
   if (rs == ReadStatus::Failed) {
-    Debug::LogError(kTag, "Can not read the settings file " + m_Path + ": " + ErrnoText(err));
+    Debug::LogError(kTag, "Can not read the settings file " + m_Path + ": " + why);
     m_Main = MainFile::Foreign;
     m_ForeignSuffix = ".unreadable";
     LoadBackup();
@@ -249,9 +299,10 @@ void SettingsStore::Load() {
       LoadBackup();
       return;
     case SettingsDecodeStatus::Corrupt: {
-      const std::string aside = m_Path + ".corrupt";
-      Debug::LogError(kTag, "Settings file " + m_Path + " is damaged: " + r.reason + "; kept as " + aside);
-      if (::rename(m_Path.c_str(), aside.c_str()) != 0) {
+      const std::string aside = PickKeptName(m_Path + ".corrupt");
+      Debug::LogError(kTag, "Settings file " + m_Path + " is damaged: " + r.reason + "; kept as " +
+                                (aside.empty() ? std::string("(no free name)") : aside));
+      if (aside.empty() || ::rename(m_Path.c_str(), aside.c_str()) != 0) {
         Debug::LogError(kTag, "Can not move " + m_Path + " aside: " + ErrnoText(errno));
         m_Main = MainFile::Foreign;
         m_ForeignSuffix = ".corrupt";
@@ -267,11 +318,11 @@ void SettingsStore::Load() {
 bool SettingsStore::LoadBackup() {
   const std::string bak = m_Path + ".bak";
   std::string bytes;
-  int err = 0;
-  ReadStatus rs = ReadFileBytes(bak, bytes, err);
+  std::string why;
+  ReadStatus rs = ReadFileBytes(bak, bytes, why);
   if (rs == ReadStatus::Missing) return false;
   if (rs == ReadStatus::Failed) {
-    Debug::LogError(kTag, "Can not read the settings backup " + bak + ": " + ErrnoText(err));
+    Debug::LogError(kTag, "Can not read the settings backup " + bak + ": " + why);
     return false;
   }
   SettingsDecodeResult r;
@@ -287,9 +338,9 @@ bool SettingsStore::LoadBackup() {
     Debug::LogError(kTag, "Settings backup " + bak + " was " + r.reason + "; starting with empty settings");
     return false;
   }
-  const std::string aside = bak + ".corrupt";
+  const std::string aside = PickKeptName(bak + ".corrupt");
   Debug::LogError(kTag, "Settings backup " + bak + " is damaged: " + r.reason + "; starting with empty settings");
-  if (::rename(bak.c_str(), aside.c_str()) != 0) {
+  if (aside.empty() || ::rename(bak.c_str(), aside.c_str()) != 0) {
     Debug::LogError(kTag, "Can not move " + bak + " aside: " + ErrnoText(errno));
   }
   return false;
@@ -358,8 +409,8 @@ bool SettingsStore::Save() {
     }
   } else if (m_Main == MainFile::Foreign) {
     // A file we could not read must survive: keep it under its own name before replacing it.
-    const std::string aside = m_Path + m_ForeignSuffix;
-    if (!KeepCopy(m_Path, aside, error) && ::rename(m_Path.c_str(), aside.c_str()) != 0) {
+    const std::string aside = PickKeptName(m_Path + m_ForeignSuffix);
+    if (aside.empty() || (!KeepCopy(m_Path, aside, error) && ::rename(m_Path.c_str(), aside.c_str()) != 0)) {
       Debug::LogError(kTag,
                       "Settings not saved: the unreadable file " + m_Path + " could not be kept aside (" + error + ")");
       ::unlink(tmp.c_str());

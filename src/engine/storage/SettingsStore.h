@@ -8,9 +8,14 @@
 // the game from interleaving their writes (the last save wins).
 //
 // Opening reads the file. A damaged or truncated file (checksum) is logged, moved aside to
-// "<file>.corrupt", and the backup is used instead (or an empty store when the backup is bad
-// too). A file written by a newer format version is logged and left untouched; the first
-// Save() moves it aside to "<file>.v<version>" before writing, so it is never overwritten.
+// "<file>.corrupt" (later ones to "<file>.corrupt.1" .. ".4"; when all five are taken the oldest
+// is replaced), and the backup is used instead (or an empty store when the backup is bad too).
+// A file written by a newer format version is logged and left untouched; the first Save() moves
+// it aside to "<file>.v<version>" before writing, so it is never overwritten. Anything but a
+// regular file in place of the settings file (a folder, a FIFO, a device) is never opened
+// blocking, is logged as unreadable and kept as "<file>.unreadable" on the first Save(). A
+// folder or other non-file left where a temporary file goes is moved aside to
+// "<name>.in-the-way" so it can not block saving.
 // Nothing here throws or crashes on bad files; failures return false with a log line.
 //
 // The host owns the store and registers it with Engine::RegisterExternalSystem (or AddSystem);

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <thread>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -277,18 +284,130 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsValuesAndTheOldFile) {
   const std::string before = ReadBytes(file());
   SettingsStore store(dir.path());
   store.SetInt("COIN", 2);
-  std::filesystem::create_directory(file() + ".tmp");  // the temporary file can not be created
   {
+    // A file size limit below the file's size: the temporary file can not be written (works
+    // for any user, unlike permissions).
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     LogCapture log;
-    EXPECT_FALSE(store.Save());
+    const bool saved = store.Save();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(log.Count(LogLevel::Error, "Settings not saved"), 1);
   }
   EXPECT_TRUE(store.dirty());
   EXPECT_EQ(store.GetInt("COIN"), 2);
   EXPECT_EQ(ReadBytes(file()), before);
-  std::filesystem::remove(file() + ".tmp");
+  EXPECT_FALSE(FileExists(file() + ".tmp"));
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(SettingsStore(dir.path()).GetInt("COIN"), 2);
+}
+
+// [SECTION] Things in the way
+
+// Saves COIN=1, then COIN=2, so both the file and its backup exist.
+void SaveTwice(const std::string& dir) {
+  SettingsStore store(dir);
+  store.SetInt("COIN", 1);
+  ASSERT_TRUE(store.Save());
+  store.SetInt("COIN", 2);
+  ASSERT_TRUE(store.Save());
+}
+
+TEST_F(SettingsStoreTest, FoldersLeftAtTemporaryNamesDoNotBlockSaving) {
+  for (const char* suffix : {".tmp", ".bak.tmp"}) {
+    SCOPED_TRACE(suffix);
+    std::filesystem::remove_all(dir.path());
+    SaveTwice(dir.path());
+    std::filesystem::create_directories(file() + suffix + "/inside");
+    for (int coins : {3, 4}) {  // every later save works, not only the first
+      SettingsStore store(dir.path());
+      store.SetInt("COIN", coins);
+      LogCapture log;
+      EXPECT_TRUE(store.Save());
+      EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+    }
+    SettingsStore after(dir.path());
+    EXPECT_EQ(after.source(), SettingsSource::Main);
+    EXPECT_EQ(after.GetInt("COIN"), 4);
+    EXPECT_TRUE(std::filesystem::is_directory(file() + suffix + ".in-the-way/inside"));
+  }
+}
+
+TEST_F(SettingsStoreTest, DamagedCopiesAreKeptSideBySideUpToALimit) {
+  SaveTwice(dir.path());
+  std::filesystem::create_directory(file() + ".corrupt");  // a folder takes the first name
+  std::vector<std::string> damaged;
+  for (int round = 0; round < 6; ++round) {
+    damaged.push_back("not a settings file, round " + std::to_string(round));
+    WriteBytes(file(), damaged.back());
+    SettingsStore store(dir.path());
+    store.SetInt("COIN", 10 + round);
+    ASSERT_TRUE(store.Save()) << round;
+    // A backup of the damaged-over file must not come back as settings.
+    SettingsStore after(dir.path());
+    EXPECT_EQ(after.GetInt("COIN"), 10 + round);
+  }
+  // Names .1 .. .4 hold rounds 0..3; round 4 replaced the oldest (round 0), round 5 then round 1.
+  EXPECT_TRUE(std::filesystem::is_directory(file() + ".corrupt"));
+  std::set<std::string> kept;
+  for (int i = 1; i < 5; ++i) kept.insert(ReadBytes(file() + ".corrupt." + std::to_string(i)));
+  EXPECT_EQ(kept, (std::set<std::string>{damaged[2], damaged[3], damaged[4], damaged[5]}));
+  EXPECT_FALSE(FileExists(file() + ".corrupt.5"));
+}
+
+// Opens a store in a child process so a blocking open can not hang the test: true when the
+// child finished within the time.
+bool OpensWithoutHanging(const std::string& dir) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    SettingsStore store(dir);
+    store.SetInt("COIN", 7);
+    ::_exit(store.Save() ? 0 : 1);
+  }
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return false;
+}
+
+TEST_F(SettingsStoreTest, NonFilesInPlaceOfTheSettingsFileAreRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+      {"folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    c.make(file());
+    {
+      LogCapture log;
+      SettingsStore store(dir.path());
+      EXPECT_EQ(log.Count(LogLevel::Error, "Can not read the settings file"), 1);
+      EXPECT_EQ(log.Count(LogLevel::Error, "Success"), 0);
+      EXPECT_EQ(log.Count(LogLevel::Error, "not a regular file") + log.Count(LogLevel::Error, "is a folder"), 1);
+      EXPECT_EQ(store.source(), SettingsSource::None);
+    }
+    EXPECT_TRUE(OpensWithoutHanging(dir.path()));
+    EXPECT_EQ(SettingsStore(dir.path()).GetInt("COIN"), 7);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file() + ".unreadable", ec)));
+  }
 }
 
 // [SECTION] Location and access
