@@ -46,6 +46,10 @@ const char* AssetKindName(AssetKind kind) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& file) {
+  // Text and data files are small; a huge one is refused rather than read into memory.
+  constexpr uintmax_t kMaxTextBytes = uintmax_t{64} << 20;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxTextBytes || ec) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream ss;

@@ -50,8 +50,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     SNDFILE* f;
     ~Closer() { sf_close(f); }
   } closer{sf};
-  if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 192000 || info.frames < 0 ||
-      static_cast<double>(info.frames) > kMaxSeconds * info.samplerate) {
+  const int outChannels = info.channels >= 1 && info.channels <= 2 ? info.channels : 1;
+  const auto maxFramesBySize = kMaxDecodedBytes / (2 * outChannels);
+  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1000 || info.samplerate > 192000 ||
+      info.frames < 0 || static_cast<double>(info.frames) > kMaxSeconds * info.samplerate ||
+      info.frames > maxFramesBySize) {
     Debug::LogError(kTag, "Refused sound file " + file + ": " + std::to_string(info.channels) + " channels, " +
                               std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) + " frames");
     return nullptr;
@@ -62,7 +65,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
   // Read in blocks: the frame count of some formats is only an estimate.
   constexpr sf_count_t kBlock = 4096;
   std::vector<int16_t> block(static_cast<size_t>(kBlock * inCh));
-  const auto maxFrames = static_cast<sf_count_t>(kMaxSeconds * info.samplerate);
+  const auto maxFrames =
+      std::min(static_cast<sf_count_t>(kMaxSeconds * info.samplerate), static_cast<sf_count_t>(maxFramesBySize));
   sf_count_t total = 0;
   for (;;) {
     sf_count_t got = sf_readf_short(sf, block.data(), kBlock);
@@ -70,7 +74,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     total += got;
     if (total > maxFrames) {
       Debug::LogError(kTag, "Refused sound file " + file + ": longer than " +
-                                std::to_string(static_cast<int>(kMaxSeconds)) + " s");
+                                std::to_string(static_cast<int>(kMaxSeconds)) + " s or more than " +
+                                std::to_string(kMaxDecodedBytes >> 20) + " MB decoded");
       return nullptr;
     }
     if (outCh == inCh) {

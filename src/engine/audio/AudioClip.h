@@ -18,6 +18,11 @@ class AudioClip {
  public:
   /// Longest clip accepted (seconds); longer files are refused so a bad file cannot eat memory.
   static constexpr double kMaxSeconds = 600.0;
+  /// Largest decoded clip accepted (16-bit samples after the mix-down): about 6 minutes of
+  /// 44.1 kHz stereo. Checked against the header before decoding and again while decoding.
+  static constexpr int64_t kMaxDecodedBytes = int64_t{64} << 20;
+  /// Most channels a file may have (they are mixed down, but each read block holds them all).
+  static constexpr int kMaxChannels = 8;
 
   /// Decodes a whole file (any format libsndfile reads: WAV, Ogg Vorbis, FLAC, ...). Null, with
   /// an error line naming the file, when it can not be read. More than two channels are mixed

@@ -206,10 +206,14 @@ AudioClipPtr AudioEngine::LoadClip(const std::string& resPath, bool quiet) {
   if (it != m_ClipCache.end()) {
     if (auto alive = it->second.lock()) return alive;
   }
+  if (m_FailedClips.count(resPath)) return nullptr;
   auto file = m_Resources.Resolve(resPath, AssetKind::AudioClip, quiet);
-  if (!file) return nullptr;
+  if (!file) return nullptr;  // Resolve reports a missing file once by itself
   AudioClipPtr clip = AudioClip::LoadFile(*file, resPath);
-  if (!clip) return nullptr;
+  if (!clip) {
+    m_FailedClips.insert(resPath);
+    return nullptr;
+  }
   m_ClipCache[resPath] = clip;
   if (clip->samples() <= kKeptClipMaxSamples) {
     size_t bytes = static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()) * sizeof(int16_t);

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ class AudioEngine : public EngineSystem {
   bool m_ListenerPause = false;
   double m_SilentClock = 0.0;
   std::map<std::string, std::weak_ptr<AudioClip>> m_ClipCache;
+  /// Clips that failed to load: a bad file is read and logged once, not at every play.
+  std::set<std::string> m_FailedClips;
   /// Recently loaded short clips kept decoded, so a sound played again and again (a bump, a
   /// coin) is not decoded from its file each time. Oldest first; bounded by kKeptClipBytes.
   std::deque<AudioClipPtr> m_KeptClips;

@@ -1,6 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL_image.h>
 #include <time.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/LiveSet.h"
 #include "engine/render/MeshFilter.h"
@@ -401,30 +401,29 @@ GLuint Renderer::Impl::Texture(const std::string& sprite) {
     Debug::LogError(kTag, "No sprite \"" + sprite + "\"; drawing it plain");
     return white;
   }
-  SDL_Surface* loaded = IMG_Load(file->c_str());
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Debug::LogError(kTag, "Can not read the image " + *file + ": " + IMG_GetError());
+  RgbaImage image;
+  std::string why;
+  if (!LoadRgbaImage(*file, image, why)) {
+    Debug::LogError(kTag, "Can not read the image " + *file + ": " + why + "; drawing it plain");
     return white;
   }
   // GL's first row is the bottom one.
-  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                static_cast<size_t>(rgba->w) * 4, px.data() + static_cast<size_t>(rgba->h - 1 - y) * static_cast<size_t>(rgba->w) * 4);
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> px(image.pixels.size());
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(image.pixels.data() + static_cast<size_t>(y) * row, row,
+                px.data() + static_cast<size_t>(image.height - 1 - y) * row);
   }
   glGenTextures(1, &t.id);
   BindTex(t.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  t.w = rgba->w;
-  t.h = rgba->h;
-  SDL_FreeSurface(rgba);
+  t.w = image.width;
+  t.h = image.height;
   return t.id;
 }
 

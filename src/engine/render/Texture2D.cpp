@@ -1,13 +1,11 @@
 #include "engine/render/Texture2D.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -46,21 +44,14 @@ std::shared_ptr<Texture2D> Texture2D::FromSprite(const std::string& path) {
     Debug::LogError(kTag, "No sprite \"" + path + "\"");
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_Load(file->c_str());
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Debug::LogError(kTag, "Can not read the image " + *file + ": " + IMG_GetError());
+  RgbaImage image;
+  std::string why;
+  if (!LoadRgbaImage(*file, image, why)) {
+    Debug::LogError(kTag, "Can not read the image " + *file + ": " + why);
     return nullptr;
   }
-  auto tex = std::make_shared<Texture2D>(rgba->w, rgba->h);
-  std::vector<uint8_t> px(tex->m_Pixels.size());
-  size_t row = static_cast<size_t>(tex->m_Width) * 4;
-  for (int y = 0; y < tex->m_Height; ++y) {
-    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), row,
-                px.data() + static_cast<size_t>(y) * row);
-  }
-  SDL_FreeSurface(rgba);
+  auto tex = std::make_shared<Texture2D>(image.width, image.height);
+  std::vector<uint8_t>& px = image.pixels;
   tex->SetPixels(px);
   return tex;
 }

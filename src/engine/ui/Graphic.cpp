@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
@@ -23,6 +24,15 @@ std::map<std::string, std::weak_ptr<Texture2D>>& SpriteCache() {
   (void)registered;
   return cache;
 }
+std::set<std::string>& FailedSprites() {
+  static std::set<std::string> failed;
+  static bool registered = [] {
+    ResetRegistry::Register("engine.ui.failed_sprites", [] { FailedSprites().clear(); });
+    return true;
+  }();
+  (void)registered;
+  return failed;
+}
 }  // namespace
 
 std::shared_ptr<Texture2D> LoadUiSprite(const std::string& path) {
@@ -30,8 +40,15 @@ std::shared_ptr<Texture2D> LoadUiSprite(const std::string& path) {
   if (auto it = cache.find(path); it != cache.end()) {
     if (auto tex = it->second.lock()) return tex;
   }
-  auto tex = Texture2D::FromSprite(path);  // logs when missing
-  if (tex) cache[path] = tex;
+  // A failed load is remembered, so a bad file is read and logged once, not at every use.
+  auto& failed = FailedSprites();
+  if (failed.count(path)) return nullptr;
+  auto tex = Texture2D::FromSprite(path);  // logs when missing or unreadable
+  if (tex) {
+    cache[path] = tex;
+  } else {
+    failed.insert(path);
+  }
   return tex;
 }
 

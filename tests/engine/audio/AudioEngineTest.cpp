@@ -77,6 +77,23 @@ TEST_F(SilentAudio, LoadsClipsAndRefusesBadOnes) {
   EXPECT_EQ(refused.Count(LogLevel::Error, "Refused clip"), 2);
 }
 
+TEST_F(SilentAudio, BadClipsAreReadOnceAndOversizedOnesRefusedBeforeDecoding) {
+  {
+    std::ofstream bad(root.path() + "/Audio/Game/broken.wav", std::ios::binary);
+    bad << "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+  }
+  ASSERT_TRUE(audiotest::WriteTone(root.path() + "/Audio/Game/many.wav", 0.1, 8000, false, 9));
+  for (const char* path : {"Audio/Game/broken", "Audio/Game/many"}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    EXPECT_FALSE(LoadAudioClip(path));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    log.Clear();
+    EXPECT_FALSE(LoadAudioClip(path));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a failed clip is read once";
+  }
+}
+
 TEST_F(SilentAudio, PlayAdvancesFinishesAndLoops) {
   AudioSource* s = MakeSource();
   EXPECT_FALSE(s->isPlaying()) << "code-made sources have no clip on wake, so nothing auto-plays";
