@@ -48,6 +48,8 @@ void NetCodeMgr::QueueToGS(std::shared_ptr<NetMessage> msg) {
 
 void NetCodeMgr::OnConnect(uint32_t connId, bool sucess) {
   if (!sucess || connId == 0 || connId != m_GSConn) return;
+  // A game service that stops answering must not hold the connection open for good.
+  m_Mgr.SetReadTimeout(m_GSConn, NetMgr::kServiceReadTimeout);
   while (!m_MsgToSendGS.empty()) {
     m_Mgr.SendTcp(m_GSConn, m_MsgToSendGS.front());
     m_MsgToSendGS.pop_front();

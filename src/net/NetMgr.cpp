@@ -4,6 +4,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -121,6 +122,7 @@ void NetMgr::DoDestroy() {
   }
   m_ConnDic.clear();
   m_ConnectingCount.store(0, std::memory_order_relaxed);
+  m_TimedCount.store(0, std::memory_order_relaxed);
 }
 
 double NetMgr::Now() const {
@@ -273,6 +275,7 @@ void NetMgr::OnConnectCallback(const ConnectParam& p, int errorCode, const std::
   if (errorCode == 0 && conn.m_Socket->socket.is_open()) {
     conn.m_Socket->connected = true;
     conn.m_State = ConnState::CONNECTED;
+    conn.m_LastReadTime = Now();
     m_ConnectingCount.fetch_sub(1, std::memory_order_relaxed);
     try {
       StartReceive(it->second);
@@ -301,6 +304,7 @@ void NetMgr::CloseConn(uint32_t connId) {
   auto it = m_ConnDic.find(connId);
   if (it == m_ConnDic.end()) return;
   if (it->second->m_State == ConnState::CONNNECTING) m_ConnectingCount.fetch_sub(1, std::memory_order_relaxed);
+  if (it->second->m_ReadTimeout > 0) m_TimedCount.fetch_sub(1, std::memory_order_relaxed);
   asio::error_code ec;
   it->second->m_Socket->resolver.cancel();
   it->second->m_Socket->socket.close(ec);
@@ -461,10 +465,13 @@ void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::str
     discon();
     return;
   }
+  conn->m_LastReadTime = Now();
   std::vector<std::shared_ptr<NetMessage>> messages;
   const AssembleResult result =
       AssembleFrames(conn->m_PacketBuff, conn->m_PacketBuffOffset, conn->m_ReceiveBuff.data(), received, messages);
   for (auto& msg : messages) {
+    conn->m_QueuedMessages += 1;
+    conn->m_QueuedBytes += static_cast<size_t>(msg->pBackDataSize()) + NetMessage::HEAD_SIZE;
     auto param = Params(p.m_ConnId);
     if (auto head = NetMessageBuilder::instance().GetPacketHead(msg.get())) param->SetObject("msg_head", head);
     param->SetObject("msg", std::move(msg));
@@ -475,11 +482,81 @@ void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::str
     discon();
     return;
   }
+  if (conn->m_QueuedMessages >= kMaxQueuedMessages || conn->m_QueuedBytes >= kMaxQueuedBytes) {
+    // The game is not keeping up: stop reading until it has taken half (ReleaseDelivered).
+    if (!conn->m_ReadPaused) {
+      Debug::LogWarning(kTag, "OnRecv connection " + std::to_string(p.m_ConnId) + " has " +
+                                  std::to_string(conn->m_QueuedMessages) + " messages waiting; reading paused");
+    }
+    conn->m_ReadPaused = true;
+    return;
+  }
   try {
     StartReceive(conn);
   } catch (const std::exception& e) {
     Debug::LogWarning(kTag, std::string("OnRecv BeginReceive ") + e.what());
     discon();
+  }
+}
+
+void NetMgr::ReleaseDelivered(const std::map<uint32_t, std::pair<int, size_t>>& delivered) {
+  std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
+  for (const auto& [id, taken] : delivered) {
+    auto it = m_ConnDic.find(id);
+    if (it == m_ConnDic.end()) continue;
+    ConnPtr conn = it->second;
+    conn->m_QueuedMessages = std::max(0, conn->m_QueuedMessages - taken.first);
+    conn->m_QueuedBytes = conn->m_QueuedBytes > taken.second ? conn->m_QueuedBytes - taken.second : 0;
+    if (!conn->m_ReadPaused || conn->m_State != ConnState::CONNECTED) continue;
+    if (conn->m_QueuedMessages > kMaxQueuedMessages / 2 || conn->m_QueuedBytes > kMaxQueuedBytes / 2) continue;
+    conn->m_ReadPaused = false;
+    conn->m_LastReadTime = Now();  // the pause was ours, not the peer's silence
+    // Reads start on the I/O thread, where every other completion of the socket runs.
+    asio::post(m_Io->context(), [this, id = id, conn] {
+      std::lock_guard<std::recursive_mutex> relock(m_MutexObjectSocket);
+      auto again = m_ConnDic.find(id);
+      if (again == m_ConnDic.end() || again->second != conn || conn->m_State != ConnState::CONNECTED) return;
+      try {
+        StartReceive(conn);
+      } catch (const std::exception& e) {
+        Debug::LogWarning(kTag, std::string("OnRecv BeginReceive ") + e.what());
+      }
+    });
+  }
+}
+
+bool NetMgr::IsReadPaused(uint32_t connId) {
+  std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
+  auto it = m_ConnDic.find(connId);
+  return it != m_ConnDic.end() && it->second->m_ReadPaused;
+}
+
+void NetMgr::SetReadTimeout(uint32_t connId, float seconds) {
+  std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
+  auto it = m_ConnDic.find(connId);
+  if (it == m_ConnDic.end()) return;
+  Conn& conn = *it->second;
+  const float next = seconds > 0 ? seconds : 0.f;
+  if ((conn.m_ReadTimeout > 0) != (next > 0)) m_TimedCount.fetch_add(next > 0 ? 1 : -1, std::memory_order_relaxed);
+  conn.m_ReadTimeout = next;
+  conn.m_LastReadTime = Now();
+}
+
+void NetMgr::CheckReadTimeouts() {
+  if (m_TimedCount.load(std::memory_order_relaxed) <= 0) return;
+  std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
+  const double now = Now();
+  for (auto& [id, conn] : m_ConnDic) {
+    if (conn->m_ReadTimeout <= 0 || conn->m_State != ConnState::CONNECTED || conn->m_ReadPaused) continue;
+    if (now - conn->m_LastReadTime < conn->m_ReadTimeout) continue;
+    const uint32_t silent = id;
+    Debug::LogWarning(kTag, "Connection " + std::to_string(silent) + " received nothing for " +
+                                std::to_string(static_cast<int>(conn->m_ReadTimeout)) + " s; closing it");
+    CloseConn(silent);
+    auto param = Params(silent);
+    param->SetString("reason", "ReadTimeout");
+    AddEvent(EEventType::OnDiscon, param);
+    break;  // at most one per check; CloseConn changed the map
   }
 }
 
@@ -552,18 +629,27 @@ void NetMgr::DoUpdate(float deltaTime) {
       }
     }
   }
+  CheckReadTimeouts();
   NotifyEvent();
 }
 
 void NetMgr::NotifyEvent() {
   // Only the main thread touches m_EventList outside the swap, so draining it needs no lock;
   // the I/O thread only appends to m_EventListSwitch (under the event lock).
+  std::map<uint32_t, std::pair<int, size_t>> delivered;  // per connection: messages, bytes
   for (;;) {
     if (m_EventList.empty()) break;
     EventInfo e = std::move(m_EventList.front());
     m_EventList.pop_front();
     if (!e.mParam) continue;
     const uint32_t id = e.mParam->GetUInt("id");
+    if (e.mType == EEventType::OnRecv) {
+      auto& d = delivered[id];
+      d.first += 1;
+      if (auto msg = e.mParam->GetObject<std::shared_ptr<NetMessage>>("msg")) {
+        d.second += static_cast<size_t>(msg->pBackDataSize()) + NetMessage::HEAD_SIZE;
+      }
+    }
     const std::vector<INotifyNetEvent*> listeners = m_INotifyList;
     for (INotifyNetEvent* listener : listeners) {
       // A listener removed by an earlier one during this dispatch is not called.
@@ -595,6 +681,7 @@ void NetMgr::NotifyEvent() {
       }
     }
   }
+  if (!delivered.empty()) ReleaseDelivered(delivered);
   if (!m_Collected.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(m_MutexObjectEvent);
   std::swap(m_EventList, m_EventListSwitch);

@@ -11,7 +11,12 @@
 // Locks: the socket lock guards the dictionary and everything inside each Conn; the event lock
 // guards the two event lists; the socket lock may be held while taking the event lock, never
 // the other way; listeners run with neither held. The main thread never touches a connection's
-// buffers. A stream that can no longer be framed — a length field of 0 or less, a frame larger
+// buffers. Received messages wait in the event lists until dispatched; each connection may have
+// at most kMaxQueuedMessages of them (or kMaxQueuedBytes) waiting: then the connection stops
+// reading (TCP pushes back on the peer) until the game has taken half of them, so a peer that
+// sends as fast as it can costs bounded memory. A connection may have a read time-out
+// (SetReadTimeout, off by default): when nothing arrived for that long while reading, it closes
+// with OnDiscon(id, "ReadTimeout"). A stream that can no longer be framed — a length field of 0 or less, a frame larger
 // than the assembly buffer, or bytes that do not fit it — closes the connection with
 // OnDiscon(id, "OnRecv") and one error line.
 #pragma once
@@ -70,11 +75,21 @@ class NetMgr : public INotifyNetEvent {
     int32_t m_PacketBuffSize = 131072;
     int32_t m_PacketBuffOffset = 0;
     std::vector<uint8_t> m_PacketBuff;
+    int m_QueuedMessages = 0;      // received messages not yet dispatched
+    size_t m_QueuedBytes = 0;      // their frame bytes
+    bool m_ReadPaused = false;     // reading stopped until the queue drains
+    float m_ReadTimeout = 0;       // seconds without received bytes before closing; 0 = never
+    double m_LastReadTime = 0;     // when bytes last arrived (or the connect completed)
   };
   using ConnPtr = std::shared_ptr<Conn>;
 
   static constexpr float DEFAULT_CONNECTING_TIMEOUT = 30.f;
   static constexpr float kCheckInterval = 0.03f;
+  /// Received messages (and their bytes) one connection may have waiting for dispatch.
+  static constexpr int kMaxQueuedMessages = 1024;
+  static constexpr size_t kMaxQueuedBytes = size_t{4} << 20;
+  /// The read time-out the game's service connections use (seconds).
+  static constexpr float kServiceReadTimeout = 20.f;
 
   /// The game's manager (created on first access under a lock). Tests may also make their own.
   static NetMgr& instance();
@@ -113,6 +128,12 @@ class NetMgr : public INotifyNetEvent {
   bool SendTcp(uint32_t connId, const std::shared_ptr<NetMessage>& message);
   /// Starts an orderly disconnect of a connected connection (OnDiscon "DisConn" follows).
   void DisConn(uint32_t connId);
+  /// Closes the connection with OnDiscon(id, "ReadTimeout") once `seconds` pass without any
+  /// received bytes while it reads (a paused, full connection does not time out). 0 turns it
+  /// off. Counts from now. Ignored for unknown ids.
+  void SetReadTimeout(uint32_t connId, float seconds);
+  /// Whether the connection stopped reading because its received messages wait undispatched.
+  bool IsReadPaused(uint32_t connId);
 
   /// Whether the platform reports internet reachability.
   bool pIsNetworkReachable() const;
@@ -162,6 +183,10 @@ class NetMgr : public INotifyNetEvent {
   void CloseConn(uint32_t connId);
   void AddEvent(EEventType type, PDTablePtr param);
   void NotifyEvent();
+  /// Takes dispatched messages off their connections' counts and resumes paused reads.
+  void ReleaseDelivered(const std::map<uint32_t, std::pair<int, size_t>>& delivered);
+  /// Closes (with OnDiscon "ReadTimeout") at most one connection silent past its time-out.
+  void CheckReadTimeouts();
 
   std::unique_ptr<NetIo> m_Io;
   std::unique_ptr<DNSResolver> m_DNSResolver;
@@ -178,4 +203,5 @@ class NetMgr : public INotifyNetEvent {
   bool m_Inited = false;
   std::atomic<int> m_ConnectingCount{0};  // connections in CONNNECTING (changed under the socket lock)
   std::atomic<bool> m_Collected{false};   // m_EventListSwitch holds events (changed under the event lock)
+  std::atomic<int> m_TimedCount{0};       // connections with a read time-out set
 };

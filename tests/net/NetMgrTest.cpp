@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <random>
 
 #include "LoopbackPeer.h"
@@ -336,6 +337,72 @@ class HangingListener {
   LoopbackPeer m_Peer;
   std::vector<int> m_Fillers;
 };
+
+TEST_F(NetFixture, AFloodingPeerIsHeldBackAndNothingIsLost) {
+  constexpr int kFrames = 20000;  // 400 KB of 20-byte replies, far beyond the queue bound
+  LoopbackPeer peer([](LoopbackPeer& p, int fd) {
+    if (!p.WaitGo()) return;
+    Bytes all;
+    for (int v = 0; v < kFrames; ++v) {
+      const Bytes f = PingFrame(5002, v);
+      all.insert(all.end(), f.begin(), f.end());
+    }
+    LoopbackPeer::WriteAll(fd, all);  // blocks while the client holds back
+    p.Idle(20);
+  });
+  const uint32_t id = mgr->CreateTcpConnect("127.0.0.1", peer.port());
+  ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Connect) == 1; }));
+  ASSERT_TRUE(rec.events[0].ok);
+  peer.Go();
+  // The game does not dispatch for a while: the connection must stop reading, not queue it all.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!mgr->IsReadPaused(id) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(mgr->IsReadPaused(id));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Everything read so far arrives within two dispatches (double-buffered); it is bounded by the
+  // queue limit plus the one receive that crossed it.
+  Step();
+  Step();
+  const int held = rec.Count(NetEvent::Recv);
+  EXPECT_GE(held, NetMgr::kMaxQueuedMessages);
+  EXPECT_LE(held, NetMgr::kMaxQueuedMessages + 65536 / 20 + 1);
+  ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Recv) == kFrames; }, 30));
+  int expected = 0;
+  for (const auto& e : rec.events) {
+    if (e.kind != NetEvent::Recv) continue;
+    ASSERT_EQ(PingValue(*e.msg), expected) << "replies arrive whole and in order";
+    ++expected;
+  }
+  EXPECT_EQ(mgr->GetConnState(id), ConnState::CONNECTED);
+  EXPECT_FALSE(mgr->IsReadPaused(id));
+}
+
+TEST_F(NetFixture, ASilentPeerTimesOutOnlyWhenAReadTimeoutIsSet) {
+  std::atomic<double> now{100.0};
+  mgr->SetClock([&now] { return now.load(); });
+  LoopbackPeer peer([](LoopbackPeer& p, int fd) {
+    LoopbackPeer::WriteAll(fd, PingFrame(5002, 1));
+    p.WaitForClose(fd, 10);
+  });
+  LoopbackPeer quiet([](LoopbackPeer& p, int fd) { p.WaitForClose(fd, 10); });
+  const uint32_t timed = mgr->CreateTcpConnect("127.0.0.1", peer.port());
+  const uint32_t untimed = mgr->CreateTcpConnect("127.0.0.1", quiet.port());
+  ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Connect) == 2 && rec.Count(NetEvent::Recv) == 1; }));
+  mgr->SetReadTimeout(timed, 5.f);
+  now = now + 4.9;
+  PumpFor(0.1);
+  EXPECT_EQ(rec.Count(NetEvent::Discon), 0);
+  now = now + 0.2;
+  ASSERT_TRUE(Pump([&] { return rec.Count(NetEvent::Discon) == 1; }));
+  EXPECT_EQ(rec.First(NetEvent::Discon)->id, timed);
+  EXPECT_EQ(rec.First(NetEvent::Discon)->reason, "ReadTimeout");
+  EXPECT_EQ(mgr->GetConnState(timed), ConnState::NONE);
+  now = now + 1000.0;
+  PumpFor(0.1);
+  EXPECT_EQ(mgr->GetConnState(untimed), ConnState::CONNECTED) << "off by default";
+}
 
 TEST_F(NetFixture, AConnectThatNeverAnswersTimesOutAfter30sOnlyWhileReachable) {
   double now = 100.0;
