@@ -2,8 +2,11 @@
 
 #include <asio/ip/tcp.hpp>
 #include <asio/signal_set.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <iostream>
@@ -201,48 +204,147 @@ bool Decode(const NetMessage& msg, T& record) {
 struct DevService::Impl {
   enum class Role { GameDir, Gate, AdDir, AdServer };
 
+  /// At most `perSecond` lines a second; the count of lines left out is printed with the next
+  /// line that is let through.
+  struct RateLimit {
+    int perSecond = 200;
+    std::chrono::steady_clock::time_point windowStart{};
+    int inWindow = 0;
+    long dropped = 0;
+    /// True when a line may be written now; `summary` then holds the note about left-out lines.
+    bool Allow(std::string& summary) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - windowStart >= std::chrono::seconds(1)) {
+        windowStart = now;
+        inWindow = 0;
+      }
+      if (perSecond > 0 && inWindow >= perSecond) {
+        ++dropped;
+        return false;
+      }
+      ++inWindow;
+      if (dropped > 0) {
+        summary = "sumoroll-devservice: " + std::to_string(dropped) + " lines left out (more than " +
+                  std::to_string(perSecond) + " a second)";
+        dropped = 0;
+      }
+      return true;
+    }
+  };
+
   struct Session : std::enable_shared_from_this<Session> {
-    Session(Impl& owner, tcp::socket s, Role r) : impl(owner), socket(std::move(s)), role(r) {}
+    Session(Impl& owner, tcp::socket s, Role r) : impl(owner), socket(std::move(s)), role(r), idle(owner.io) {
+      ++impl.sessions;
+    }
+    ~Session() { --impl.sessions; }
     Impl& impl;
     tcp::socket socket;
     Role role;
-    std::vector<uint8_t> receive = std::vector<uint8_t>(65536);
-    std::vector<uint8_t> assembly = std::vector<uint8_t>(131072);
+    // The assembly buffer exists only while a frame is incomplete; idle connections hold no
+    // buffers (reads go through the service's one receive buffer).
+    std::vector<uint8_t> assembly;
     int32_t offset = 0;
+    std::deque<NetMessagePtr> pending;  // requests waiting until the client takes its replies
     std::deque<std::vector<uint8_t>> outgoing;
+    size_t outgoingBytes = 0;
+    asio::steady_timer idle;
+    bool waiting = false;
+    bool closed = false;
 
-    void Read() {
-      auto self = shared_from_this();
-      socket.async_read_some(asio::buffer(receive), [self](const asio::error_code& ec, size_t n) {
-        if (ec) return;  // closed by the client or on shutdown
-        std::vector<NetMessagePtr> messages;
-        const auto result = NetMgr::AssembleFrames(self->assembly, self->offset, self->receive.data(), n, messages);
-        for (const auto& m : messages) self->impl.Handle(*self, *m);
-        if (result != NetMgr::AssembleResult::Ok) {
-          std::cerr << "sumoroll-devservice: closing a connection whose stream can not be framed\n";
-          asio::error_code ignored;
-          self->socket.close(ignored);
-          return;
-        }
-        self->Read();
+    void Start() {
+      asio::error_code ec;
+      socket.non_blocking(true, ec);
+      Touch();
+      WaitRead();
+    }
+    void Close(const char* why) {
+      if (closed) return;
+      closed = true;
+      if (why) impl.Note(std::string("closing a connection on the ") + RoleName(role) + " port: " + why);
+      asio::error_code ignored;
+      socket.close(ignored);
+      idle.cancel();
+    }
+    // Any progress (bytes in, a reply taken) restarts the idle time-out.
+    void Touch() {
+      if (impl.options.idleTimeoutSeconds <= 0 || closed) return;
+      idle.expires_after(std::chrono::milliseconds(static_cast<int64_t>(impl.options.idleTimeoutSeconds * 1000)));
+      std::weak_ptr<Session> weak = shared_from_this();
+      idle.async_wait([weak](const asio::error_code& ec) {
+        if (ec) return;  // restarted or cancelled
+        if (auto self = weak.lock()) self->Close("idle for too long");
       });
     }
+    bool Backlogged() const { return outgoingBytes > impl.options.maxQueuedReplyBytes; }
+    void WaitRead() {
+      if (closed || waiting || !pending.empty() || Backlogged()) return;
+      waiting = true;
+      auto self = shared_from_this();
+      socket.async_wait(tcp::socket::wait_read, [self](const asio::error_code& ec) {
+        self->waiting = false;
+        if (ec) return;  // closed by us or on shutdown
+        self->OnReadable();
+      });
+    }
+    void OnReadable() {
+      if (closed) return;
+      asio::error_code ec;
+      const size_t n = socket.read_some(asio::buffer(impl.receive), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        WaitRead();
+        return;
+      }
+      if (ec || n == 0) {
+        Close(nullptr);  // the client closed or reset
+        return;
+      }
+      Touch();
+      if (assembly.empty()) assembly.assign(131072, 0);
+      std::vector<NetMessagePtr> messages;
+      const auto result = NetMgr::AssembleFrames(assembly, offset, impl.receive.data(), n, messages);
+      if (offset == 0) std::vector<uint8_t>().swap(assembly);
+      for (auto& m : messages) pending.push_back(std::move(m));
+      if (result != NetMgr::AssembleResult::Ok) {
+        Drain();
+        Close("the stream can not be framed");
+        return;
+      }
+      Drain();
+      WaitRead();
+    }
+    // Answers waiting requests while the client keeps up with its replies.
+    void Drain() {
+      while (!pending.empty() && !Backlogged() && !closed) {
+        NetMessagePtr m = std::move(pending.front());
+        pending.pop_front();
+        impl.Handle(*this, *m);
+      }
+    }
     void Send(std::vector<uint8_t> frame) {
+      if (closed) return;
+      outgoingBytes += frame.size();
       outgoing.push_back(std::move(frame));
       if (outgoing.size() == 1) WriteNext();
     }
     void WriteNext() {
       auto self = shared_from_this();
       asio::async_write(socket, asio::buffer(outgoing.front()), [self](const asio::error_code& ec, size_t) {
-        if (ec) return;
+        if (ec || self->closed) return;
+        self->outgoingBytes -= self->outgoing.front().size();
         self->outgoing.pop_front();
+        self->Touch();
         if (!self->outgoing.empty()) self->WriteNext();
+        self->Drain();
+        self->WaitRead();
       });
     }
   };
 
   Impl(DevServiceOptions o, DevServiceConfig c, std::ostream& output)
-      : options(o), config(std::move(c)), out(output), signals(io, SIGINT, SIGTERM) {}
+      : options(o), config(std::move(c)), out(output), signals(io, SIGINT, SIGTERM) {
+    requestLog.perSecond = options.logLinesPerSecond;
+    noteLog.perSecond = options.logLinesPerSecond;
+  }
 
   DevServiceOptions options;
   DevServiceConfig config;
@@ -250,7 +352,20 @@ struct DevService::Impl {
   asio::io_context io;
   asio::signal_set signals;
   std::map<Role, std::unique_ptr<tcp::acceptor>> acceptors;
+  std::map<Role, std::unique_ptr<asio::steady_timer>> acceptPause;
   std::map<Role, int> ports;
+  std::vector<uint8_t> receive = std::vector<uint8_t>(65536);
+  int sessions = 0;
+  RateLimit requestLog;
+  RateLimit noteLog;
+
+  /// A line on standard error, rate-limited.
+  void Note(const std::string& text) {
+    std::string summary;
+    if (!noteLog.Allow(summary)) return;
+    if (!summary.empty()) std::cerr << summary << "\n";
+    std::cerr << "sumoroll-devservice: " << text << "\n";
+  }
 
   static const char* RoleName(Role r) {
     switch (r) {
@@ -284,13 +399,44 @@ struct DevService::Impl {
 
   void Accept(Role role) {
     acceptors[role]->async_accept([this, role](const asio::error_code& ec, tcp::socket socket) {
-      if (ec) return;  // the acceptor closed
-      std::make_shared<Session>(*this, std::move(socket), role)->Read();
+      if (ec == asio::error::operation_aborted) return;  // the acceptor closed
+      if (ec) {
+        // Out of descriptors or memory: the waiting connection stays queued, so try again after
+        // a pause instead of spinning (or, worse, never accepting again).
+        const bool exhausted = ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+                               ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+        Note(std::string("accept on the ") + RoleName(role) + " port failed: " + ec.message() +
+             (exhausted ? "; accepting again in 0.1 s" : ""));
+        if (!exhausted) {
+          Accept(role);
+          return;
+        }
+        auto& timer = acceptPause[role];
+        if (!timer) timer = std::make_unique<asio::steady_timer>(io);
+        timer->expires_after(std::chrono::milliseconds(100));
+        timer->async_wait([this, role](const asio::error_code& te) {
+          if (!te) Accept(role);
+        });
+        return;
+      }
+      if (sessions >= options.maxConnections) {
+        Note("refusing a connection on the " + std::string(RoleName(role)) + " port: " + std::to_string(sessions) +
+             " connections are open");
+        asio::error_code ignored;
+        socket.close(ignored);
+      } else {
+        std::make_shared<Session>(*this, std::move(socket), role)->Start();
+      }
       Accept(role);
     });
   }
 
-  void Print(json line) { out << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl; }
+  void Print(json line) {
+    std::string summary;
+    if (!requestLog.Allow(summary)) return;
+    if (!summary.empty()) out << summary << "\n";
+    out << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+  }
 
   template <class R>
   void Reply(Session& s, uint32_t msgId, uint32_t playerId, int32_t resultCode, const R& reply) {
@@ -308,7 +454,7 @@ struct DevService::Impl {
   void Handle(Session& s, const NetMessage& msg) {
     auto head = NetMessageBuilder::instance().GetPacketHead(&msg);
     if (!head) {
-      std::cerr << "sumoroll-devservice: a message without a header on the " << RoleName(s.role) << " port\n";
+      Note(std::string("a message without a header on the ") + RoleName(s.role) + " port");
       return;
     }
     json line = {{"msg_id", head->mMsgId}, {"player_id", head->mPlayerId}, {"port", RoleName(s.role)}};
@@ -404,12 +550,12 @@ struct DevService::Impl {
         break;
       }
       default:
-        std::cerr << "sumoroll-devservice: message id " << head->mMsgId << " is not served\n";
+        Note("message id " + std::to_string(head->mMsgId) + " is not served");
         return;
     }
     if (!decoded) {
-      std::cerr << "sumoroll-devservice: message " << head->mMsgId << " could not be decoded ("
-                << msg.pBackDataSize() << " body bytes)\n";
+      Note("message " + std::to_string(head->mMsgId) + " could not be decoded (" +
+           std::to_string(msg.pBackDataSize()) + " body bytes)");
     }
   }
 };

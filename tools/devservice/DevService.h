@@ -2,7 +2,10 @@
 // gate (5002, 5003) and as the ad service's directory (6503) and ad server (6501, 6502), with
 // the game's own framing and message records. Answers come from a JSON configuration (every key
 // optional); every decoded request is printed on standard output as one JSON line with "msg_id"
-// and its fields. Single-threaded: everything runs in Run() on the calling thread.
+// and its fields (at most a set number of lines a second). Single-threaded: everything runs in
+// Run() on the calling thread. Resource use is bounded: a cap on open connections, an idle
+// time-out, no buffers held by idle connections, a cap on replies a client has not taken, and
+// accepting resumes by itself after running out of file descriptors.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -20,6 +23,14 @@ struct DevServiceOptions {
   int gatePort = 13902;
   int adDirPort = 13801;
   int adServerPort = 13802;
+  /// Open connections over all ports; more are accepted and closed at once.
+  int maxConnections = 256;
+  /// A connection with no bytes in and no reply taken for this long is closed; 0 never.
+  double idleTimeoutSeconds = 60;
+  /// Replies a client has not taken yet, in bytes: above it, its requests wait unread.
+  size_t maxQueuedReplyBytes = size_t{1} << 20;
+  /// Lines a second on each output (request lines, notes); the rest are counted. 0: no limit.
+  int logLinesPerSecond = 200;
 };
 
 /// The answers, with the defaults an empty "{}" file gives.

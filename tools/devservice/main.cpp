@@ -1,5 +1,6 @@
 // sumoroll-devservice: see DevService.h. Options: --config FILE, --game-dir-port N,
-// --gate-port N, --ad-dir-port N, --ad-server-port N (0 picks a free port), --scramble-byte N.
+// --gate-port N, --ad-dir-port N, --ad-server-port N (0 picks a free port), --scramble-byte N,
+// --max-connections N, --idle-timeout S, --log-rate N.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,9 @@ void Usage(std::ostream& out) {
          "  --ad-dir-port N        ad service directory port (default 13801)\n"
          "  --ad-server-port N     ad server port (default 13802)\n"
          "  --scramble-byte N      body scramble byte 0..255 (default: the build setting net.scramble_byte)\n"
+         "  --max-connections N    open connections over all ports (default 256)\n"
+         "  --idle-timeout S       close a connection idle for S seconds, 0 never (default 60)\n"
+         "  --log-rate N           output lines a second on each stream, 0 no limit (default 200)\n"
          "  --help                 show this help\n"
          "Ports may be 0 to take a free one; each listening port is printed.\n";
 }
@@ -74,6 +78,15 @@ int main(int argc, char** argv) {
       options.adServerPort = static_cast<int>(n);
     } else if (arg == "--scramble-byte") {
       value(0, 255, scramble);
+    } else if (arg == "--max-connections") {
+      value(1, 100000, n);
+      options.maxConnections = static_cast<int>(n);
+    } else if (arg == "--idle-timeout") {
+      value(0, 86400, n);
+      options.idleTimeoutSeconds = static_cast<double>(n);
+    } else if (arg == "--log-rate") {
+      value(0, 1000000, n);
+      options.logLinesPerSecond = static_cast<int>(n);
     } else {
       std::cerr << "sumoroll-devservice: unknown option " << arg << "\n";
       Usage(std::cerr);

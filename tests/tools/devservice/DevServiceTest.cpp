@@ -7,6 +7,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +34,7 @@ namespace {
 /// The service as a child process with its standard output on a pipe.
 class DevServiceProcess {
  public:
-  explicit DevServiceProcess(const std::string& config) {
+  explicit DevServiceProcess(const std::string& config, const std::vector<std::string>& extra = {}) {
     m_ConfigPath = (std::filesystem::temp_directory_path() / ("devservice-" + std::to_string(::getpid()) + ".json")).string();
     std::ofstream(m_ConfigPath) << config;
     int fds[2];
@@ -41,6 +45,7 @@ class DevServiceProcess {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> args = {SUMOROLL_DEVSERVICE, "--config", m_ConfigPath, "--game-dir-port", "0",
                                      "--gate-port", "0", "--ad-dir-port", "0", "--ad-server-port", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -98,6 +103,7 @@ class DevServiceProcess {
       if (!line->empty() && (*line)[0] == '{') return nlohmann::json::parse(*line, nullptr, false);
     }
   }
+  pid_t pid() const { return m_Pid; }
   /// Sends SIGTERM and returns the exit status (or -1 when it did not end within 5 s).
   int Stop() {
     ::kill(m_Pid, SIGTERM);
@@ -133,7 +139,155 @@ class DevServiceFixture : public NetFixture {
   }
 };
 
+/// A plain client socket connected to 127.0.0.1:port (or -1).
+int RawConnect(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/// True when the server closes `fd` within `seconds` (reads and drops anything it sends).
+bool ClosedByServer(int fd, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[4096];
+    if (::recv(fd, buf, sizeof buf, 0) <= 0) return true;
+  }
+  return false;
+}
+
+std::vector<uint8_t> RequestFrame(uint32_t msgId, const NetData& request) {
+  return NetMessageBuilder::instance().PackageC2GNetData(msgId, &request)->PackMessage();
+}
+
+/// Resident memory of a process in kB (0 when unknown).
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+  }
+  return 0;
+}
+
+int OpenDescriptors(pid_t pid) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++n;
+  return n;
+}
+
 }  // namespace
+
+TEST_F(DevServiceFixture, AcceptingResumesAfterRunningOutOfDescriptors) {
+  DevServiceProcess service("{}");
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+  // Leave the service room for two more descriptors only.
+  const rlimit low{static_cast<rlim_t>(OpenDescriptors(service.pid()) + 2), 4096};
+  ASSERT_EQ(::prlimit(service.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+  std::vector<int> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(RawConnect(ports["gate"]));  // queued by the kernel
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));                // accept fails meanwhile
+  for (int fd : clients) ::close(fd);
+  C2G_GetSwitchValue req;
+  uint32_t conn = 0;
+  EXPECT_TRUE(Ask(ports["gate"], 5002, req, conn)) << "the port accepts again once descriptors are free";
+  EXPECT_EQ(service.Stop(), 0);
+}
+
+TEST_F(DevServiceFixture, ConnectionsBeyondTheCapAreClosedAndIdleOnesTimeOut) {
+  DevServiceProcess service("{}", {"--max-connections", "2", "--idle-timeout", "1"});
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+  const int a = RawConnect(ports["gate"]);
+  const int b = RawConnect(ports["ad-dir"]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int c = RawConnect(ports["gate"]);
+  EXPECT_TRUE(ClosedByServer(c, 0.5)) << "a third connection is refused";
+  // Nothing is sent on a and b: both are closed after about a second, freeing their places.
+  EXPECT_TRUE(ClosedByServer(a, 3));
+  EXPECT_TRUE(ClosedByServer(b, 3));
+  for (int fd : {a, b, c}) ::close(fd);
+  C2G_GetSwitchValue req;
+  uint32_t conn = 0;
+  EXPECT_TRUE(Ask(ports["gate"], 5002, req, conn));
+  EXPECT_EQ(service.Stop(), 0);
+}
+
+TEST_F(DevServiceFixture, AClientThatNeverReadsItsRepliesCostsBoundedMemory) {
+  // 255 ads of about 1 KB each: every ad-list reply is about 270 KB.
+  nlohmann::json config = {{"ads", nlohmann::json::array()}};
+  for (int i = 0; i < 255; ++i) config["ads"].push_back({{"id", i}, {"url", std::string(1000, 'u')}});
+  DevServiceProcess service(config.dump(), {"--log-rate", "20"});
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+  const long before = ResidentKb(service.pid());
+  const int fd = RawConnect(ports["ad-server"]);
+  ASSERT_GE(fd, 0);
+  C2A_GetAds req;
+  std::vector<uint8_t> burst;
+  for (int i = 0; i < 2000; ++i) {  // 540 MB of replies if all were queued
+    const auto f = RequestFrame(6501, req);
+    burst.insert(burst.end(), f.begin(), f.end());
+  }
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  size_t done = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (done < burst.size() && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t n = ::send(fd, burst.data() + done, burst.size() - done, MSG_NOSIGNAL);
+    if (n > 0) done += static_cast<size_t>(n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long after = ResidentKb(service.pid());
+  EXPECT_LT(after - before, 64 * 1024) << "resident memory grew from " << before << " kB to " << after << " kB";
+  // The service still answers everybody else.
+  C2A_GetServerAddr dirReq;
+  uint32_t conn = 0;
+  EXPECT_TRUE(Ask(ports["ad-dir"], 6503, dirReq, conn));
+  ::close(fd);
+  EXPECT_EQ(service.Stop(), 0);
+}
+
+TEST_F(DevServiceFixture, RequestLinesAreRateLimitedAndTheRestCounted) {
+  DevServiceProcess service("{}", {"--log-rate", "5"});
+  auto ports = service.Ports();
+  ASSERT_EQ(ports.size(), 4u);
+  const int fd = RawConnect(ports["gate"]);
+  ASSERT_GE(fd, 0);
+  C2G_UploadPlayerStatus status;  // no reply, one line each
+  std::vector<uint8_t> burst;
+  for (int i = 0; i < 50; ++i) {
+    const auto f = RequestFrame(5003, status);
+    burst.insert(burst.end(), f.begin(), f.end());
+  }
+  ASSERT_EQ(::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
+  int lines = 0;
+  while (auto line = service.Line(0.5)) lines += (*line)[0] == '{' ? 1 : 0;
+  EXPECT_EQ(lines, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const auto one = RequestFrame(5003, status);
+  ASSERT_EQ(::send(fd, one.data(), one.size(), MSG_NOSIGNAL), static_cast<ssize_t>(one.size()));
+  auto summary = service.Line();
+  ASSERT_TRUE(summary);
+  EXPECT_NE(summary->find("45 lines left out"), std::string::npos) << *summary;
+  EXPECT_EQ(service.Request()["msg_id"], 5003);
+  ::close(fd);
+  EXPECT_EQ(service.Stop(), 0);
+}
 
 TEST_F(DevServiceFixture, AnswersTheGameClientsDirectoryAndGateRequests) {
   DevServiceProcess service(R"({
