@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the match's sprites into the root's atlas (assets/Sprites/Atlas/): a simple flag for
-every country of the country table, the countdown digits "1", "2", "3" and "go", and the rank
-badges "paiming1".."paiming3". Flags are plain stripe-and-emblem drawings made here, in the
+every country of the country table (the countdown digits, rank badges and the rest of the
+interface art come from tools/uiart/make_ui_art.py). Flags are plain stripe-and-emblem drawings made here, in the
 countries' colours. Run from the repository root:  python3 tools/stagegen/make_sprites.py
 """
 import math
@@ -93,46 +93,6 @@ def draw_flag(code):
 
 
 # 5x7 pixel glyphs for the countdown
-GLYPHS = {
-    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    "g": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
-    "o": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-}
-
-
-def draw_text(name, text, colour, scale=8):
-    gw = 6 * len(text) - 1
-    w, h = gw * scale + 8, 7 * scale + 8
-    px = [0] * (w * h * 4)
-    for ci, ch in enumerate(text):
-        for gy, row in enumerate(GLYPHS[ch]):
-            for gx, cell in enumerate(row):
-                if cell != "#":
-                    continue
-                for yy in range(scale):
-                    for xx in range(scale):
-                        x = 4 + (ci * 6 + gx) * scale + xx
-                        y = 4 + gy * scale + yy
-                        i = (y * w + x) * 4
-                        px[i:i + 4] = [*rgb(colour), 255]
-    png(os.path.join(OUT, f"{name}.png"), w, h, px)
-
-
-def draw_badge(name, colour):
-    w = h = 64
-    px = [0] * (w * h * 4)
-    for y in range(h):
-        for x in range(w):
-            d = math.hypot(x - 31.5, y - 31.5)
-            if d < 30:
-                c = rgb(colour) if d < 26 else rgb("FFFFFF")
-                i = (y * w + x) * 4
-                px[i:i + 4] = [c[0], c[1], c[2], 255]
-    png(os.path.join(OUT, f"{name}.png"), w, h, px)
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     table = open(os.path.join(ROOT, "Config", "player_country.xml"), encoding="utf-8").read()
@@ -141,12 +101,7 @@ def main():
         if code not in FLAGS:
             raise SystemExit(f"no drawing for flag_{code}")
         draw_flag(code)
-    for d in "123":
-        draw_text(d, d, "FFD23F")
-    draw_text("go", "go", "5AE07A")
-    for i, colour in enumerate(["F2C230", "C0C6CC", "C8843E"], start=1):
-        draw_badge(f"paiming{i}", colour)
-    print(f"{len(codes)} flags, 4 countdown sprites, 3 badges")
+    print(f"{len(codes)} flags")
 
 
 if __name__ == "__main__":
