@@ -26,7 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 #include "engine/render/TrailRenderer.h"
 
 #ifdef SUMOROLL_HAVE_GAME

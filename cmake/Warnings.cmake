@@ -12,12 +12,25 @@ function(sumoroll_warnings target)
   endif()
 endfunction()
 
-# A static library for one source folder: every .cpp in it, public include root src/.
-# Extra arguments are further libraries to link publicly.
+# A static library for one game folder: every .cpp in it. Extra arguments are the libraries it
+# links publicly, which must all be layers below it.
+#
+# Include walls: the library's include path holds only its own folder, seen through a private
+# root (<build>/include_walls/<name>/<folder> -> src/<folder>), plus the roots of the libraries
+# it links, which are below it. "data/X.h" from a data file works; "service/X.h" from a data file
+# does not compile, because no folder at or below data holds service/. The engine's headers come
+# through its own include root in the same way.
 function(sumoroll_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   add_library(${name} STATIC ${_srcs})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  file(RELATIVE_PATH _folder "${CMAKE_SOURCE_DIR}/src" "${dir}")
+  set(_root "${CMAKE_BINARY_DIR}/include_walls/${name}")
+  get_filename_component(_parent "${_root}/${_folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${_parent}")
+  if(NOT EXISTS "${_root}/${_folder}")
+    file(CREATE_LINK "${dir}" "${_root}/${_folder}" SYMBOLIC)
+  endif()
+  target_include_directories(${name} PUBLIC "${_root}")
   target_link_libraries(${name} PUBLIC engine ${ARGN})
   sumoroll_warnings(${name})
 endfunction()

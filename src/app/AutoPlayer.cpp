@@ -12,7 +12,7 @@
 #include "screens/SmallPages.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 
 using engine::Vector2;
 using engine::Vector3;

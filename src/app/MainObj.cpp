@@ -1,9 +1,6 @@
 #include "app/MainObj.h"
 
-#include "app/AdsMgr.h"
 #include "app/GameStateMgr.h"
-#include "app/KXAds.h"
-#include "app/KXGame.h"
 #include "app/SceneMgr.h"
 #include "audio/AudioSystem.h"
 #include "data/CharacterConfigMgr.h"
@@ -18,10 +15,16 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "match/GameMgr.h"
+#include "match/MatchFlow.h"
 #include "match/RenderTextureCtrl.h"
 #include "net/NetMgr.h"
+#include "screens/ScreenMatchPages.h"
 #include "screens/SmallPages.h"
-#include "screens/UISystem.h"
+#include "service/AdsMgr.h"
+#include "service/KXAds.h"
+#include "service/KXGame.h"
+#include "service/KXGameGates.h"
+#include "ui/UISystem.h"
 
 MainObj* MainObj::instance = nullptr;
 ELangType MainObj::LANGUAGE = ELangType::CHS;
@@ -90,8 +93,16 @@ void MainObj::Awake() {
   };
   ProfileLinks::SetMusicOn = [](bool on) { AudioSystem::instance().SetMusicOn(on); };
   ProfileLinks::SetSoundOn = [](bool on) { AudioSystem::instance().SetSoundOn(on); };
+  // The match reaches its pages and the scene flow, the service gates the pages' answers,
+  // through these.
+  InstallScreens();
+  MatchFlow::ChangeToGameState = [](const std::string& state, const std::string& scene, bool keepLoadingPage) {
+    GameStateMgr::instance().ChangeToGameState(state, scene, keepLoadingPage);
+  };
+  MatchFlow::DelLoadingPage = [] { SceneMgr::instance().DelLoadingPage(); };
   // 7-11: advertising and the game service.
   KXAds::DoInit(1, SP_ID, 720, 1200, true);
+  KXGame::DoInit();
   KXGameGates::DoInit();
   RenderTextureCtrl::Init();
   AdsMgr::DoInit([](int placementId, int adType) { KXGameGates::OnAdShow(placementId, adType); });

@@ -1,6 +1,5 @@
 #include "data/CharacterConfigMgr.h"
 
-#include "data/KXGame.h"
 #include "data/PlayerMgr.h"
 #include "data/SimpleXml.h"
 #include "engine/core/Engine.h"
@@ -8,10 +7,14 @@
 
 OrderedConfigMap<int, CharacterConfigUnit> CharacterConfigMgr::m_CharacterConfigDic;
 int CharacterConfigMgr::m_DefaultCharacterId = 0;
+bool CharacterConfigMgr::s_VideosOffered = false;
 
 namespace {
 void RegisterReset() {
-  engine::ResetRegistry::Register("CharacterConfigMgr", [] { CharacterConfigMgr::Clear(); });
+  engine::ResetRegistry::Register("CharacterConfigMgr", [] {
+    CharacterConfigMgr::Clear();
+    CharacterConfigMgr::SetVideosOffered(false);
+  });
 }
 }  // namespace
 
@@ -60,7 +63,7 @@ CharacterConfigMgr::UnitPtr CharacterConfigMgr::NewCharacterConfigUnit(int id) {
 
 std::vector<CharacterConfigMgr::UnitPtr> CharacterConfigMgr::GetAllConfig(bool fromStore) {
   std::vector<UnitPtr> list = m_CharacterConfigDic.All();
-  if (fromStore && !KXGame::GetSwitchBool(ESwitchValueType::SHOW_REWARED_AD_BUTTON)) {
+  if (fromStore && !s_VideosOffered) {
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i]->m_WatchVideoCnt > 0 && !PlayerMgr::instance().HasCharacter(list[i]->m_Id)) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));

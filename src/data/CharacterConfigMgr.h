@@ -35,10 +35,13 @@ class CharacterConfigMgr {
   static UnitPtr GetCharacterConfigUnit(int id);
   /// A new empty record under `id`, or null when `id` exists.
   static UnitPtr NewCharacterConfigUnit(int id);
-  /// Every character in file order. With `fromStore`, unless the game service's switch
-  /// SHOW_REWARED_AD_BUTTON is on, characters unlocked by videos that the player does not own
-  /// are left out.
+  /// Every character in file order. With `fromStore`, unless the game service offers videos,
+  /// characters unlocked by videos that the player does not own are left out.
   static std::vector<UnitPtr> GetAllConfig(bool fromStore);
+  /// Whether the game service offers videos (its switch SHOW_REWARED_AD_BUTTON); the service
+  /// sets this whenever its switches change. Off until then.
+  static void SetVideosOffered(bool offered) { s_VideosOffered = offered; }
+  static bool videosOffered() { return s_VideosOffered; }
   /// Empties the table and forgets the default (the test reset does this too).
   static void Clear();
 
@@ -47,4 +50,5 @@ class CharacterConfigMgr {
 
  private:
   static void LoadRows(class SimpleXml& xml);
+  static bool s_VideosOffered;
 };

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "data/CharacterConfigMgr.h"
-#include "data/KXGame.h"
 #include "data/LocalStorgeConst.h"
 #include "data/ProfileLinks.h"
 #include "data/SimpleLSManager.h"
@@ -83,6 +82,11 @@ PlayerMgr& PlayerMgr::instance() {
 
 bool PlayerMgr::isInstanceExist() { return s_Instance != nullptr; }
 
+engine::Event<>& PlayerMgr::StatusChanged() {
+  static engine::Event<> event;
+  return event;
+}
+
 // [SECTION] Start-up
 
 void PlayerMgr::InitPlayerData() {
@@ -144,7 +148,7 @@ void PlayerMgr::InitPlayerData() {
   if (s_Difficulty > 1.f) s_Difficulty = 1.f;
   if (m_WinCount <= 1) s_Difficulty = 0.f;
   // 11. Report the profile to the game service a little later.
-  auto upload = [] { KXGame::BeginUploadPlayerStatus(false); };
+  auto upload = [] { StatusChanged().Invoke(); };
   if (ProfileLinks::DelayDo) {
     ProfileLinks::DelayDo(2.f, upload);
   } else {

@@ -21,12 +21,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 enum class EClintSwitchSettings : int { MUSIC = 1, SOUND = 2, LANG = 3, VIBRATE = 7 };
 
 class PlayerMgr {
  public:
   static PlayerMgr& instance();
   static bool isInstanceExist();
+  /// Raised when the profile has news for the game service (a little after it is loaded); the
+  /// service subscribes and uploads the player's status. The profile itself knows no service.
+  static engine::Event<>& StatusChanged();
 
   /// Reads every stored value in the profile's fixed order (see the .cpp), applies the start-up
   /// corrections and switches the audio. Called once after the tables and texts are loaded.

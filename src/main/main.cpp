@@ -9,7 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 
 int main(int argc, char** argv) {
   engine::Host host;

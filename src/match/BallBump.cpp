@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "match/MatchUtil.h"
-#include "screens/UIKickAssTip.h"
+#include "match/MatchPages.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -35,9 +35,9 @@ BumpResult KnockBack(Ball& b, const Contact& c, const Vector3& vA, float mA, con
   BumpResult bump = ResolveBump(n, vA, vB, mA, mB, fwd, jet);
   if (bump.rear) {
     if (b.kickTip) {
-      b.kickTip->ResetDuration();
+      MatchPages::Get().ResetKickAssTip(*b.kickTip);
     } else {
-      b.kickTip = UIKickAssTip::ShowKickAssTip(b.ball, Vector3{0, 1, 0});
+      b.kickTip = MatchPages::Get().ShowKickAssTip(b.ball, Vector3{0, 1, 0});
     }
     if (b.animator) FireKick(b.animator);
     if (GameObject* smoke = Instantiate("smoke", c.mid + Vector3{0, 0.5f, 0}, engine::math::LookRotation({0, 1, 0}, {0, 0, 1}))) {

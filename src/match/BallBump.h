@@ -10,10 +10,9 @@
 #include "match/BumpMath.h"
 #include "match/MatchTypes.h"
 
-class UIKickAssTip;
-
 namespace engine {
 class Animator;
+class Component;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -26,7 +25,7 @@ struct Ball {
   engine::Transform* body;    // its transform
   engine::Ref<engine::GameObject>& model;
   TweenRef& catTweener;
-  engine::Ref<UIKickAssTip>& kickTip;
+  engine::Ref<engine::Component>& kickTip;
   engine::Animator* animator;
   engine::Ref<engine::GameObject>& fireBall;
 };

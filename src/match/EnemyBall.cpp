@@ -12,9 +12,7 @@
 #include "match/MatchEvents.h"
 #include "match/MatchUtil.h"
 #include "match/PropItem.h"
-#include "screens/UICountry.h"
-#include "screens/UIDeadSoul.h"
-#include "screens/UIKickAssTip.h"
+#include "match/MatchPages.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -440,7 +438,7 @@ void EnemyBall::Die() {
                                {"touch_age", touchAge}});
   }
   if (gm) gm->OnDeadOne(pos, false);
-  UIDeadSoul::ShowDeadSoulTip(pos);
+  MatchPages::Get().ShowDeadSoulTip(pos);
   if (GetEnemyAliveNum() == 0 && gm && !gm->m_Dead) gm->OnWin();
 }
 

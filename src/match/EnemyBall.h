@@ -17,8 +17,6 @@
 #include "match/MatchTypes.h"
 
 class BallCollision;
-class UICountry;
-class UIKickAssTip;
 class PropConfigUnit;
 
 class EnemyBall : public engine::Component, public BallBuffs {
@@ -57,7 +55,7 @@ class EnemyBall : public engine::Component, public BallBuffs {
   float m_NoFollowTime = 0.f;
   int m_KillCnt = 0;
   CountryAndPlayerName m_CountryAndPlayerName;
-  engine::Ref<UICountry> m_UICountry;
+  engine::Ref<engine::Component> m_UICountry;
   int m_PlayerId = 0;
   static std::vector<engine::Ref<EnemyBall>> m_EnemyBallList;
   float m_RiskRotaMax = 0.f;
@@ -67,7 +65,7 @@ class EnemyBall : public engine::Component, public BallBuffs {
   engine::Vector3 m_LastTargetBiggerScale{1.f};
   int m_SpeedBufferDelay = 0;
   int m_SpringBufferDelay = 0;
-  engine::Ref<UIKickAssTip> m_KickTipUI;
+  engine::Ref<engine::Component> m_KickTipUI;
   TweenRef m_CatCollisionTweener;
   engine::Ref<engine::GameObject> m_FirBallEffect;
   engine::RoutineId m_CorCollisionUpdate = 0;

@@ -15,16 +15,17 @@
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
 #include "match/MatchEvents.h"
-#include "app/AdsMgr.h"
-#include "app/KXAds.h"
-#include "app/KXGame.h"
-#include "app/GameStateMgr.h"
-#include "app/SceneMgr.h"
+#include "match/MatchFlow.h"
+#include "match/MatchPages.h"
 #include "match/MatchUtil.h"
 #include "match/ParticlePlay.h"
 #include "match/PropChecker.h"
 #include "match/PropItem.h"
-#include "screens/MatchPages.h"
+#include "service/AdsMgr.h"
+#include "service/KXAds.h"
+#include "service/KXGame.h"
+#include "service/KXGameGates.h"
+#include "ui/UISystem.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -101,7 +102,7 @@ void GameMgr::ToNextStage() {
     engine::Debug::LogError(kTag, "No stage record for stage id " + std::to_string(ProfileStageId()));
     return;
   }
-  GameStateMgr::instance().ChangeToGameState(stage->m_StateName, stage->m_SceneName, true);
+  if (MatchFlow::ChangeToGameState) MatchFlow::ChangeToGameState(stage->m_StateName, stage->m_SceneName, true);
 }
 
 // [SECTION] Stage set-up
@@ -185,10 +186,11 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
   }
   if (auto* checker = m_Ball->GetComponentInChildren<PropChecker>(true)) checker->SetPlayerId(0);
 
-  SceneMgr::instance().DelLoadingPage();
+  if (MatchFlow::DelLoadingPage) MatchFlow::DelLoadingPage();
   m_LastPos = m_Ball->transform()->position();
 
-  m_MainPage = UIPMain::CreateAndShow();
+  MatchPages& pages = MatchPages::Get();
+  m_MainPage = pages.ShowMainPage();
   float rateBlock = 1.f;
   if (m_CoinFlyNum > 0) {
     uint32_t block = UIBlockOP::instance().Begin(10.f, nullptr);
@@ -198,7 +200,7 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
       UIBlockOP::instance().End(block);
     }
     m_CoinFlyNum = 0;
-    rateBlock = UIFlyCoinEffect::FLY_TIME + 1.f;
+    rateBlock = pages.CoinFlyTime() + 1.f;
   }
   PlaceCameraAtBall();
   StartRoutine(CorSetEnemyCountUI());
@@ -330,8 +332,8 @@ engine::Routine GameMgr::CorInitEnemy() {
   if (!ProfileWasShowTips()) {
     co_await engine::WaitSeconds{0.5f};
     ProfileSetWasShowTips(true);
-    UIPTip::CreateAndShow();
-    while (UIPTip::Exists()) co_await engine::WaitSeconds{0.3f};
+    MatchPages::Get().ShowTip();
+    while (MatchPages::Get().TipExists()) co_await engine::WaitSeconds{0.3f};
   }
   if (!m_PlayerPos || !m_Ball) co_return;
   int spawnCount = m_PlayerPos->transform()->childCount();
@@ -368,7 +370,7 @@ engine::Routine GameMgr::CorInitEnemy() {
     }
     if (EnemyBall* bot = root->GetComponent<EnemyBall>()) {
       bot->m_CountryAndPlayerName = GetCountryAndPlayerName();
-      bot->m_UICountry = UICountry::ShowCountryAndName(root, bot->m_CountryAndPlayerName, Vector3{0.f, 1.2f, 0.f});
+      bot->m_UICountry = MatchPages::Get().ShowCountryAndName(root, bot->m_CountryAndPlayerName, Vector3{0.f, 1.2f, 0.f});
       bot->m_PlayerId = i;
       bot->m_Trail = trail;
       bot->m_Model = model;
@@ -498,7 +500,7 @@ void GameMgr::OnPlayerDead() {
   });
   Vector3 pos = ball->transform()->position();
   OnDeadOne(pos, true);
-  UIDeadSoul::ShowDeadSoulTip(pos);
+  MatchPages::Get().ShowDeadSoulTip(pos);
 
   std::string killBy;
   int killer = -1;
@@ -519,7 +521,7 @@ void GameMgr::OnPlayerDead() {
   }
   ProfileAddCoin(m_CoinGet);
   int rank = EnemyBall::GetEnemyAliveNum() + 1;
-  UIPGameFinish::ShowWithLost(rank, m_KillCnt, m_CoinGet, killBy);
+  MatchPages::Get().ShowWithLost(rank, m_KillCnt, m_CoinGet, killBy);
   if (m_MainPage) m_MainPage->OnShowFinishPage();
   OnLost();
   if (MatchEvents::enabled()) {
@@ -553,8 +555,9 @@ void GameMgr::OnKillOne(int hisKillCnt, GameObject* killed) {
   int reward = hisKillCnt * 10 + 50;
   m_CoinGet += reward;
   if (m_Ball) {
-    UIGetCoinEffect::Create(reward, killed ? killed->transform()->position() : m_Ball->transform()->position(), m_Ball.get());
-    UIKillOneTip::Create(m_Ball.get(), Vector3{0, 1, 0}, hisKillCnt + 1);
+    MatchPages& pages = MatchPages::Get();
+    pages.ShowGetCoinEffect(reward, killed ? killed->transform()->position() : m_Ball->transform()->position(), m_Ball.get());
+    pages.ShowKillOneTip(m_Ball.get(), Vector3{0, 1, 0}, hisKillCnt + 1);
   }
 }
 
@@ -591,13 +594,13 @@ void GameMgr::OnWin() {
 }
 
 engine::Routine GameMgr::CorDelayShowWinPage(int rank, int kill, int coin) {
-  UIPVictory::CreateAndShow();
+  MatchPages::Get().ShowVictory();
   if (ParticlePlay* fx = ParticlePlay::Add(match::UIRootTransform(), "HappyFinish", Vector3{0.f})) {
     fx->PlayAndDestroy(10.f);
   }
   co_await engine::WaitSeconds{3.f};
-  UIPVictory::HideIfShown();
-  UIPGameFinish::ShowWithWin(rank, kill, coin);
+  MatchPages::Get().HideVictory();
+  MatchPages::Get().ShowWithWin(rank, kill, coin);
   if (m_MainPage) m_MainPage->OnShowFinishPage();
 }
 
@@ -611,7 +614,7 @@ void GameMgr::OnLost() {
 void GameMgr::CheckAndShowRatePage(float blockWaitTime) {
   if (!LAST_GAME_IS_WIN || !KXGameGates::CanShowRatePage()) return;
   KXGameGates::WAS_SHOW_RATE_PATE = true;
-  UIBlockOP::instance().Begin(blockWaitTime, [] { UIPRate::CreateAndShowWithAnimation(); });
+  UIBlockOP::instance().Begin(blockWaitTime, [] { MatchPages::Get().ShowRatePage(); });
 }
 
 void GameMgr::ResetGame(int getCoinNum) {
@@ -643,7 +646,7 @@ void GameMgr::ResetGame(int getCoinNum) {
 
 void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (!m_Ball) return;
-  if (fromStartBigger) UIKillOneTip::Create(m_Ball.get(), Vector3{0, 1, 0}, 1);
+  if (fromStartBigger) MatchPages::Get().ShowKillOneTip(m_Ball.get(), Vector3{0, 1, 0}, 1);
   Vector3 target = GrowSteps(cnt, m_Mass);
   if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
   m_LastTargetBiggerScale = target;

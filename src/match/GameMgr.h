@@ -15,8 +15,7 @@
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
-class UIPMain;
-class UIKickAssTip;
+class MatchMainPage;
 class BallCollision;
 class EnemyBall;
 class CharacterConfigUnit;
@@ -90,7 +89,7 @@ class GameMgr : public engine::Component, public BallBuffs {
 
   // [SECTION] Fields (design order)
   std::vector<const CharacterConfigUnit*> m_CharacterConfigList;
-  UIPMain* m_MainPage = nullptr;
+  MatchMainPage* m_MainPage = nullptr;
   engine::Ref<engine::GameObject> m_CameraTrainsform;
   engine::Ref<engine::GameObject> m_Ball;
   engine::Ref<engine::GameObject> m_Trail;
@@ -138,7 +137,7 @@ class GameMgr : public engine::Component, public BallBuffs {
   engine::Ref<engine::Collider> m_LastCollider;
   float m_LastCollisionTime = 0.f;
   CountryAndPlayerName m_LastColliderCountryAndPlayerName;
-  engine::Ref<UIKickAssTip> m_KickTipUI;
+  engine::Ref<engine::Component> m_KickTipUI;
   TweenRef m_CatCollisionTweener;
   engine::Ref<engine::GameObject> m_FirBallEffect;
   engine::RoutineId m_CorCollisionUpdate = 0;

@@ -8,7 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "match/GameMgr.h"
 #include "match/LayerIdx.h"
-#include "screens/SmallPages.h"
+#include "ui/UIPBlankRoot.h"
 
 namespace match {
 

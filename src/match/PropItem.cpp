@@ -9,7 +9,7 @@
 #include "match/MatchEvents.h"
 #include "match/MatchUtil.h"
 #include "match/PropChecker.h"
-#include "screens/UIGetCoinEffect.h"
+#include "match/MatchPages.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -228,7 +228,7 @@ void PropItem::OnDead(bool fromDrop) {
         gm && !gm->m_Dead) {
       paid = m_Config->m_Coin;
       gm->m_CoinGet += paid;
-      if (gm->m_Ball) UIGetCoinEffect::Create(paid, transform()->position(), gm->m_Ball.get());
+      if (gm->m_Ball) MatchPages::Get().ShowGetCoinEffect(paid, transform()->position(), gm->m_Ball.get());
     }
     if (MatchEvents::enabled()) {
       MatchEvents::Emit("prop_fell", {{"prop", m_InstanceId},

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "match/MatchUtil.h"
 #include "screens/SmallPages.h"
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 
 using engine::Vector3;
 

@@ -1,13 +1,14 @@
 #include "screens/SmallPages.h"
 
-#include "app/KXAds.h"
+#include "service/KXAds.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
-#include "app/KXGame.h"
+#include "service/KXGame.h"
+#include "service/KXGameGates.h"
 #include "match/GameConfig.h"
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
-#include "screens/PageWidgets.h"
+#include "ui/PageWidgets.h"
 
 UIPVictory* UIPVictory::CreateAndShow() {
   UIPVictory* p = UISystem::instance().CreateAndGetUIPage<UIPVictory>("UIPage/");
@@ -93,10 +94,4 @@ void UIPLoading::DoUpdate(float) {
   int pct = m_Progress < 0 ? 0 : (m_Progress > 100 ? 100 : m_Progress);
   pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "TxtLoading"),
                        GameConfig::GetString("UIPLoading.loading") + " " + std::to_string(pct) + "%");
-}
-
-engine::Transform* UIPBlankRoot::RootTransform() {
-  UIPBlankRoot* p = UISystem::instance().CreateAndGetUIPage<UIPBlankRoot>("UIPage/");
-  if (!p->isVisible()) p->Show();
-  return p->root() ? p->root()->transform() : nullptr;
 }

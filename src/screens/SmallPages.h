@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "screens/UISystem.h"
+#include "ui/UIPBlankRoot.h"
+#include "ui/UISystem.h"
 
 /// Shown for 3 s after a win, before the result page.
 class UIPVictory : public UIPageCore {
@@ -60,10 +61,3 @@ class UIPLoading : public UIPageCore {
   int m_Progress = 0;
 };
 
-/// The page behind everything: the in-match overlays are its children.
-class UIPBlankRoot : public UIPageCore {
- public:
-  static constexpr const char* kPageName = "UIPBlankRoot";
-  /// The page's root object (made with the page on first use).
-  static engine::Transform* RootTransform();
-};

@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
 #include "screens/SmallPages.h"
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 #include "util/Utf16.h"
 
 UICountry* UICountry::ShowCountryAndName(engine::GameObject* root, const CountryAndPlayerName& c,

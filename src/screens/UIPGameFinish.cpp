@@ -1,13 +1,14 @@
 #include "screens/UIPGameFinish.h"
 
-#include "app/KXGame.h"
+#include "service/KXGame.h"
+#include "service/KXGameGates.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
-#include "screens/PageWidgets.h"
+#include "ui/PageWidgets.h"
 
 bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 
 class UIPGameFinish : public UIPageCore {
  public:

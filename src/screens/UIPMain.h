@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "screens/UISystem.h"
+#include "match/MatchPages.h"
+#include "ui/UISystem.h"
 
 struct Sprite;
 namespace engine {
@@ -18,7 +19,7 @@ class Text;
 class Image;
 }  // namespace engine
 
-class UIPMain : public UIPageCore {
+class UIPMain : public UIPageCore, public MatchMainPage {
  public:
   static constexpr const char* kPageName = "UIPMain";
 
@@ -28,18 +29,18 @@ class UIPMain : public UIPageCore {
   static bool IsPlayBtnVisiable();
 
   // Called by the match manager.
-  void OnInitEnemyFinish();
-  void OnGameStart();
-  void RefreshAliveUI(int number);
-  void RefreshKillUI(int number);
-  void OnShowFinishPage();
-  void OnResetGame();
-  void ShowCharacterEnterRedTip() { m_CharacterRedTip = true; }
-  void HideCharacterEnterRedTip() { m_CharacterRedTip = false; }
+  void OnInitEnemyFinish() override;
+  void OnGameStart() override;
+  void RefreshAliveUI(int number) override;
+  void RefreshKillUI(int number) override;
+  void OnShowFinishPage() override;
+  void OnResetGame() override;
+  void ShowCharacterEnterRedTip() override { m_CharacterRedTip = true; }
+  void HideCharacterEnterRedTip() override { m_CharacterRedTip = false; }
   /// Flies `addCoin` coins into the coin counter, counts it up, then calls `onFinish`.
-  void PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish);
-  void SetCountdownSprite(const Sprite* sprite, const std::string& name);
-  engine::Transform* countdownImage() const;
+  void PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) override;
+  void SetCountdownSprite(const Sprite* sprite, const std::string& name) override;
+  engine::Transform* countdownImage() const override;
 
   // Handlers of the page's controls.
   /// The play button (only while the menu is open).

@@ -21,7 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 #include "match/LayerIdx.h"
 #include "match/RenderTextureCtrl.h"
 #include "match/StageFloor.h"

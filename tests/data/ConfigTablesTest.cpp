@@ -2,7 +2,6 @@
 
 #include "DataTestFixture.h"
 #include "data/CharacterConfigMgr.h"
-#include "data/KXGame.h"
 #include "data/PlayerCountryAndNameConfigMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/PropConfigMgr.h"
@@ -50,7 +49,7 @@ TEST_F(ConfigTables, StoreListHidesVideoCharactersUntilOwnedOrSwitchedOn) {
   EXPECT_EQ(ids(CharacterConfigMgr::GetAllConfig(true)), (std::vector<int>{1, 3}));
   PlayerMgr::instance().m_CharacterList = {4};
   EXPECT_EQ(ids(CharacterConfigMgr::GetAllConfig(true)), (std::vector<int>{1, 3, 4}));
-  KXGame::SetSwitchValueBools(uint64_t{1} << 4);  // SHOW_REWARED_AD_BUTTON
+  CharacterConfigMgr::SetVideosOffered(true);
   EXPECT_EQ(ids(CharacterConfigMgr::GetAllConfig(true)), (std::vector<int>{1, 2, 3, 4}));
 }
 

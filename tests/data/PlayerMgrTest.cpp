@@ -4,7 +4,6 @@
 
 #include "DataTestFixture.h"
 #include "data/CharacterConfigMgr.h"
-#include "data/KXGame.h"
 #include "data/LocalStorgeConst.h"
 #include "data/ProfileLinks.h"
 #include "data/StageConfigMgr.h"
@@ -36,12 +35,15 @@ class Profile : public DataTest {
     DataTest::TearDown();
   }
   PlayerMgr& Init() {
+    m_Status = PlayerMgr::StatusChanged().Subscribe([this] { ++statusChanges; });
     PlayerMgr& p = PlayerMgr::instance();
     p.InitPlayerData();
     return p;
   }
   std::vector<int> changed;
   std::vector<float> delays;
+  int statusChanges = 0;
+  engine::Subscription m_Status;
   std::function<void()> delayed;
   std::optional<bool> music, sound;
 };
@@ -60,12 +62,11 @@ TEST_F(Profile, FreshInstall) {
   EXPECT_EQ(PlayerMgr::difficulty(), 0.f);
   EXPECT_TRUE(p.isNewbiePlayer);
   EXPECT_EQ(p.pPlayerName(), "Rookie");
-  // The status upload is asked for 2 seconds later.
+  // The status change (the game service's upload) is raised 2 seconds later.
   ASSERT_EQ(delays, std::vector<float>{2.f});
-  EXPECT_EQ(KXGame::uploadRequests(), 0);
+  EXPECT_EQ(statusChanges, 0);
   delayed();
-  EXPECT_EQ(KXGame::uploadRequests(), 1);
-  EXPECT_EQ(KXGame::forcedUploadRequests(), 0);
+  EXPECT_EQ(statusChanges, 1);
 }
 
 TEST_F(Profile, StartUpCorrectionsStayInMemory) {

@@ -33,7 +33,7 @@
 #include "match/GameMgr.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 #include "screens/SmallPages.h"
 
 class MatchFixture : public ::testing::Test {

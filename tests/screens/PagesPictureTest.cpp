@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 #include "engine/ui/RectTransform.h"
 #include "match/MatchFixture.h"
 

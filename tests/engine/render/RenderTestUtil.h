@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 
 namespace rendertest {
 

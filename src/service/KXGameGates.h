@@ -19,6 +19,11 @@ class KXGameGates {
   static int RATE_PAGE_WIN_COUNT;
   static int CHEST_CHANCE_PERCENT;
 
+  /// The pages' answers, installed by them at start-up (unset reads as no): is the main page's
+  /// play button showing, was the result page's reward video watched.
+  static std::function<bool()> IsPlayBtnVisiable;
+  static std::function<bool()> IsWatchRewardAd;
+
   static void DoInit();
   static bool CanShowVideoAd();
   static bool CanShowBannerAd();
@@ -26,7 +31,8 @@ class KXGameGates {
   static bool CanShowRatePage();
   static bool CanShowChestAfterGame();
   static bool CanShowGameOverAd();
-  /// Shows a rewarded video through the ad manager; `onFinish` gets the outcome a frame later.
+  /// Shows a rewarded video through the ad manager; `onFinish` gets the outcome a little later
+  /// (through the profile's delayed call, at once when none is installed).
   static void ShowRewardedVideo(std::function<void(EAdRes)> onFinish);
   static void BeginUploadPlayerStatus(bool force);
   static void OnAdShow(int placementId, int adType);

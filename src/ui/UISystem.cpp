@@ -1,4 +1,4 @@
-#include "screens/UISystem.h"
+#include "ui/UISystem.h"
 
 #include <algorithm>
 

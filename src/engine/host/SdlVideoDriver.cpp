@@ -1,4 +1,4 @@
-#include "engine/render/SdlVideoDriver.h"
+#include "engine/host/SdlVideoDriver.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,16 +1,24 @@
-#include "data/KXGame.h"
+#include "service/KXGame.h"
 
+#include "data/CharacterConfigMgr.h"
+#include "data/PlayerMgr.h"
 #include "engine/core/Engine.h"
 
 uint64_t KXGame::m_SwitchValueBools = 0;
 int KXGame::m_UploadRequests = 0;
 int KXGame::m_ForcedUploadRequests = 0;
+engine::Subscription KXGame::s_ProfileStatus;
 
 namespace {
 void RegisterReset() {
   engine::ResetRegistry::Register("KXGame", [] { KXGame::Reset(); });
 }
 }  // namespace
+
+void KXGame::DoInit() {
+  RegisterReset();
+  s_ProfileStatus = PlayerMgr::StatusChanged().Subscribe([] { BeginUploadPlayerStatus(false); });
+}
 
 bool KXGame::GetSwitchBool(ESwitchValueType t) {
   const int bit = static_cast<int>(t) - 1;
@@ -21,6 +29,7 @@ bool KXGame::GetSwitchBool(ESwitchValueType t) {
 void KXGame::SetSwitchValueBools(uint64_t bools) {
   RegisterReset();
   m_SwitchValueBools = bools;
+  CharacterConfigMgr::SetVideosOffered(GetSwitchBool(ESwitchValueType::SHOW_REWARED_AD_BUTTON));
 }
 
 void KXGame::BeginUploadPlayerStatus(bool force) {
@@ -33,4 +42,6 @@ void KXGame::Reset() {
   m_SwitchValueBools = 0;
   m_UploadRequests = 0;
   m_ForcedUploadRequests = 0;
+  s_ProfileStatus.Reset();
+  CharacterConfigMgr::SetVideosOffered(false);
 }

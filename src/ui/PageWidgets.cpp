@@ -1,11 +1,11 @@
-#include "screens/PageWidgets.h"
+#include "ui/PageWidgets.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "match/GameConfig.h"
-#include "screens/UISystem.h"
+#include "data/TextSystem.h"
+#include "ui/UISystem.h"
 
 namespace {
 int64_t g_ConfirmTakenFrame = -1;
@@ -43,7 +43,8 @@ void SetText(engine::Text* text, const std::string& value) {
 }
 
 void SetTextKey(engine::GameObject* root, const std::string& path, const std::string& key) {
-  SetText(Get<engine::Text>(root, path), GameConfig::GetString(key));
+  // The key itself while no text table is loaded.
+  SetText(Get<engine::Text>(root, path), TextSystem::isInstanceExist() ? TextSystem::instance().pGameText().GetData(key) : key);
 }
 
 void SetActive(engine::GameObject* go, bool active) {

@@ -1,5 +1,7 @@
-// KXGame (switch reader): the part of the game service client the data tables and the player
-// profile use: the remote boolean switches and the request to upload the player's status.
+// KXGame (switch reader): the part of the game service client the tables and the player
+// profile feed: the remote boolean switches (the character table hears whether videos are
+// offered) and the request to upload the player's status (asked for by the profile's
+// StatusChanged event).
 //
 // This is the small first form of the game service client; the game service work completes it
 // (connection, directory, gate, switch numbers, the upload itself) and takes the class over.
@@ -7,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "engine/core/Event.h"
 
 /// Boolean switches sent by the game service; switch t is bit t - 1 of the switch word.
 enum class ESwitchValueType : int {
@@ -19,6 +23,8 @@ enum class ESwitchValueType : int {
 
 class KXGame {
  public:
+  /// Listens to the profile: each PlayerMgr::StatusChanged asks for a status upload.
+  static void DoInit();
   /// Whether switch `t` is on in the last values received (off before any arrive; a value outside
   /// 1..64 is off).
   static bool GetSwitchBool(ESwitchValueType t);
@@ -37,4 +43,5 @@ class KXGame {
   static uint64_t m_SwitchValueBools;
   static int m_UploadRequests;
   static int m_ForcedUploadRequests;
+  static engine::Subscription s_ProfileStatus;
 };

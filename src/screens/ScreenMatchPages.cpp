@@ -1,0 +1,45 @@
+#include "screens/ScreenMatchPages.h"
+
+#include "screens/Overlays.h"
+#include "screens/SmallPages.h"
+#include "screens/UICountry.h"
+#include "screens/UIPGameFinish.h"
+#include "screens/UIPMain.h"
+#include "service/KXGameGates.h"
+
+MatchMainPage* ScreenMatchPages::ShowMainPage() { return UIPMain::CreateAndShow(); }
+void ScreenMatchPages::ShowTip() { UIPTip::CreateAndShow(); }
+bool ScreenMatchPages::TipExists() { return UIPTip::Exists(); }
+void ScreenMatchPages::ShowWithLost(int rank, int kill, int coin, const std::string& killBy) {
+  UIPGameFinish::ShowWithLost(rank, kill, coin, killBy);
+}
+void ScreenMatchPages::ShowWithWin(int rank, int kill, int coin) { UIPGameFinish::ShowWithWin(rank, kill, coin); }
+void ScreenMatchPages::ShowVictory() { UIPVictory::CreateAndShow(); }
+void ScreenMatchPages::HideVictory() { UIPVictory::HideIfShown(); }
+void ScreenMatchPages::ShowRatePage() { UIPRate::CreateAndShowWithAnimation(); }
+float ScreenMatchPages::CoinFlyTime() const { return UIFlyCoinEffect::FLY_TIME; }
+
+engine::Component* ScreenMatchPages::ShowKickAssTip(engine::GameObject* root, const engine::Vector3& offset) {
+  return UIKickAssTip::ShowKickAssTip(root, offset);
+}
+void ScreenMatchPages::ResetKickAssTip(engine::Component& tip) {
+  if (auto* kick = dynamic_cast<UIKickAssTip*>(&tip)) kick->ResetDuration();
+}
+void ScreenMatchPages::ShowKillOneTip(engine::GameObject* root, const engine::Vector3& offset, int number) {
+  UIKillOneTip::Create(root, offset, number);
+}
+void ScreenMatchPages::ShowDeadSoulTip(const engine::Vector3& worldPos) { UIDeadSoul::ShowDeadSoulTip(worldPos); }
+void ScreenMatchPages::ShowGetCoinEffect(int coin, const engine::Vector3& worldPos, engine::GameObject* follow) {
+  UIGetCoinEffect::Create(coin, worldPos, follow);
+}
+engine::Component* ScreenMatchPages::ShowCountryAndName(engine::GameObject* root, const CountryAndPlayerName& name,
+                                                        const engine::Vector3& offset) {
+  return UICountry::ShowCountryAndName(root, name, offset);
+}
+
+void InstallScreens() {
+  static ScreenMatchPages pages;
+  MatchPages::Install(&pages);
+  KXGameGates::IsPlayBtnVisiable = [] { return UIPMain::IsPlayBtnVisiable(); };
+  KXGameGates::IsWatchRewardAd = [] { return UIPGameFinish::IS_WATCH_REWARD_AD; };
+}
