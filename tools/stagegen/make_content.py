@@ -100,7 +100,7 @@ def on_piece(p, x, z, margin):
     ux, uz = lx / length, lz / length
     t = (x - ax) * ux + (z - az) * uz
     s = -(x - ax) * uz + (z - az) * ux
-    return -margin <= t - 0 <= length + margin and abs(s) <= p["w"] / 2 - margin and margin <= t + margin <= length + margin
+    return margin <= t <= length - margin and abs(s) <= p["w"] / 2 - margin
 
 
 def on_floor(pieces, x, z, margin=0.8):
@@ -406,6 +406,9 @@ def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
 
 # [SECTION] Templates
 
+# Height of the speed-up and slow-down pads' collider: the flag on the pad reaches 0.72.
+PAD_COLLIDER_HEIGHT = 0.8
+
 CHARACTERS = {
     "cat_white": ("cat_white", None), "cat_orange": ("cat_orange", None), "cat_gray": ("cat_gray", None),
     "cat_tuxedo": ("cat_tuxedo", "belt"), "cat_siamese": ("cat_siamese", None), "cat_calico": ("cat_calico", None),
@@ -518,9 +521,14 @@ def templates():
                   startLifetime=[1.0, 2.0], gravityModifier=0.6, duration=3.0)]})
 
     # Props: dynamic bodies on the prop layer.
-    def prop(name, shape, size, material, mass, kids=(), look=None):
+    def prop(name, shape, size, material, mass, kids=(), look=None, collider=None):
+        """`collider`: a box size for the collider when it differs from the drawn shape."""
+        col_y = None
+        if collider:
+            col = {"type": "BoxCollider", "size": collider}
+            col_y = collider[1] / 2
         if shape == "box":
-            col = {"type": "BoxCollider", "size": size}
+            col = col if collider else {"type": "BoxCollider", "size": size}
             m = mesh("box", size=size)
             y = size[1] / 2
         elif shape == "cylinder":
@@ -534,7 +542,7 @@ def templates():
         body = {"name": "Model", "position": [0, 0, 0], "components": [look or m, mr(material)], "children": list(kids)}
         write(f"Templates/Props/{name}.json", {
             "name": name, "layer": LAYER_PROP,
-            "components": [dict(col, center=[0, y, 0]),
+            "components": [dict(col, center=[0, y if col_y is None else col_y, 0]),
                            {"type": "Rigidbody", "mass": mass, "drag": 0.4, "angularDrag": 0.5},
                            {"type": "PropItem"}],
             "children": [dict(body, position=[0, y, 0])]})
@@ -584,8 +592,12 @@ def templates():
         return [{"name": "Dot", "position": [0, 0.08, 0],
                  "components": [mesh("cylinder", radius=0.2, height=0.01), mr("sign_white")]}]
 
-    prop("prop_speed_up", "box", [0.6, 0.15, 0.6], "speed", 0.8, pad_marks("speed") + flag_kids("speed"))
-    prop("prop_slow_down", "box", [0.6, 0.15, 0.6], "slow", 0.8, pad_marks("slow") + flag_kids("slow"))
+    # A pad is flat but collides as the box around its flag: a ball of any size meets it (a
+    # ball's solid pusher starts 0.2 above the floor and rises as it grows), and it is deep
+    # enough that a landing from the sky at full speed never passes through a floor in one step.
+    pad_box = [0.6, PAD_COLLIDER_HEIGHT, 0.6]
+    prop("prop_speed_up", "box", [0.6, 0.15, 0.6], "speed", 0.8, pad_marks("speed") + flag_kids("speed"), collider=pad_box)
+    prop("prop_slow_down", "box", [0.6, 0.15, 0.6], "slow", 0.8, pad_marks("slow") + flag_kids("slow"), collider=pad_box)
     prop("prop_spring", "cylinder", [0.3, 0.3], "spring", 0.8,
          [{"name": "Coil", "position": [0, 0.2, 0], "components": [mesh("torus", radius=0.25, tube=0.05), mr("spring")]}])
     for name, mat in (("acceleration_flag", "speed"), ("decelerate_flag", "slow"), ("spring_flag", "spring")):
