@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "match/GameMgr.h"
-#include "screens/SmallPages.h"
+#include "screens/UIPLoading.h"
 
 namespace {
 std::unique_ptr<GameStateMgr>& StateSlot() {

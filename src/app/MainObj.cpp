@@ -19,7 +19,7 @@
 #include "match/RenderTextureCtrl.h"
 #include "net/NetMgr.h"
 #include "screens/ScreenMatchPages.h"
-#include "screens/SmallPages.h"
+#include "ui/UIPBlankRoot.h"
 #include "service/AdsMgr.h"
 #include "service/KXAds.h"
 #include "service/KXGame.h"

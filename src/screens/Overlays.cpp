@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/MatchUtil.h"
-#include "screens/SmallPages.h"
+#include "ui/UIPBlankRoot.h"
 #include "ui/UISystem.h"
 
 using engine::Vector3;

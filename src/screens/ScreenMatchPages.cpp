@@ -1,7 +1,9 @@
 #include "screens/ScreenMatchPages.h"
 
 #include "screens/Overlays.h"
-#include "screens/SmallPages.h"
+#include "screens/UIPVictory.h"
+#include "screens/UIPTip.h"
+#include "screens/UIPRate.h"
 #include "screens/UICountry.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"

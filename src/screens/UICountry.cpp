@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
-#include "screens/SmallPages.h"
+#include "ui/UIPBlankRoot.h"
 #include "ui/UISystem.h"
 #include "util/Utf16.h"
 

@@ -11,8 +11,9 @@
 #include "match/MatchData.h"
 #include "match/MatchUtil.h"
 #include "ui/PageWidgets.h"
-#include "screens/SmallPages.h"
-#include "screens/UIFlyCoinEffect.h"
+#include "screens/UIPTip.h"
+#include "screens/UIPLoading.h"
+#include "screens/Overlays.h"
 
 UIPMain* UIPMain::CreateAndShow() {
   UIPMain* page = UISystem::instance().CreateAndGetUIPage<UIPMain>("UIPage/");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../match/MatchFixture.h"
+#include "support/MatchFixture.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/GameObject.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../match/MatchFixture.h"
+#include "support/MatchFixture.h"
 #include "app/GameStateMgr.h"
 #include "app/SceneMgr.h"
 

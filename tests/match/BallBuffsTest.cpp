@@ -2,7 +2,7 @@
 // one (its end is logged once and its delayed end never comes), the spring grows the trigger
 // sphere and the bump mass and gives both back, the flag grows with the ball, a dead ball takes
 // nothing.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include "data/PropConfigMgr.h"
 #include "engine/physics/SphereCollider.h"

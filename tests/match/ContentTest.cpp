@@ -1,6 +1,6 @@
 // The match's content: every stage scene of the stage table and every template the match
 // builds exist, build without errors and carry what the rules need.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include <set>
 #include <sstream>

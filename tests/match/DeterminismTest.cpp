@@ -1,5 +1,5 @@
 // Two runs with the same seed give the same event log, line for line.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 class Determinism : public MatchFixture {
  protected:

@@ -1,5 +1,5 @@
 // Presentation effects: render-texture camera bookkeeping, particle clean-up, ambient motion.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include "match/MatchEffects.h"
 #include "match/ParticlePlay.h"

@@ -1,5 +1,5 @@
 // Delayed calls by id: timing of the two forms, cancelling, ids.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include "match/GameConfig.h"
 

@@ -1,5 +1,5 @@
 // A whole match on the real stages, and the rules around falls, kills, rank and coins.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include "match/GameConfig.h"
 #include "match/PropItem.h"

@@ -1,5 +1,5 @@
 // Stage shrink, sky props, buffs and flags, and the bots' edge turn, on the real stages.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include "data/PropConfigMgr.h"
 #include "match/GameConfig.h"

@@ -11,7 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/ui/RectTransform.h"
-#include "match/MatchFixture.h"
+#include "support/MatchFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the three languages. Everything goes through the real event system and the real assets.
 #include <cmath>
 
-#include "match/MatchFixture.h"
+#include "support/MatchFixture.h"
 #include "data/TextSystem.h"
 #include "engine/assets/Templates.h"
 #include "engine/input/Input.h"

@@ -34,7 +34,11 @@
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
 #include "ui/UISystem.h"
-#include "screens/SmallPages.h"
+#include "screens/UIPLoading.h"
+#include "screens/UIPRate.h"
+#include "screens/UIPTip.h"
+#include "screens/UIPVictory.h"
+#include "ui/UIPBlankRoot.h"
 
 class MatchFixture : public ::testing::Test {
  protected:

@@ -1,0 +1,46 @@
+#include "screens/UIPRate.h"
+
+#include "engine/input/Input.h"
+#include "match/MatchData.h"
+#include "service/KXAds.h"
+#include "service/KXGameGates.h"
+#include "ui/PageWidgets.h"
+
+UIPRate* UIPRate::CreateAndShowWithAnimation() {
+  UIPRate* p = UISystem::instance().CreateAndGetUIPage<UIPRate>("UIPage/");
+  KXAds::HideSmallWindowsAds();
+  p->ShowWithAnimation();
+  return p;
+}
+
+void UIPRate::OnClickLike() {
+  match::ProfileRateLike();
+  HideWithAnimation();
+}
+
+void UIPRate::OnClickUnlike() {
+  match::ProfileRateUnlike();
+  HideWithAnimation();
+}
+
+void UIPRate::OnCreate() {
+  engine::GameObject* r = root();
+  if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
+  using namespace pagewidgets;
+  BindClick(r, "Panel/BtnLike", [this] { OnClickLike(); }, m_Subs);
+  BindClick(r, "Panel/BtnUnlike", [this] { OnClickUnlike(); }, m_Subs);
+  BindClick(r, "Panel/BtnClose", [this] { OnClickClose(); }, m_Subs);
+  SetTextKey(r, "Panel/TxtTitle", "UIPRate.title");
+  SetTextKey(r, "Panel/BtnLike/Label", "UIPRate.like");
+  SetTextKey(r, "Panel/BtnUnlike/Label", "UIPRate.unlike");
+}
+
+void UIPRate::DoUpdate(float) {
+  engine::Input* in = engine::Input::Current();
+  if (isVisible() && in && in->GetKeyDown(engine::Key::Escape)) OnClickClose();
+}
+
+void UIPRate::OnHide() {
+  if (KXGameGates::CanShowVideoAd()) KXAds::ShowSmallWindowsAds();
+  UISystem::instance().DeleteUIPage(this);
+}
