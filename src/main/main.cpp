@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/GameBoot.h"
-#include "data/AssetValidator.h"
+#include "app/AssetValidator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"

@@ -471,6 +471,18 @@ int8_t ConvertHelper::StringToSByte(std::string_view text, int8_t def) {
 float ConvertHelper::StringToFloat(std::string_view text, float def) { return ConvertReal<float>(text, def); }
 double ConvertHelper::StringToDouble(std::string_view text, double def) { return ConvertReal<double>(text, def); }
 
+std::optional<int> ConvertHelper::TryStringToInt(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::string error;
+  return ParseInteger<int>(text, true, error);
+}
+
+std::optional<double> ConvertHelper::TryStringToDouble(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::string error;
+  return ParseReal<double>(text, error);
+}
+
 bool ConvertHelper::StringToBool(std::string_view text, bool def) {
   if (text.empty()) return def;
   std::string error;

@@ -47,6 +47,10 @@ class ConvertHelper {
   /// "True"/"False" in any letter case, surrounding white space allowed.
   static bool StringToBool(std::string_view text, bool def = false);
   static std::string StringToString(std::string_view text, std::string_view def = {});
+  /// The same reading without a default or a log line: nullopt for an empty text or one that
+  /// does not parse (for checkers that only ask whether the game would read a value).
+  static std::optional<int> TryStringToInt(std::string_view text);
+  static std::optional<double> TryStringToDouble(std::string_view text);
 
   /// Splits at every separator character (empty pieces kept, each then giving `elementDef`) and
   /// converts each piece by the single-value rule; nullopt for an empty text.

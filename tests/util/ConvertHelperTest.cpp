@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,3 +241,24 @@ TEST(ConvertHelper, StringToTimeParsesExactPatterns) {
 }
 
 }  // namespace
+
+TEST(ConvertHelper, TryFormsReadLikeTheLoggingFormsButQuietly) {
+  LogCapture logs;
+  struct TryInt {
+    const char* text;
+    std::optional<int> value;
+  } ints[] = {{"42", 42}, {" -7 ", -7}, {"+3", 3}, {"0xFFFFFFFF", -1}, {"0x10", 16}, {"", std::nullopt},
+              {"  ", std::nullopt}, {"12a", std::nullopt}, {"2147483648", std::nullopt}, {"1.5", std::nullopt}};
+  for (const TryInt& c : ints) {
+    EXPECT_EQ(ConvertHelper::TryStringToInt(c.text), c.value) << c.text;
+    if (c.value) {
+      EXPECT_EQ(ConvertHelper::StringToInt(c.text, 99), *c.value) << c.text;
+    }
+  }
+  struct TryReal {
+    const char* text;
+    std::optional<double> value;
+  } reals[] = {{"2.5", 2.5}, {" -1e3 ", -1000.0}, {"", std::nullopt}, {"1,5", std::nullopt}, {"x", std::nullopt}};
+  for (const TryReal& c : reals) EXPECT_EQ(ConvertHelper::TryStringToDouble(c.text), c.value) << c.text;
+  EXPECT_TRUE(logs.Lines().empty());
+}

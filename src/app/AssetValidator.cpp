@@ -1,4 +1,4 @@
-#include "data/AssetValidator.h"
+#include "app/AssetValidator.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +18,7 @@
 #include "data/SimpleXml.h"
 #include "data/StageConfigMgr.h"
 #include "engine/assets/Resources.h"
+#include "util/ConvertHelper.h"
 #include "util/Format.h"
 
 namespace {
@@ -75,8 +76,6 @@ const TableRule kNameRule{PlayerCountryAndNameConfigMgr::NAME_CONFIG_PATH,
                           {{"lang", AttrKind::Int, true}, {"name", AttrKind::String, true}}};
 const TableRule kStringRule{"", {{"string_id", AttrKind::String, true}, {"string_value", AttrKind::String, true}}};
 
-// [SECTION] Quiet number checks (the game's conversion logs; here we only ask)
-
 std::string_view Trim(std::string_view s) {
   const char* ws = " \t\r\n\v\f";
   const size_t b = s.find_first_not_of(ws);
@@ -84,44 +83,32 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
+// [SECTION] Quiet number checks: the game's own conversions (ConvertHelper) without their log
+// lines; the checker only asks whether a value reads.
+
 std::optional<long long> QuietInt(std::string_view s) {
-  s = Trim(s);
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    s.remove_prefix(2);
-    base = 16;
-  } else if (!s.empty() && s[0] == '+') {
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return std::nullopt;
-  long long v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  if (base == 10 && (v < INT32_MIN || v > INT32_MAX)) return std::nullopt;
-  return v;
+  if (auto v = ConvertHelper::TryStringToInt(s)) return *v;
+  return std::nullopt;
 }
 
+/// A finite real number (the game reads "NaN" and "Infinity" too, but no table means them).
 std::optional<double> QuietFloat(std::string_view s) {
-  const std::string t(Trim(s));
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+  auto v = ConvertHelper::TryStringToDouble(s);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 
+/// Whole numbers split at ",", each one read as the game reads a single number.
 std::optional<std::vector<int>> QuietIntList(std::string_view s) {
+  auto pieces = ConvertHelper::StringToStringArray(s);
+  if (!pieces) return std::nullopt;
   std::vector<int> out;
-  while (true) {
-    const size_t cut = s.find(',');
-    const std::string_view piece = Trim(s.substr(0, cut));
-    int v = 0;
-    auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
-    if (piece.empty() || ec != std::errc() || ptr != piece.data() + piece.size()) return std::nullopt;
-    out.push_back(v);
-    if (cut == std::string_view::npos) return out;
-    s.remove_prefix(cut + 1);
+  for (const std::string& piece : *pieces) {
+    auto v = ConvertHelper::TryStringToInt(piece);
+    if (!v) return std::nullopt;
+    out.push_back(*v);
   }
+  return out;
 }
 
 // [SECTION] Strict reading of a table file, to see what the flat reader gets wrong

@@ -1,10 +1,10 @@
-#include "data/AssetValidator.h"
+#include "app/AssetValidator.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "DataTestFixture.h"
+#include "data/DataTestFixture.h"
 
 namespace {
 
