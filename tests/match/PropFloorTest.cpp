@@ -1,7 +1,7 @@
 // Props on the real stage floors: every kind dropped at several places of every stage comes to
 // rest on the floor (none sinks through it), and a ball of any size that rolls over a landed
 // function prop uses it.
-#include "MatchFixture.h"
+#include "support/MatchFixture.h"
 
 #include <algorithm>
 
