@@ -29,6 +29,34 @@
 
 namespace {
 constexpr const char* kTag = "GameBoot";
+constexpr int64_t kMaxMatches = 1000000;
+constexpr int64_t kMaxStageId = 1000000;
+}
+
+std::string CheckGameOptions(const engine::Host& host) {
+  const engine::CommandLine& cl = host.commandLine();
+  int64_t n = 0;
+  std::string error;
+  if (cl.Has("matches") && !cl.IntValue("matches", 1, kMaxMatches, n, error)) return error;
+  if (cl.Has("stage")) {
+    if (!cl.IntValue("stage", 1, kMaxStageId, n, error)) return error;
+    // The id must be one of the stage table's; read the table from the chosen asset folder.
+    engine::Resources resources(host.options().assetDir);
+    auto text = resources.LoadText(StageConfigMgr::CONFIG_PATH);
+    if (!text) return "--stage: can not read the stage table in " + host.options().assetDir;
+    StageConfigMgr::Clear();
+    StageConfigMgr::LoadFromText(*text);
+    std::string ids;
+    for (const auto& unit : StageConfigMgr::GetAllConfig()) ids += (ids.empty() ? "" : ", ") + std::to_string(unit->m_Id);
+    bool known = StageConfigMgr::GetConfigUnit(static_cast<int>(n)) != nullptr;
+    StageConfigMgr::Clear();  // the root loads the table again when the game starts
+    if (!known) return "--stage: no stage " + std::to_string(n) + " in the stage table (ids: " + ids + ")";
+  }
+  float difficulty = 0.f;
+  if (auto text = cl.Value("difficulty"); text && !ParseDifficulty(*text, difficulty)) {
+    return "option '--difficulty' needs a number from 0 to 1, got '" + *text + "'";
+  }
+  return {};
 }
 
 void AddGameOptions(engine::Host& host) {
@@ -38,6 +66,7 @@ void AddGameOptions(engine::Host& host) {
   cl.Add({"stage", "ID", "start from stage ID (an id of the stage table)"});
   cl.Add({"event-log", "FILE", "write every match event as one JSON object per line"});
   cl.Add({"difficulty", "D", "bot difficulty 0..1 for this whole run; the stored value is not changed by it"});
+  host.AddOptionCheck(&CheckGameOptions);
 }
 
 bool ParseDifficulty(const std::string& text, float& out) {
@@ -101,18 +130,13 @@ int RunGame(engine::Host& host) {
   engine::Engine& e = host.engine();
   if (!AddGameSystems(e, host.options().headless)) return 1;
 
+  // The values were checked by CheckGameOptions when the command line was parsed.
   const engine::CommandLine& cl = host.commandLine();
   int64_t matches = -1;
   std::string error;
-  if (cl.Has("matches") && !cl.IntValue("matches", 1, 1000000, matches, error)) {
-    std::fprintf(stderr, "sumoroll: %s\n", error.c_str());
-    return 2;
-  }
+  if (cl.Has("matches")) cl.IntValue("matches", 1, kMaxMatches, matches, error);
   int64_t stage = 0;
-  if (cl.Has("stage") && !cl.IntValue("stage", 1, 1000000, stage, error)) {
-    std::fprintf(stderr, "sumoroll: %s\n", error.c_str());
-    return 2;
-  }
+  if (cl.Has("stage")) cl.IntValue("stage", 1, kMaxStageId, stage, error);
 
   float difficulty = 0.f;
   auto difficultyText = cl.Value("difficulty");

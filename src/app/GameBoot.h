@@ -20,8 +20,12 @@ class Host;
 }
 class MainObj;
 
-/// Declares --autoplay, --matches, --stage, --event-log and --difficulty.
+/// Declares --autoplay, --matches, --stage, --event-log and --difficulty, with a check the host
+/// runs while parsing: --matches, --stage and --difficulty in range, the stage id one of the
+/// stage table's.
 void AddGameOptions(engine::Host& host);
+/// That check: an error line, or empty when the game's options are good.
+std::string CheckGameOptions(const engine::Host& host);
 /// A difficulty written as a number in [0, 1]; false (out untouched) for anything else.
 bool ParseDifficulty(const std::string& text, float& out);
 /// Registers every component type of the engine and the game (harmless to call twice).

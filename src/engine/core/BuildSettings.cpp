@@ -18,6 +18,37 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
+
+// The readers below and CheckOverride share these, so a checked value always reads.
+bool ParseInteger(const std::string& v, int64_t& out) {
+  const char* b = v.data();
+  const char* e = b + v.size();
+  int base = 10;
+  if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+    b += 2;
+    base = 16;
+  }
+  auto r = std::from_chars(b, e, out, base);
+  return r.ec == std::errc() && r.ptr == e && b != e;
+}
+
+bool ParseNumber(const std::string& v, double& out) {
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size() && !v.empty();
+}
+
+bool ParseBoolean(const std::string& v, bool& out) {
+  std::string s = Lower(v);
+  if (s == "1" || s == "true" || s == "yes" || s == "on") {
+    out = true;
+    return true;
+  }
+  if (s == "0" || s == "false" || s == "no" || s == "off") {
+    out = false;
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool BuildSettings::LoadFile(const std::string& path) {
@@ -38,21 +69,33 @@ bool BuildSettings::LoadText(const std::string& text, const std::string& origin)
     return false;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (m_FromCommandLine.count(it.key())) continue;
     const auto& v = it.value();
     std::string value;
+    Kind kind = Kind::Text;
     if (v.is_string()) {
       value = v.get<std::string>();
     } else if (v.is_boolean()) {
       value = v.get<bool>() ? "1" : "0";
+      kind = Kind::Boolean;
     } else if (v.is_number_integer()) {
       value = std::to_string(v.get<int64_t>());
+      kind = Kind::Integer;
     } else if (v.is_number()) {
       value = v.dump();
+      kind = Kind::Number;
     } else {
       Debug::LogError(kTag, origin + ": setting " + it.key() + " must be a string, number or boolean");
       continue;
     }
+    if (m_Fixed.count(it.key())) {
+      if (value != m_Values[it.key()] && !m_FromCommandLine.count(it.key())) {
+        Debug::LogWarning(kTag, origin + ": setting " + it.key() + " comes from the build (" + m_Values[it.key()] +
+                                    "); the file's " + value + " is ignored");
+      }
+      continue;
+    }
+    m_Kinds[it.key()] = kind;
+    if (m_FromCommandLine.count(it.key())) continue;
     m_Values[it.key()] = value;
   }
   return true;
@@ -61,6 +104,40 @@ bool BuildSettings::LoadText(const std::string& text, const std::string& origin)
 void BuildSettings::Set(const std::string& name, const std::string& value) {
   m_Values[name] = value;
   m_FromCommandLine[name] = true;
+}
+
+void BuildSettings::SetFixed(const std::string& name, const std::string& value, Kind kind) {
+  m_Fixed[name] = true;
+  m_Kinds[name] = kind;
+  if (!m_FromCommandLine.count(name)) m_Values[name] = value;
+}
+
+bool BuildSettings::CheckOverride(const std::string& name, const std::string& value, std::string& error) const {
+  auto it = m_Kinds.find(name);
+  if (it == m_Kinds.end()) {
+    error = "no build setting '" + name + "' (--help lists them)";
+    return false;
+  }
+  int64_t i = 0;
+  double d = 0;
+  bool b = false;
+  switch (it->second) {
+    case Kind::Text:
+      return true;
+    case Kind::Integer:
+      if (ParseInteger(value, i)) return true;
+      error = "build setting '" + name + "' takes a whole number, got '" + value + "'";
+      return false;
+    case Kind::Number:
+      if (ParseNumber(value, d)) return true;
+      error = "build setting '" + name + "' takes a number, got '" + value + "'";
+      return false;
+    case Kind::Boolean:
+      if (ParseBoolean(value, b)) return true;
+      error = "build setting '" + name + "' takes true or false, got '" + value + "'";
+      return false;
+  }
+  return false;
 }
 
 bool BuildSettings::SetFromAssignment(const std::string& assignment) {
@@ -85,15 +162,7 @@ int64_t BuildSettings::GetInt(const std::string& name, int64_t def) const {
   auto v = Get(name);
   if (!v) return def;
   int64_t out = 0;
-  const char* b = v->data();
-  const char* e = b + v->size();
-  int base = 10;
-  if (v->size() > 2 && (*v)[0] == '0' && ((*v)[1] == 'x' || (*v)[1] == 'X')) {
-    b += 2;
-    base = 16;
-  }
-  auto r = std::from_chars(b, e, out, base);
-  if (r.ec != std::errc() || r.ptr != e) {
+  if (!ParseInteger(*v, out)) {
     Debug::LogError(kTag, "Setting " + name + " is not a whole number: " + *v);
     return def;
   }
@@ -104,8 +173,7 @@ double BuildSettings::GetFloat(const std::string& name, double def) const {
   auto v = Get(name);
   if (!v) return def;
   double out = 0;
-  auto r = std::from_chars(v->data(), v->data() + v->size(), out);
-  if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+  if (!ParseNumber(*v, out)) {
     Debug::LogError(kTag, "Setting " + name + " is not a number: " + *v);
     return def;
   }
@@ -115,9 +183,8 @@ double BuildSettings::GetFloat(const std::string& name, double def) const {
 bool BuildSettings::GetBool(const std::string& name, bool def) const {
   auto v = Get(name);
   if (!v) return def;
-  std::string s = Lower(*v);
-  if (s == "1" || s == "true" || s == "yes" || s == "on") return true;
-  if (s == "0" || s == "false" || s == "no" || s == "off") return false;
+  bool out = false;
+  if (ParseBoolean(*v, out)) return out;
   Debug::LogError(kTag, "Setting " + name + " is not a boolean: " + *v);
   return def;
 }

@@ -13,10 +13,25 @@ const CommandLine::Option* CommandLine::Find(const std::string& name) const {
   return nullptr;
 }
 
+const CommandLine::Option* CommandLine::FindShort(char c) const {
+  for (auto& o : m_Options) {
+    if (o.shortName != 0 && o.shortName == c) return &o;
+  }
+  return nullptr;
+}
+
 bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   m_Values.clear();
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    if (a.size() == 2 && a[0] == '-' && a[1] != '-') {
+      const Option* o = FindShort(a[1]);
+      if (!o) {
+        error = "unknown option '" + a + "' (see --help)";
+        return false;
+      }
+      a = "--" + o->name;
+    }
     if (a.rfind("--", 0) != 0 || a.size() == 2) {
       error = "unexpected argument '" + a + "' (see --help)";
       return false;
@@ -85,10 +100,40 @@ bool CommandLine::IntValue(const std::string& name, int64_t min, int64_t max, in
 std::string CommandLine::OptionsHelp() const {
   std::string out;
   for (auto& o : m_Options) {
-    std::string left = "  --" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+    std::string left = std::string(o.shortName ? "  -" + std::string(1, o.shortName) + ", " : "      ") + "--" +
+                       o.name + (o.valueName.empty() ? "" : " " + o.valueName);
     if (left.size() < 28) left.resize(28, ' ');
     else left += "  ";
     out += left + o.help + "\n";
+  }
+  return out;
+}
+
+std::string CommandLine::OptionsManPage() const {
+  std::string out;
+  for (auto& o : m_Options) {
+    out += ".TP\n";
+    if (o.shortName) out += "\\fB\\-" + std::string(1, o.shortName) + "\\fR, ";
+    out += "\\fB" + TroffEscape("--" + o.name) + "\\fR";
+    if (!o.valueName.empty()) out += " \\fI" + TroffEscape(o.valueName) + "\\fR";
+    out += "\n" + TroffEscape(o.help) + "\n";
+  }
+  return out;
+}
+
+std::string TroffEscape(const std::string& text) {
+  std::string out;
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+    lineStart = c == '\n';
   }
   return out;
 }

@@ -1,8 +1,9 @@
 // CommandLine: the options a program accepts, parsing, and the --help text.
 //
-// Options are "--name" flags or "--name VALUE" (also "--name=VALUE"). An option may repeat when
-// declared repeatable (--set). Unknown options, a missing value and positional arguments are
-// errors with a one-line message; the host exits with code 2 on them.
+// Options are "--name" flags or "--name VALUE" (also "--name=VALUE"); an option may have a
+// one-letter form ("-h"). An option may repeat when declared repeatable (--set). Unknown
+// options, a missing value and positional arguments are errors with a one-line message; the
+// host exits with code 2 on them. The same table writes the --help text and the manual page.
 #pragma once
 
 #include <map>
@@ -19,6 +20,7 @@ class CommandLine {
     std::string valueName;  // empty for a flag
     std::string help;
     bool repeatable = false;
+    char shortName = 0;     // "-x" form, 0 for none (flags only)
   };
 
   void Add(Option option);
@@ -31,13 +33,20 @@ class CommandLine {
   /// The value as a whole number in [min, max]; false with `error` when it is not one.
   bool IntValue(const std::string& name, int64_t min, int64_t max, int64_t& out, std::string& error) const;
 
-  /// "  --name VALUE   help" lines in the order the options were added.
+  const std::vector<Option>& options() const { return m_Options; }
+  /// "  -x, --name VALUE   help" lines in the order the options were added.
   std::string OptionsHelp() const;
+  /// The same options as troff ".TP" paragraphs for a manual page.
+  std::string OptionsManPage() const;
 
  private:
   const Option* Find(const std::string& name) const;
+  const Option* FindShort(char c) const;
   std::vector<Option> m_Options;
   std::map<std::string, std::vector<std::string>> m_Values;
 };
+
+/// Text escaped for troff: backslashes, leading dots and quotes, hyphens in option names.
+std::string TroffEscape(const std::string& text);
 
 }  // namespace engine
