@@ -66,6 +66,11 @@ void MainObj::Awake() {
   instance = this;
   engine().DontDestroyOnLoad(gameObject());
   GameConfigAtlasSlot() = &m_SpriteAtlas;
+  // The version is the build's (the program puts its own version there), as is the build number.
+  if (std::string version = BuildValue("build.game_version"); !version.empty()) GAME_VERSION = version;
+  if (auto* settings = engine::BuildSettings::Current(); settings && settings->Has("build.version_code")) {
+    VERSION_CODE = static_cast<int>(settings->GetInt("build.version_code", VERSION_CODE));
+  }
   if (auto* app = engine::Application::Current()) {
     app->runInBackground(true);
     app->targetFrameRate(60);

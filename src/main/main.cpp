@@ -1,7 +1,6 @@
 // sumoroll: the game program. Parses the command line, boots the engine with its services,
 // and runs frames until the player quits (or --frames is reached). --validate-assets loads the
 // shipped data instead of playing and reports what is wrong with it.
-#include <cstdio>
 #include <iostream>
 
 #include "app/GameBoot.h"
@@ -10,20 +9,19 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/host/SdlVideoDriver.h"
+#include "Version.h"
 
 int main(int argc, char** argv) {
   engine::Host host;
   host.SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
+  host.SetVersion(kSumorollVersion, kSumorollCommit);
   AddGameOptions(host);
   host.commandLine().Add({"validate-assets", "",
-                          "load every table, text, scene and template, print each problem; exit 1 if any (use with --headless)"});
+                          "load every table, text, scene and template, print each problem; exit 1 if any (runs headless)"});
+  host.SetHeadlessOption("validate-assets");
   int code = host.ParseArguments(argc, argv, "sumoroll",
                                  "Sumo Roll: roll your ball, bump the others off the stage, be the last one left.");
   if (code >= 0) return code;
-  if (host.commandLine().Has("validate-assets") && !host.options().headless) {
-    std::fprintf(stderr, "sumoroll: --validate-assets runs with --headless\n");
-    return 2;
-  }
   if (!host.Boot()) return 1;
   if (host.commandLine().Has("validate-assets")) {
     ValidateOptions options;

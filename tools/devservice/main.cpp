@@ -10,6 +10,7 @@
 
 #include "DevService.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/host/AssetSearch.h"
 #include "net/NetMessage.h"
 
 namespace {
@@ -95,9 +96,10 @@ int main(int argc, char** argv) {
   }
 
   if (scramble < 0) {
+    // The game's scramble byte, from the asset folder the game itself would use.
     engine::BuildSettings settings;
-    const std::string path = std::string(SUMOROLL_ASSET_DIR) + "/build_settings.json";
-    settings.LoadFile(path);
+    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+    if (!root.empty()) settings.LoadFile(root + "/build_settings.json");
     scramble = static_cast<long>(settings.GetInt("net.scramble_byte", NetMessage::kDefaultScrambleByte));
     if (scramble < 0 || scramble > 255) scramble = NetMessage::kDefaultScrambleByte;
   }

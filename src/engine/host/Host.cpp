@@ -1,6 +1,10 @@
 #include "engine/host/Host.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -13,8 +17,8 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/SettingsStore.h"
 
-#ifndef SUMOROLL_SOURCE_ASSET_DIR
-#define SUMOROLL_SOURCE_ASSET_DIR "assets"
+#ifndef SUMOROLL_VERSION
+#define SUMOROLL_VERSION ""
 #endif
 
 namespace engine {
@@ -22,31 +26,103 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kTag = "Host";
 constexpr float kFixedFrame = 1.f / 60.f;
+
+// What --help and the manual page say about the environment; one table for both.
+struct EnvironmentEntry {
+  const char* name;
+  const char* help;
+};
+constexpr EnvironmentEntry kEnvironment[] = {
+    {"SUMOROLL_ASSETS", "the asset folder, when --assets is not given"},
+    {"XDG_DATA_HOME", "stored settings live in its sumoroll folder (default ~/.local/share/sumoroll)"},
+    {"XDG_DATA_DIRS", "folders whose sumoroll folder is the last place the assets are looked for"},
+    {"SUMOROLL_GLES", "1: ask for an OpenGL ES 3 context first"},
+    {"SDL_AUDIODRIVER, SDL_VIDEODRIVER", "the sound and video drivers SDL uses"},
+};
+
+bool WindowSystemPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
 }  // namespace
 
-std::string FindAssetRoot(const char* argv0) {
-  if (const char* env = std::getenv("SUMOROLL_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
-  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_regular_file(dir / "assets" / "build_settings.json", ec)) return (dir / "assets").string();
-    if (dir == dir.root_path()) break;
-  }
-  return SUMOROLL_SOURCE_ASSET_DIR;
-}
-
-Host::Host() {
-  m_CommandLine.Add({"help", "", "show this help and exit"});
+Host::Host() : m_Version(SUMOROLL_VERSION) {
+  m_CommandLine.Add({"help", "", "show this help and exit", false, 'h'});
+  m_CommandLine.Add({"version", "", "print the name, version and commit, and exit", false, 'v'});
+  m_CommandLine.Add({"man-page", "", "print this help as a manual page (troff, section 6) and exit"});
   m_CommandLine.Add({"headless", "", "run without a window or GL: fixed 1/60 s steps (tests, simulation)"});
   m_CommandLine.Add({"offscreen", "", "render without a display (SDL offscreen driver), fixed 1/60 s steps"});
   m_CommandLine.Add({"frames", "N", "stop after N frames"});
   m_CommandLine.Add({"seed", "N", "seed of the game's random numbers, so a run repeats exactly"});
   m_CommandLine.Add({"data-dir", "DIR", "where stored settings live (default $XDG_DATA_HOME/sumoroll)"});
-  m_CommandLine.Add({"assets", "DIR", "the asset folder (default: found beside the program)"});
+  m_CommandLine.Add({"assets", "DIR", "the asset folder (default: the first found, see FILES)"});
   m_CommandLine.Add({"set", "NAME=VALUE", "override a build setting (repeatable; see the list below)", true});
   m_CommandLine.Add({"lang", "CHS|ZHT|ENG", "text language instead of the system's"});
   m_CommandLine.Add({"screenshot", "FILE", "write the last frame as a PNG (window or --offscreen)"});
   m_CommandLine.Add({"size", "WxH", "window size in pixels (default 1280x720)"});
+}
+
+void Host::SetVersion(std::string version, std::string commit) {
+  m_Version = std::move(version);
+  m_Commit = std::move(commit);
+}
+
+bool Host::LoadSettingsFor(BuildSettings& settings) const {
+  if (!m_Version.empty()) settings.SetFixed("build.game_version", m_Version);
+  return !m_Options.assetDir.empty() && settings.LoadFile(m_Options.assetDir + "/build_settings.json");
+}
+
+std::string Host::HelpText(const std::string& programName, const std::string& about) const {
+  std::string out = "Usage: " + programName + " [options]\n" + about + "\n\nOptions:\n" + m_CommandLine.OptionsHelp();
+  out += "\nBuild settings (--set NAME=VALUE):\n";
+  BuildSettings settings;
+  if (LoadSettingsFor(settings)) {
+    for (auto& [k, v] : settings.All()) out += "  " + k + " = " + v + "\n";
+  } else {
+    out += "  (no asset folder found, so none listed)\n";
+  }
+  out += "\nEnvironment:\n";
+  for (const auto& e : kEnvironment) {
+    std::string left = std::string("  ") + e.name;
+    left.resize(std::max<size_t>(left.size() + 2, 36), ' ');
+    out += left + e.help + "\n";
+  }
+  out += "\nThe asset folder is --assets, else the first of:\n";
+  for (const auto& place : AssetSearchPath(nullptr)) out += "  " + place.path + "  (" + place.origin + ")\n";
+  out += "\nExit status: 0 done, 1 a failure while running, 2 a bad command line or no place to run.\n";
+  return out;
+}
+
+std::string Host::ManPage(const std::string& programName, const std::string& about) const {
+  std::string upper = programName;
+  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string out = ".\\\" Written by " + programName + " --man-page from its option table; do not edit.\n";
+  out += ".TH " + upper + " 6 \"\" \"" + programName + " " + TroffEscape(m_Version) + "\" \"Games\"\n";
+  out += ".SH NAME\n" + TroffEscape(programName) + " \\- " + TroffEscape(about) + "\n";
+  out += ".SH SYNOPSIS\n.B " + TroffEscape(programName) + "\n[\\fIoptions\\fR]\n";
+  out += ".SH OPTIONS\n" + m_CommandLine.OptionsManPage();
+  out += ".SH BUILD SETTINGS\nValues of this build, each changed for one run with \\fB\\-\\-set\\fR "
+         "\\fINAME\\fR=\\fIVALUE\\fR. An unknown name or a value of the wrong kind is an error.\n";
+  BuildSettings settings;
+  if (LoadSettingsFor(settings)) {
+    for (auto& [k, v] : settings.All()) out += ".TP\n.B " + TroffEscape(k) + "\n" + TroffEscape(v) + "\n";
+  }
+  out += ".SH ENVIRONMENT\n";
+  for (const auto& e : kEnvironment) out += ".TP\n.B " + TroffEscape(e.name) + "\n" + TroffEscape(e.help) + "\n";
+  out += ".SH FILES\nThe asset folder is \\fB\\-\\-assets\\fR, else the first of: \\fB$SUMOROLL_ASSETS\\fR; "
+         "\\fIassets\\fR beside the program; \\fI../share/sumoroll\\fR from the program's folder; \\fI" +
+         TroffEscape(InstalledAssetDir()) +
+         "\\fR; \\fIsumoroll\\fR in each folder of \\fB$XDG_DATA_DIRS\\fR.\n.PP\n"
+         "The profile is kept in \\fIsettings.dat\\fR in the data folder "
+         "(\\fI$XDG_DATA_HOME/sumoroll\\fR unless \\fB\\-\\-data\\-dir\\fR is given), "
+         "saved atomically with a checksum and a \\fI.bak\\fR copy.\n";
+  out += ".SH EXIT STATUS\n0 when done, 1 on a failure while running (for example a broken asset with "
+         "\\fB\\-\\-validate\\-assets\\fR), 2 on a bad command line, a missing asset folder or no display "
+         "for a window.\n";
+  return out;
 }
 
 Host::~Host() {
@@ -66,18 +142,41 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
   if (!m_CommandLine.Parse(args, error)) return bad(error);
 
   HostOptions& o = m_Options;
-  o.assetDir = m_CommandLine.Value("assets").value_or(FindAssetRoot(argc > 0 ? argv[0] : nullptr));
-  if (m_CommandLine.Has("help")) {
-    BuildSettings settings;
-    settings.LoadFile(o.assetDir + "/build_settings.json");
-    std::cout << "Usage: " << programName << " [options]\n" << about << "\n\nOptions:\n"
-              << m_CommandLine.OptionsHelp() << "\nBuild settings (--set NAME=VALUE):\n";
-    for (auto& [k, v] : settings.All()) std::cout << "  " << k << " = " << v << "\n";
+  if (auto dir = m_CommandLine.Value("assets")) {
+    o.assetDir = *dir;
+  } else {
+    o.assetDir = FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+  }
+  if (m_CommandLine.Has("version")) {
+    std::cout << programName << " " << (m_Version.empty() ? "(unknown version)" : m_Version)
+              << (m_Commit.empty() ? "" : " (commit " + m_Commit + ")") << "\n";
     return 0;
+  }
+  if (m_CommandLine.Has("help")) {
+    std::cout << HelpText(programName, about);
+    return 0;
+  }
+  if (m_CommandLine.Has("man-page")) {
+    std::cout << ManPage(programName, about);
+    return 0;
+  }
+  if (o.assetDir.empty()) {
+    std::string msg = "no asset folder found; give --assets DIR or set SUMOROLL_ASSETS. Looked in:";
+    for (const auto& place : AssetSearchPath(argc > 0 ? argv[0] : nullptr)) msg += " " + place.path;
+    return bad(msg);
+  }
+  {
+    std::error_code ec;
+    if (!fs::is_directory(o.assetDir, ec)) return bad("the asset folder " + o.assetDir + " does not exist");
   }
   o.headless = m_CommandLine.Has("headless");
   o.offscreen = m_CommandLine.Has("offscreen");
   if (o.headless && o.offscreen) return bad("--headless and --offscreen exclude each other");
+  for (const auto& name : m_HeadlessOptions) {
+    if (!m_CommandLine.Has(name)) continue;
+    if (o.offscreen) return bad("--" + name + " runs without a window; it excludes --offscreen");
+    o.headless = true;
+  }
   int64_t n = 0;
   if (m_CommandLine.Has("frames")) {
     if (!m_CommandLine.IntValue("frames", 0, INT64_MAX, n, error)) return bad(error);
@@ -90,10 +189,15 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
   }
   o.dataDir = m_CommandLine.Value("data-dir").value_or("");
   if (m_CommandLine.Has("data-dir") && o.dataDir.empty()) return bad("--data-dir needs a folder");
-  for (const auto& s : m_CommandLine.Values("set")) {
-    size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) return bad("--set needs NAME=VALUE, got '" + s + "'");
-    o.sets.push_back(s);
+  if (m_CommandLine.Has("set")) {
+    BuildSettings known;
+    if (!LoadSettingsFor(known)) return bad("--set: can not read " + o.assetDir + "/build_settings.json");
+    for (const auto& s : m_CommandLine.Values("set")) {
+      size_t eq = s.find('=');
+      if (eq == std::string::npos || eq == 0) return bad("--set needs NAME=VALUE, got '" + s + "'");
+      if (!known.CheckOverride(s.substr(0, eq), s.substr(eq + 1), error)) return bad("--set: " + error);
+      o.sets.push_back(s);
+    }
   }
   if (auto lang = m_CommandLine.Value("lang")) {
     if (*lang != "CHS" && *lang != "ZHT" && *lang != "ENG") return bad("--lang takes CHS, ZHT or ENG, got '" + *lang + "'");
@@ -103,15 +207,32 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
   if (!o.screenshot.empty() && o.headless) return bad("--screenshot needs a picture: use --offscreen or a window");
   if (auto size = m_CommandLine.Value("size")) {
     int w = 0, h = 0;
-    char x = 0;
-    if (std::sscanf(size->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-        h > 8192) {
+    if (!ParseSize(*size, w, h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
       return bad("--size takes WxH between 64 and 8192, got '" + *size + "'");
     }
     o.width = w;
     o.height = h;
   }
+  for (const auto& check : m_Checks) {
+    std::string msg = check(*this);
+    if (!msg.empty()) return bad(msg);
+  }
+  // Last, so a bad option is reported first: a window needs a display to open on.
+  if (!o.headless && !o.offscreen && !WindowSystemPresent()) {
+    return bad("no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); run with --offscreen "
+               "or --headless, or set SDL_VIDEODRIVER");
+  }
   return -1;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto whole = [](const std::string& part, int& out) {
+    auto r = std::from_chars(part.data(), part.data() + part.size(), out);
+    return !part.empty() && r.ec == std::errc() && r.ptr == part.data() + part.size();
+  };
+  return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
 bool Host::Boot() {
@@ -124,7 +245,7 @@ bool Host::Boot() {
 
   m_BuildSettings = &e.AddSystem<BuildSettings>();
   for (const auto& s : m_Options.sets) m_BuildSettings->SetFromAssignment(s);
-  m_BuildSettings->LoadFile(m_Options.assetDir + "/build_settings.json");
+  LoadSettingsFor(*m_BuildSettings);
 
   auto& resources = e.AddSystem<Resources>(m_Options.assetDir);
   auto& templates = e.AddSystem<Templates>(resources);

@@ -17,6 +17,7 @@
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/host/AssetSearch.h"
 #include "engine/host/CommandLine.h"
 #include "engine/host/VideoDriver.h"
 
@@ -49,7 +50,20 @@ class Host {
   ~Host();
 
   CommandLine& commandLine() { return m_CommandLine; }
-  /// Parses argv. Returns -1 to go on, or an exit code: 0 after --help, 2 on a bad command line.
+  const CommandLine& commandLine() const { return m_CommandLine; }
+  /// The program's version (the CMake project version unless set) and the commit it was built
+  /// from (may be empty): --version prints them, and the version is the fixed build setting
+  /// "build.game_version".
+  void SetVersion(std::string version, std::string commit);
+  const std::string& version() const { return m_Version; }
+  /// A program's own check of its options, run at the end of ParseArguments once the host's
+  /// options are known: returns an error line, or empty when the options are good.
+  void AddOptionCheck(std::function<std::string(const Host&)> check) { m_Checks.push_back(std::move(check)); }
+  /// An option of the program that runs without a window (as if --headless were given).
+  void SetHeadlessOption(const std::string& name) { m_HeadlessOptions.push_back(name); }
+  /// Parses argv and checks every option, so nothing starts on a bad command line. Returns -1
+  /// to go on, or an exit code: 0 after --help/--version/--man-page, 2 on a bad command line,
+  /// a missing asset folder or no display for a window.
   int ParseArguments(int argc, char** argv, const std::string& programName, const std::string& about);
   const HostOptions& options() const { return m_Options; }
 
@@ -72,8 +86,16 @@ class Host {
   std::function<void()> afterFrame;
 
  private:
+  std::string HelpText(const std::string& programName, const std::string& about) const;
+  std::string ManPage(const std::string& programName, const std::string& about) const;
+  /// Build settings as --help shows them and --set is checked against (file plus fixed values).
+  bool LoadSettingsFor(BuildSettings& settings) const;
+
   CommandLine m_CommandLine;
   HostOptions m_Options;
+  std::string m_Version, m_Commit;
+  std::vector<std::function<std::string(const Host&)>> m_Checks;
+  std::vector<std::string> m_HeadlessOptions;
   VideoDriverFactory m_VideoFactory = nullptr;
   std::unique_ptr<Engine> m_Engine;
   BuildSettings* m_BuildSettings = nullptr;
@@ -83,8 +105,7 @@ class Host {
   std::chrono::steady_clock::time_point m_LastFrame;
 };
 
-/// The asset root: $SUMOROLL_ASSETS, else "assets" beside or above the executable, else the
-/// source tree's assets folder the build was made from.
-std::string FindAssetRoot(const char* argv0);
+/// "WxH" as two whole numbers (nothing before, between or after them); false otherwise.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 }  // namespace engine
