@@ -17,6 +17,7 @@
 #include "match/GameMgr.h"
 #include "match/MatchFlow.h"
 #include "match/RenderTextureCtrl.h"
+#include "net/NetCodeMgr.h"
 #include "net/NetMgr.h"
 #include "screens/ScreenMatchPages.h"
 #include "ui/UIPBlankRoot.h"
@@ -141,6 +142,7 @@ void MainObj::Update() {
   SceneMgr::instance().DoUpdate(dt);
   AudioSystem::instance().DoUpdate(dt);
   UISystem::instance().Update(dt);
+  NetCodeMgr::instance().OnUpdate();
 }
 
 void MainObj::OnDestroy() {

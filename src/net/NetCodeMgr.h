@@ -27,6 +27,10 @@ class NetCodeMgr : public INotifyNetEvent {
   NetCodeMgr(const NetCodeMgr&) = delete;
   NetCodeMgr& operator=(const NetCodeMgr&) = delete;
 
+  /// The root's per-frame touch (its fifth step). There is nothing to do per frame: sending
+  /// follows the connect report; the call keeps the listener alive and registered.
+  void OnUpdate() {}
+
   /// Queues a message for the game-server connection (sent once it connects).
   void QueueToGS(std::shared_ptr<NetMessage> msg);
 

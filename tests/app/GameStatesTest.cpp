@@ -6,6 +6,7 @@
 #include "support/MatchFixture.h"
 #include "app/GameStateMgr.h"
 #include "app/SceneMgr.h"
+#include "net/NetCodeMgr.h"
 
 namespace {
 /// Records what the machine tells it.
@@ -82,4 +83,15 @@ TEST_F(Transit, TransitToAnUnknownStateEndsOnTheBlankState) {
   EXPECT_EQ(GameStateMgr::instance().GetTopActiveGameState()->name(), "GSBlank");
   // With the flag off the loading page went with the load.
   EXPECT_EQ(UISystem::instance().GetUIPage<UIPLoading>(), nullptr);
+}
+
+class RootFrame : public MatchFixture {};
+
+TEST_F(RootFrame, TheRootTouchesTheGameServerListenerEveryFrame) {
+  Boot();
+  // The root's fifth per-frame step made the listener (nothing else asks for it); a fresh game
+  // starts without it.
+  EXPECT_TRUE(NetCodeMgr::isInstanceExist());
+  engine::ResetRegistry::RunAll();
+  EXPECT_FALSE(NetCodeMgr::isInstanceExist());
 }
