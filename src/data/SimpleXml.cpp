@@ -307,7 +307,11 @@ void SimpleXml::ParseAttr(std::string_view s) {
       i = j - 1;
     }
   }
-  if (m_Attrs.size() > rowFirst) m_RowStart.push_back(static_cast<uint32_t>(rowFirst));
+  // Every tag with attribute text gives a row, an empty one when no attribute in it is complete
+  // ("<t foo>", or a quoted value cut short by '>'); text of spaces alone gives none.
+  if (m_Attrs.size() > rowFirst || s.find_first_not_of(SPACE) != std::string_view::npos) {
+    m_RowStart.push_back(static_cast<uint32_t>(rowFirst));
+  }
 }
 
 // [SECTION] Typed getters

@@ -14,9 +14,9 @@
 // Scanning works on the UTF-8 bytes; every character the rules look at is ASCII, so the rows are
 // the same as a scan of the text in 16-bit units would give.
 //
-// Choices of ours where the rules leave it open: a tag whose attribute text holds no complete
-// attribute gives no row (not an empty one), and a tag that repeats an attribute name keeps the
-// last value.
+// A tag whose attribute text holds no complete attribute ("<t foo>", or a quoted value cut short by
+// '>') gives an empty row. Choices of ours where the rules leave it open: attribute text of spaces
+// alone ("<b   />") gives no row, and a tag that repeats an attribute name keeps the last value.
 //
 // Rows point into texts owned by the reader; they stay valid for the reader's lifetime. Main
 // thread (or any single thread; the reader has no shared state).

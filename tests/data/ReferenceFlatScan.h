@@ -65,7 +65,7 @@ inline void ParseAttr(std::u16string_view s, std::vector<Row>& rows) {
     if (start == -1) start = static_cast<long>(i);
     end = static_cast<long>(i);
   }
-  if (!row.empty()) rows.push_back(std::move(row));
+  if (!row.empty() || s.find_first_not_of(u' ') != std::u16string_view::npos) rows.push_back(std::move(row));
 }
 
 inline std::vector<Row> Scan(std::string_view utf8) {
