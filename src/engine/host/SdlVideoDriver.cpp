@@ -10,11 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/TextInput.h"
+#include "engine/platform/Handheld.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -58,13 +60,20 @@ class SdlVideoDriver final : public VideoDriver {
   void UpdateSizes();
   void ToggleFullscreen();
   void OpenController(int deviceIndex);
+  void CloseController();
+  void FeedControllerButton(Input* input, Uint8 button, bool down);
+  void Rumble();
+  void SetWindowIcon(Engine& engine);
   void EnsureCaptureTarget(int w, int h);
 
   Engine* m_Engine = nullptr;
   SDL_Window* m_Window = nullptr;
   SDL_GLContext m_Context = nullptr;
   SDL_GameController* m_Controller = nullptr;
+  // Buttons held that count as Enter (A, Start), so Enter is up only when all are released.
+  int m_EnterButtons = 0;
   bool m_SdlStarted = false;
+  bool m_ControllersStarted = false;
   bool m_Offscreen = false;
   bool m_Gles = false;
   bool m_Minimized = false;
@@ -110,12 +119,16 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   // Touches arrive as finger events; SDL's synthetic mouse copies would double them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  Uint32 subsystems = SDL_INIT_VIDEO | (m_Offscreen ? 0u : SDL_INIT_GAMECONTROLLER);
-  if (SDL_InitSubSystem(subsystems) != 0) {
+  // Gamepads keep reporting while the window is not focused (an offscreen window never is).
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Debug::LogError(kTag, std::string("Can not start SDL video: ") + SDL_GetError());
     return false;
   }
   m_SdlStarted = true;
+  // Gamepads are welcome but not needed: without them the game still runs.
+  m_ControllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!m_ControllersStarted) Debug::LogWarning(kTag, std::string("No gamepad support: ") + SDL_GetError());
 
   int w = std::max(64, options.width), h = std::max(64, options.height);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -127,6 +140,7 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
     Close();
     return false;
   }
+  SetWindowIcon(engine);
   // SUMOROLL_GLES=1 asks for the OpenGL ES path first (what phones and browsers run).
   const char* gles = std::getenv("SUMOROLL_GLES");
   bool preferEs = gles && *gles == '1';
@@ -159,9 +173,11 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
     return false;
   }
   renderer->SetDrawableSize(m_DrawW, m_DrawH);
-  if (!m_Offscreen) {
+  if (m_ControllersStarted) {
     for (int i = 0; i < SDL_NumJoysticks() && !m_Controller; ++i) OpenController(i);
   }
+  // The device vibration the game asks for is the gamepad's rumble on a desktop.
+  Handheld::SetVibrateHandler([this] { Rumble(); });
   m_LastPresent = std::chrono::steady_clock::now();
   return true;
 }
@@ -169,7 +185,68 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
 void SdlVideoDriver::OpenController(int deviceIndex) {
   if (m_Controller || !SDL_IsGameController(deviceIndex)) return;
   m_Controller = SDL_GameControllerOpen(deviceIndex);
-  if (m_Controller) Debug::Log(kTag, std::string("Gamepad: ") + SDL_GameControllerName(m_Controller));
+  if (m_Controller) {
+    const char* name = SDL_GameControllerName(m_Controller);
+    Debug::Log(kTag, std::string("Gamepad: ") + (name ? name : "unnamed"));
+  }
+}
+
+void SdlVideoDriver::CloseController() {
+  if (!m_Controller) return;
+  SDL_GameControllerClose(m_Controller);
+  m_Controller = nullptr;
+  Input* input = m_Engine ? m_Engine->system<Input>() : nullptr;
+  if (input) {
+    // A pad pulled out while held must not leave the ball turning or a button pressed.
+    input->FeedAxis("Horizontal", 0.f);
+    input->FeedAxis("Vertical", 0.f);
+    if (m_EnterButtons > 0) input->FeedKey(Key::Enter, false);
+  }
+  m_EnterButtons = 0;
+}
+
+void SdlVideoDriver::FeedControllerButton(Input* input, Uint8 button, bool down) {
+  if (!input) return;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START: {
+      // A and Start press the page's button as Enter does.
+      int before = m_EnterButtons;
+      m_EnterButtons = std::max(0, m_EnterButtons + (down ? 1 : -1));
+      if ((before == 0) != (m_EnterButtons == 0)) input->FeedKey(Key::Enter, m_EnterButtons > 0);
+      break;
+    }
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+      input->FeedKey(Key::Escape, down);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlVideoDriver::Rumble() {
+  if (!m_Controller) return;
+  // A short knock, about as long as a phone's tap vibration.
+  if (SDL_GameControllerRumble(m_Controller, 0x8000, 0xC000, 150) != 0) {
+    static bool reported = false;
+    if (!reported) {
+      reported = true;
+      Debug::Log(kTag, std::string("This gamepad does not rumble: ") + SDL_GetError());
+    }
+  }
+}
+
+void SdlVideoDriver::SetWindowIcon(Engine& engine) {
+  auto* resources = engine.system<Resources>();
+  auto path = resources ? resources->Resolve("Icons/window", AssetKind::Sprite, true) : std::nullopt;
+  SDL_Surface* icon = path ? IMG_Load(path->c_str()) : nullptr;
+  if (!icon) {
+    Debug::LogWarning(kTag, "No window icon (Icons/window in the assets)");
+    return;
+  }
+  SDL_SetWindowIcon(m_Window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlVideoDriver::UpdateSizes() {
@@ -324,16 +401,20 @@ void SdlVideoDriver::PumpEvents(Engine& engine) {
       case SDL_CONTROLLERDEVICEREMOVED:
         if (m_Controller &&
             SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controller)) == ev.cdevice.which) {
-          SDL_GameControllerClose(m_Controller);
-          m_Controller = nullptr;
-          if (input) {
-            input->FeedAxis("Horizontal", 0.f);
-            input->FeedAxis("Vertical", 0.f);
-          }
+          CloseController();
+          // Another pad still plugged in takes over.
+          for (int i = 0; i < SDL_NumJoysticks() && !m_Controller; ++i) OpenController(i);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (m_Controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controller)) == ev.cbutton.which) {
+          FeedControllerButton(input, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (input) {
+        if (input && m_Controller &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controller)) == ev.caxis.which) {
           float v = std::max(-1.f, static_cast<float>(ev.caxis.value) / 32767.f);
           if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) input->FeedAxis("Horizontal", v);
           // The stick's y grows downwards; the game's "Vertical" is up.
@@ -432,16 +513,16 @@ void SdlVideoDriver::Close() {
     SDL_GL_DeleteContext(m_Context);
     m_Context = nullptr;
   }
-  if (m_Controller) {
-    SDL_GameControllerClose(m_Controller);
-    m_Controller = nullptr;
-  }
+  CloseController();
+  if (m_SdlStarted) Handheld::SetVibrateHandler(nullptr);
   if (m_Window) {
     SDL_DestroyWindow(m_Window);
     m_Window = nullptr;
   }
   if (m_SdlStarted) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (m_ControllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    m_ControllersStarted = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Only the last user of SDL shuts it down.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     m_SdlStarted = false;

@@ -143,13 +143,24 @@ TEST(VideoDriverTest, KeysStickCloseAndFocusReachTheEngine) {
     EXPECT_FALSE(win.input().GetKey(kc.key)) << SDL_GetKeyName(kc.code);
   }
 
-  SDL_Event axis{};
-  axis.type = SDL_CONTROLLERAXISMOTION;
-  axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
-  axis.caxis.value = -32768;  // pushed up
-  SDL_PushEvent(&axis);
+  // The stick of a pad the driver has opened (SDL's virtual gamepad; see GamepadTest for more).
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  int padIndex = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(padIndex, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(padIndex);
+  win.Frame();
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
   win.Frame();
   EXPECT_FLOAT_EQ(win.input().GetAxis("Vertical"), 1.f);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(padIndex);
+  win.Frame();
+  EXPECT_FLOAT_EQ(win.input().GetAxis("Vertical"), 0.f);
 
   // Focus lost releases what is held and tells the game.
   bool focus = true;
