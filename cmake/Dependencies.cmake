@@ -45,8 +45,10 @@ if(SUMOROLL_BENCH)
   find_package(benchmark 1.7 REQUIRED)
 endif()
 
-# Standalone Asio (libasio-dev) is header-only and found by its header; it needs no define
-# beyond ASIO_STANDALONE. The version is read from asio/version.hpp (102201 is 1.22.1).
+# Standalone Asio (libasio-dev) is header-only and found by its header. The version is read from
+# asio/version.hpp (102201 is 1.22.1). Its choice of aligned allocation depends on whether a
+# standard header came before it, which differs between files (one definition rule broken: memory
+# from one allocator freed by the other), so it is fixed here for every file.
 find_path(ASIO_INCLUDE_DIR asio.hpp)
 if(ASIO_INCLUDE_DIR AND EXISTS "${ASIO_INCLUDE_DIR}/asio/version.hpp")
   file(STRINGS "${ASIO_INCLUDE_DIR}/asio/version.hpp" _asio_version REGEX "#define ASIO_VERSION ")
@@ -57,5 +59,5 @@ if(NOT _asio_version OR _asio_version LESS 102201)
 endif()
 add_library(asio_standalone INTERFACE)
 target_include_directories(asio_standalone SYSTEM INTERFACE "${ASIO_INCLUDE_DIR}")
-target_compile_definitions(asio_standalone INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_compile_definitions(asio_standalone INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(asio_standalone INTERFACE Threads::Threads)

@@ -177,7 +177,8 @@ TEST_F(StageAndProps, BombPushesByReachAndNothingAtTheRadius) {
   float r = std::sqrt(bomb.m_BombRadiusSqr);
   at->transform()->position(ball + Vector3{r, 0, 0});
   GM().OnPropBombExplode(at, bomb);
-  for (auto& id : Events("bomb").at(1)["pushed"]) EXPECT_NE(id, 0) << "pushed from exactly the radius";
+  const auto bombs = Events("bomb");  // kept: the loop must not run over a part of a temporary
+  for (auto& id : bombs.at(1)["pushed"]) EXPECT_NE(id, 0) << "pushed from exactly the radius";
   at->transform()->position(ball + Vector3{r * 0.5f, 0, 0});
   GM().OnPropBombExplode(at, bomb);
   ASSERT_NE(GM().m_CorBombCollisionUpdate, 0u);

@@ -18,9 +18,11 @@ int ClampSize(int v) {
   }
   return v;
 }
+// Never destroyed: textures owned by other statics (the default font's glyph pages, say) are
+// destroyed at exit in an order we do not control and must still find the list alive.
 std::vector<Texture2D*>& Live() {
-  static std::vector<Texture2D*> v;
-  return v;
+  static auto* v = new std::vector<Texture2D*>;
+  return *v;
 }
 }  // namespace
 
