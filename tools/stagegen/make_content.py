@@ -43,11 +43,18 @@ MATERIALS = {
     "cat_tuxedo": "#26262A", "cat_siamese": "#E8D8C0", "cat_calico": "#E8A050", "cat_tabby": "#C8843E",
     "cat_black": "#1C1C20", "cat_ninja": "#30304A", "cat_sumo": "#F0C8A0", "cat_astronaut": "#E0E6F0",
     "cat_pirate": "#8A3A2A", "cat_robot": "#A8B4C0", "cat_king": "#8A2AA8", "eye": "#202020", "nose": "#F08CA0",
-    "belt": "#C03030", "helmet": "#8AD0F0", "crown": "#F2C230", "hat": "#2A2A2A", "antenna": "#E04040",
+    "belt": "#C03030", "helmet": "#8AD0F0", "helmet_glass": "#BFE8FF66", "backpack": "#C8D0DC",
+    "ear_inner": "#FFB0C0", "bow": "#FF5A8A", "stripe_orange": "#B8581A", "stripe_brown": "#6A3A14",
+    "glasses": "#2B2F4A", "belly_white": "#F8F8F8", "tie_red": "#E03040", "siamese_dark": "#5A4030",
+    "patch_black": "#24242A", "patch_white": "#FAFAFA", "headphones": "#3A86F0", "headphones_cup": "#2B2F4A",
+    "eye_yellow": "#FFD23F", "eye_robot": "#40E0FF", "wizard": "#5B3FA8", "star_gold": "#FFE066",
+    "headband": "#E03040", "ninja_cloth": "#1E1E30", "hair_black": "#202024", "antenna_dark": "#4A5560",
+    "jewel": "#E0304A", "cape": "#D02040",
+    "chest_wood": "#A0612E", "chest_gold": "#F2C230", "chest_dark": "#3A2412", "chest_glow": "#FFF2A0", "crown": "#F2C230", "hat": "#2A2A2A", "antenna": "#E04040",
     "cloud": "#FFFFFF", "balloon_red": "#F0505A", "balloon_yellow": "#FFC83C", "balloon_blue": "#4A90F0",
     "basket": "#8A5A32", "rim_band": "#FFFFFF", "sign_white": "#FFFFFF", "spark": "#FFD24A", "confetti": "#FFFFFF",
 }
-TRANSPARENT = {"shadow", "trail", "smoke", "key", "confetti"}
+TRANSPARENT = {"shadow", "trail", "smoke", "key", "confetti", "helmet_glass"}
 ADDITIVE = {"star", "fire", "explosion", "spark"}
 
 
@@ -410,45 +417,159 @@ def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
 PAD_COLLIDER_HEIGHT = 0.8
 
 CHARACTERS = {
-    "cat_white": ("cat_white", None), "cat_orange": ("cat_orange", None), "cat_gray": ("cat_gray", None),
-    "cat_tuxedo": ("cat_tuxedo", "belt"), "cat_siamese": ("cat_siamese", None), "cat_calico": ("cat_calico", None),
-    "cat_tabby": ("cat_tabby", None), "cat_black": ("cat_black", None), "cat_ninja": ("cat_ninja", "belt"),
-    "cat_sumo": ("cat_sumo", "belt"), "cat_astronaut": ("cat_astronaut", "helmet"), "cat_pirate": ("cat_pirate", "hat"),
-    "cat_robot": ("cat_robot", "antenna"), "cat_king": ("cat_king", "crown"),
+    # name: (body material, accessories). Each cat has its own silhouette so a child can tell
+    # them apart at a glance in the shop and on the stage: ears, hats, patterns and colours differ.
+    "cat_white": ("cat_white", ["bow"]),
+    "cat_orange": ("cat_orange", ["stripes"]),
+    "cat_gray": ("cat_gray", ["glasses", "round_ears"]),
+    "cat_tuxedo": ("cat_tuxedo", ["belly", "bowtie"]),
+    "cat_siamese": ("cat_siamese", ["mask", "dark_ears"]),
+    "cat_calico": ("cat_calico", ["patches"]),
+    "cat_tabby": ("cat_tabby", ["headphones", "stripes_dark"]),
+    "cat_black": ("cat_black", ["yellow_eyes", "wizard_hat"]),
+    "cat_ninja": ("cat_ninja", ["headband", "mask_band"]),
+    "cat_sumo": ("cat_sumo", ["belt", "topknot"]),
+    "cat_astronaut": ("cat_astronaut", ["helmet", "backpack"]),
+    "cat_pirate": ("cat_pirate", ["pirate_hat", "eyepatch"]),
+    "cat_robot": ("cat_robot", ["box_head", "antenna"]),
+    "cat_king": ("cat_king", ["crown", "cape"]),
 }
 
 
-def character(name, body, extra):
+def part(name, shape, material, position, rotation=None, scale=None, **params):
+    node = {"name": name, "position": position, "components": [mesh(shape, **params), mr(material)]}
+    if rotation:
+        node["rotation"] = rotation
+    if scale:
+        node["scale"] = scale
+    return node
+
+
+def character_parts(body, extras):
+    """The parts of one cat in the model's own units (head at y 0.14, face towards +z)."""
+    head = (part("Head", "box", body, [0, 0.14, 0.06], size=[0.21, 0.19, 0.19]) if "box_head" in extras
+            else part("Head", "sphere", body, [0, 0.14, 0.06], radius=0.11))
+    eye = "eye_yellow" if "yellow_eyes" in extras else ("eye_robot" if "box_head" in extras else "eye")
+    eye_r = 0.022 if "yellow_eyes" in extras or "box_head" in extras else 0.016
+    parts = [head,
+             part("EyeL", "sphere", eye, [-0.04, 0.16, 0.16], radius=eye_r),
+             part("EyeR", "sphere", eye, [0.04, 0.16, 0.16], radius=eye_r),
+             part("Nose", "sphere", "nose", [0, 0.13, 0.17], radius=0.01),
+             part("Tail", "capsule", "siamese_dark" if "dark_ears" in extras else body, [0, 0.02, -0.2],
+                  rotation=[-40, 0, 0], radius=0.02, height=0.16)]
+    if "round_ears" in extras:
+        ears = [part("EarL", "sphere", body, [-0.08, 0.24, 0.06], scale=[1, 1, 0.45], radius=0.045),
+                part("EarR", "sphere", body, [0.08, 0.24, 0.06], scale=[1, 1, 0.45], radius=0.045)]
+    elif "box_head" in extras:
+        ears = [part("EarL", "box", body, [-0.07, 0.25, 0.06], size=[0.05, 0.04, 0.05]),
+                part("EarR", "box", body, [0.07, 0.25, 0.06], size=[0.05, 0.04, 0.05])]
+    else:
+        ear = "siamese_dark" if "dark_ears" in extras else body
+        ears = [part("EarL", "cone", ear, [-0.07, 0.25, 0.06], rotation=[0, 0, 20], radius=0.035, height=0.07),
+                part("EarR", "cone", ear, [0.07, 0.25, 0.06], rotation=[0, 0, -20], radius=0.035, height=0.07)]
+        ears += [part("InnerEarL", "cone", "ear_inner", [-0.068, 0.245, 0.075], rotation=[0, 0, 20],
+                      radius=0.02, height=0.045),
+                 part("InnerEarR", "cone", "ear_inner", [0.068, 0.245, 0.075], rotation=[0, 0, -20],
+                      radius=0.02, height=0.045)]
+    parts += ears
+    # Accessories on the head and the body.
+    add = {
+        "bow": [part("BowL", "sphere", "bow", [-0.1, 0.24, 0.08], scale=[1, 0.7, 0.6], radius=0.035),
+                part("BowR", "sphere", "bow", [-0.04, 0.26, 0.08], scale=[1, 0.7, 0.6], radius=0.035)],
+        "stripes": [part(f"Stripe{i}", "torus", "stripe_orange", [0, y, 0], rotation=[0, 0, 0], radius=r, tube=0.012)
+                    for i, (y, r) in enumerate([(-0.08, 0.18), (0.0, 0.2), (0.08, 0.18)])],
+        "stripes_dark": [part(f"Stripe{i}", "torus", "stripe_brown", [0, y, 0], radius=r, tube=0.012)
+                         for i, (y, r) in enumerate([(-0.1, 0.17), (-0.03, 0.195), (0.04, 0.195)])],
+        "glasses": [part("GlassL", "torus", "glasses", [-0.045, 0.16, 0.165], rotation=[90, 0, 0], radius=0.032, tube=0.007),
+                    part("GlassR", "torus", "glasses", [0.045, 0.16, 0.165], rotation=[90, 0, 0], radius=0.032, tube=0.007)],
+        "belly": [part("Belly", "sphere", "belly_white", [0, -0.02, 0.12], scale=[1, 1.1, 0.5], radius=0.13)],
+        "bowtie": [part("TieL", "cone", "tie_red", [-0.03, 0.05, 0.19], rotation=[0, 0, 90], radius=0.025, height=0.05),
+                   part("TieR", "cone", "tie_red", [0.03, 0.05, 0.19], rotation=[0, 0, -90], radius=0.025, height=0.05)],
+        "mask": [part("Mask", "sphere", "siamese_dark", [0, 0.13, 0.14], scale=[1, 0.8, 0.6], radius=0.055)],
+        "dark_ears": [], "round_ears": [],
+        "patches": [part("PatchA", "sphere", "patch_black", [0.1, 0.05, 0.13], radius=0.07),
+                    part("PatchB", "sphere", "patch_white", [-0.12, -0.04, 0.1], radius=0.075),
+                    part("PatchC", "sphere", "patch_black", [-0.06, 0.2, 0.0], radius=0.06)],
+        "headphones": [part("Band", "torus", "headphones", [0, 0.16, 0.06], rotation=[90, 0, 0], radius=0.12, tube=0.012),
+                       part("CupL", "cylinder", "headphones_cup", [-0.115, 0.14, 0.06], rotation=[0, 0, 90],
+                            radius=0.04, height=0.04),
+                       part("CupR", "cylinder", "headphones_cup", [0.115, 0.14, 0.06], rotation=[0, 0, 90],
+                            radius=0.04, height=0.04)],
+        "yellow_eyes": [],
+        "wizard_hat": [part("HatBrim", "cylinder", "wizard", [0, 0.235, 0.06], radius=0.12, height=0.015),
+                       part("HatTop", "cone", "wizard", [0, 0.31, 0.05], rotation=[-10, 0, 0], radius=0.07, height=0.16),
+                       part("HatStar", "sphere", "star_gold", [0, 0.3, 0.12], radius=0.018)],
+        "headband": [part("Headband", "torus", "headband", [0, 0.19, 0.06], radius=0.105, tube=0.015),
+                     part("BandTail", "capsule", "headband", [0.03, 0.17, -0.06], rotation=[-60, 0, 30],
+                          radius=0.012, height=0.1)],
+        "mask_band": [part("Mouthcover", "sphere", "ninja_cloth", [0, 0.11, 0.13], scale=[1.1, 0.55, 0.6], radius=0.07)],
+        "belt": [part("Belt", "torus", "belt", [0, -0.02, 0], radius=0.19, tube=0.02)],
+        "topknot": [part("Topknot", "sphere", "hair_black", [0, 0.265, 0.02], radius=0.035),
+                    part("KnotBand", "torus", "belt", [0, 0.245, 0.025], radius=0.025, tube=0.008)],
+        "helmet": [part("Helmet", "sphere", "helmet_glass", [0, 0.15, 0.06], radius=0.14),
+                   part("HelmetRing", "torus", "backpack", [0, 0.04, 0.06], radius=0.12, tube=0.02)],
+        "backpack": [part("Backpack", "box", "backpack", [0, 0.02, -0.19], size=[0.2, 0.22, 0.08])],
+        "pirate_hat": [part("PirateHat", "cylinder", "hat", [0, 0.24, 0.06], scale=[1.4, 1, 0.8], radius=0.09, height=0.05),
+                       part("HatSkull", "sphere", "belly_white", [0, 0.25, 0.135], radius=0.015)],
+        "eyepatch": [part("Eyepatch", "cylinder", "hat", [0.042, 0.162, 0.168], rotation=[90, 0, 0], radius=0.03,
+                          height=0.01),
+                     part("PatchStrap", "torus", "hat", [0, 0.17, 0.06], rotation=[-20, 0, 0], radius=0.112, tube=0.005)],
+        "box_head": [part("Mouthgrill", "box", "antenna_dark", [0, 0.095, 0.16], size=[0.1, 0.02, 0.01])],
+        "antenna": [part("Antenna", "cylinder", "antenna_dark", [0, 0.27, 0.06], radius=0.008, height=0.08),
+                    part("AntennaTip", "sphere", "antenna", [0, 0.315, 0.06], radius=0.02)],
+        "crown": [part("Crown", "cylinder", "crown", [0, 0.255, 0.06], radius=0.065, height=0.04)] +
+                 [part(f"CrownSpike{i}", "cone", "crown", [0.055 * math.cos(math.radians(i * 72)), 0.29,
+                                                          0.06 + 0.055 * math.sin(math.radians(i * 72))],
+                       radius=0.016, height=0.04) for i in range(5)] +
+                 [part("CrownJewel", "sphere", "jewel", [0, 0.26, 0.125], radius=0.014)],
+        "cape": [part("Cape", "sphere", "cape", [0, 0.02, -0.1], scale=[1.1, 1.15, 0.6], radius=0.2),
+                 part("Collar", "torus", "belly_white", [0, 0.07, 0.0], radius=0.13, tube=0.025)],
+    }
+    for e in extras:
+        parts += add[e]
+    return parts
+
+
+def character(name, body, extras):
     # Sizes are in the model's own units; the match scales models by 2.268, so the body's
     # radius 0.2 makes a ball of about 0.45.
-    parts = [
-        {"name": "Head", "position": [0, 0.14, 0.06], "components": [mesh("sphere", radius=0.11), mr(body)]},
-        {"name": "EarL", "position": [-0.07, 0.25, 0.06], "rotation": [0, 0, 20],
-         "components": [mesh("cone", radius=0.035, height=0.07), mr(body)]},
-        {"name": "EarR", "position": [0.07, 0.25, 0.06], "rotation": [0, 0, -20],
-         "components": [mesh("cone", radius=0.035, height=0.07), mr(body)]},
-        {"name": "EyeL", "position": [-0.04, 0.16, 0.16], "components": [mesh("sphere", radius=0.016), mr("eye")]},
-        {"name": "EyeR", "position": [0.04, 0.16, 0.16], "components": [mesh("sphere", radius=0.016), mr("eye")]},
-        {"name": "Nose", "position": [0, 0.13, 0.17], "components": [mesh("sphere", radius=0.01), mr("nose")]},
-        {"name": "Tail", "position": [0, 0.02, -0.2], "rotation": [-40, 0, 0],
-         "components": [mesh("capsule", radius=0.02, height=0.16), mr(body)]},
-    ]
-    if extra == "belt":
-        parts.append({"name": "Belt", "position": [0, -0.02, 0], "components": [mesh("torus", radius=0.19, tube=0.02), mr("belt")]})
-    elif extra == "helmet":
-        parts.append({"name": "Helmet", "position": [0, 0.15, 0.06], "components": [mesh("sphere", radius=0.135), mr("helmet")]})
-    elif extra == "hat":
-        parts.append({"name": "Hat", "position": [0, 0.26, 0.06], "components": [mesh("cylinder", radius=0.09, height=0.05), mr("hat")]})
-    elif extra == "antenna":
-        parts.append({"name": "Antenna", "position": [0, 0.3, 0.06], "components": [mesh("cylinder", radius=0.008, height=0.08), mr("antenna")]})
-    elif extra == "crown":
-        parts.append({"name": "Crown", "position": [0, 0.27, 0.06], "components": [mesh("cylinder", radius=0.06, height=0.05), mr("crown")]})
     write(f"Templates/Characters/{name}.json", {
         "name": name, "layer": LAYER_CAT,
         "children": [{"name": "Body", "layer": LAYER_CAT, "position": [0, 0.2, 0],
                       "components": [mesh("sphere", radius=0.2), mr(body),
                                      {"type": "Animator", "kickTrigger": "kick", "kickAmount": 0.25, "kickDuration": 0.3}],
-                      "children": parts}]})
+                      "children": character_parts(body, extras)}]})
+
+
+def chest():
+    """The treasure chest "baoxiang" of the chest page: a wooden box with gold bands and a rounded
+    lid hinged at its back edge; its Animator swings the lid open while the bool "open" is set.
+    Drawn on the render-texture layer (13) so the page's camera sees it alone."""
+    layer = 13
+    def node(name, shape, material, position, rotation=None, scale=None, **params):
+        n = part(name, shape, material, position, rotation, scale, **params)
+        n["layer"] = layer
+        return n
+    base = [node("Box", "box", "chest_wood", [0, 0.25, 0], size=[1.0, 0.5, 0.66]),
+            node("BandL", "box", "chest_gold", [-0.36, 0.25, 0], size=[0.08, 0.52, 0.68]),
+            node("BandR", "box", "chest_gold", [0.36, 0.25, 0], size=[0.08, 0.52, 0.68]),
+            node("Rim", "box", "chest_gold", [0, 0.49, 0], size=[1.04, 0.05, 0.7]),
+            node("Glow", "box", "chest_glow", [0, 0.47, 0], size=[0.9, 0.02, 0.56])]
+    lid_parts = [node("LidTop", "cylinder", "chest_wood", [0, 0, 0.33], rotation=[0, 0, 90],
+                      scale=[1, 1, 0.94], radius=0.35, height=1.0),
+                 node("LidBandL", "cylinder", "chest_gold", [-0.36, 0, 0.33], rotation=[0, 0, 90],
+                      scale=[1, 1, 0.96], radius=0.36, height=0.08),
+                 node("LidBandR", "cylinder", "chest_gold", [0.36, 0, 0.33], rotation=[0, 0, 90],
+                      scale=[1, 1, 0.96], radius=0.36, height=0.08),
+                 node("Lock", "box", "chest_gold", [0, -0.02, 0.68], size=[0.16, 0.2, 0.06]),
+                 node("Keyhole", "box", "chest_dark", [0, -0.04, 0.715], size=[0.04, 0.08, 0.01])]
+    # The lid's pivot sits on the back top edge so opening turns it up and backwards.
+    lid = {"name": "Lid", "layer": layer, "position": [0, 0.5, -0.33], "children": lid_parts}
+    write("Templates/baoxiang.json", {
+        "name": "baoxiang", "layer": layer,
+        "components": [{"type": "Animator", "openBool": "open", "lid": "Lid", "lidOpenEuler": [-105, 0, 0],
+                        "openDuration": 0.45}],
+        "children": base + [lid]})
 
 
 def templates():
@@ -602,8 +723,9 @@ def templates():
          [{"name": "Coil", "position": [0, 0.2, 0], "components": [mesh("torus", radius=0.25, tube=0.05), mr("spring")]}])
     for name, mat in (("acceleration_flag", "speed"), ("decelerate_flag", "slow"), ("spring_flag", "spring")):
         write(f"Templates/Props/{name}.json", {"name": name, "scale": [0.8, 0.8, 0.8], "children": flag_kids(mat)})
-    for name, (body, extra) in CHARACTERS.items():
-        character(name, body, extra)
+    for name, (body, extras) in CHARACTERS.items():
+        character(name, body, extras)
+    chest()
 
 
 def main():
