@@ -165,7 +165,7 @@ void EventSystem::Press(PointerEventData& e) {
   FindHandler<ISelectHandler>(hit, &selectOwner);
   SetSelectedGameObject(selectOwner);
   e.selectedObject = m_Selected;
-  if (down) down->OnPointerDown(e);
+  if (down) ExecuteAll<IPointerDownHandler>(owner, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
   m_LaidOutThisFrame = false;  // a handler may have changed the pages
 }
 
@@ -177,11 +177,11 @@ void EventSystem::Move(PointerEventData& e) {
   if (!e.dragging) {
     if (glm::length(e.position - e.pressPosition) < dragThreshold) return;
     e.dragging = true;
-    if (auto* b = FindHandler<IBeginDragHandler>(drag)) b->OnBeginDrag(e);
+    ExecuteHierarchy<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
     // A drag taken by another object (a scrolling list under a button) cancels the click.
     if (e.pointerPress.get() != drag) {
       if (GameObject* press = e.pointerPress.get()) {
-        if (auto* up = FindHandler<IPointerUpHandler>(press)) up->OnPointerUp(e);
+        ExecuteHierarchy<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
       }
       e.pointerPress = nullptr;
       e.eligibleForClick = false;
@@ -189,7 +189,7 @@ void EventSystem::Move(PointerEventData& e) {
   }
   if (e.delta != Vector2(0.f)) {
     if (GameObject* d = e.pointerDrag.get()) {
-      if (auto* h = FindHandler<IDragHandler>(d)) h->OnDrag(e);
+      ExecuteHierarchy<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
     }
     m_LaidOutThisFrame = false;
   }
@@ -199,14 +199,16 @@ void EventSystem::Release(PointerEventData& e, bool canceled) {
   GameObject* hit = TopHit(e.position);
   e.pointerCurrentRaycast = hit;
   if (GameObject* press = e.pointerPress.get()) {
-    if (auto* up = FindHandler<IPointerUpHandler>(press)) up->OnPointerUp(e);
+    ExecuteHierarchy<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     GameObject* clickOwner = nullptr;
     IPointerClickHandler* click = FindHandler<IPointerClickHandler>(hit, &clickOwner);
-    if (!canceled && e.eligibleForClick && click && clickOwner == press) click->OnPointerClick(e);
+    if (!canceled && e.eligibleForClick && click && clickOwner == press) {
+      ExecuteAll<IPointerClickHandler>(clickOwner, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
   }
   if (e.dragging) {
     if (GameObject* d = e.pointerDrag.get()) {
-      if (auto* h = FindHandler<IEndDragHandler>(d)) h->OnEndDrag(e);
+      ExecuteHierarchy<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     }
   }
   // A lifted finger is over nothing any more.

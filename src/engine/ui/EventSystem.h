@@ -166,4 +166,32 @@ H* FindHandler(GameObject* go, GameObject** owner = nullptr) {
   return nullptr;
 }
 
+/// Calls `fn` on every enabled component of `go` implementing handler H; the number called.
+/// The list is taken first so a handler may add or remove components.
+template <class H, class Fn>
+int ExecuteAll(GameObject* go, Fn&& fn) {
+  if (!go) return 0;
+  std::vector<Ref<Component>> found;
+  for (auto& c : go->components()) {
+    if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) found.emplace_back(c.get());
+  }
+  int n = 0;
+  for (auto& r : found) {
+    Component* c = r.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    fn(*dynamic_cast<H*>(c));
+    ++n;
+  }
+  return n;
+}
+
+/// ExecuteAll on the owner of the first handler H from `go` upward; the owner, or null.
+template <class H, class Fn>
+GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn) {
+  GameObject* owner = nullptr;
+  if (!FindHandler<H>(go, &owner)) return nullptr;
+  ExecuteAll<H>(owner, std::forward<Fn>(fn));
+  return owner;
+}
+
 }  // namespace engine

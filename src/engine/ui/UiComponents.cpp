@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SpringPosition.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -238,6 +239,11 @@ void RegisterUIComponents() {
   GroupFields(h);
   auto v = reg.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
   GroupFields(v);
+  reg.Register<SpringPosition>("SpringPosition")
+      .Field("target", &SpringPosition::m_Target)
+      .Field("strength", &SpringPosition::m_Strength)
+      .Field("worldSpace", &SpringPosition::m_WorldSpace)
+      .Field("ignoreTimeScale", &SpringPosition::m_IgnoreTimeScale);
   reg.Register<ContentSizeFitter>("ContentSizeFitter")
       .EnumField("horizontalFit", &ContentSizeFitter::m_HorizontalFit, {"Unconstrained", "PreferredSize"})
       .EnumField("verticalFit", &ContentSizeFitter::m_VerticalFit, {"Unconstrained", "PreferredSize"});

@@ -28,6 +28,12 @@ GameObject* UiDriver::Find(const std::string& path) const {
     }
     if (found && found->activeInHierarchy()) return found;
   }
+  // Then any object with the first step's name (pages live deeper, under the UI root).
+  for (GameObject* go : m_Engine.AllObjects()) {
+    if (go->name() != first || !go->activeInHierarchy()) continue;
+    if (rest.empty()) return go;
+    if (Transform* t = go->transform()->Find(rest); t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+  }
   return nullptr;
 }
 

@@ -4,7 +4,7 @@
 //   UiDriver ui(engine);
 //   EXPECT_TRUE(ui.Click("UIPMain/Panel/BtnPlay"));
 // A path is a chain of object names; its first step may be a root object's name, or the path is
-// looked for under every root. Main thread only; steps the engine with Engine::Frame.
+// looked for under every root, or its first step names any active object. Main thread only; steps the engine with Engine::Frame.
 #pragma once
 
 #include <string>
