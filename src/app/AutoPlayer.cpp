@@ -14,6 +14,7 @@
 #include "screens/UIPLoading.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 using engine::Vector2;
@@ -124,11 +125,11 @@ void AutoPlayer::Step() {
   UISystem& ui = UISystem::instance();
 
   if (UIPTip* tip = ui.GetUIPage<UIPTip>()) {
-    if (tip->isVisible()) tip->OnClickClose();
+    if (tip->pVisible()) tip->OnClickClose();
     return;
   }
   if (UIPRate* rate = ui.GetUIPage<UIPRate>()) {
-    if (rate->isVisible()) rate->OnClickClose();
+    if (rate->pVisible()) rate->OnClickClose();
   }
 
   if (UIPGameFinish* result = UIPGameFinish::Shown()) {
@@ -142,7 +143,7 @@ void AutoPlayer::Step() {
   m_ResultFrames = 0;
 
   UIPMain* main = ui.GetUIPage<UIPMain>();
-  if (!main || !main->isVisible()) {
+  if (!main || !main->pVisible()) {
     Release();
     return;
   }

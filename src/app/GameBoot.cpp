@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "ui/UIFrameworkComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/input/TextInput.h"
@@ -85,6 +86,7 @@ void RegisterGameComponents() {
   engine::RegisterRenderComponents();
   engine::RegisterAudioComponents();
   engine::RegisterUIComponents();
+  RegisterUIFrameworkComponents();
   RegisterMatchComponents();
   auto& reg = engine::ComponentRegistry::Global();
   reg.Register<BlankObj>("BlankObj").Field("m_ProgressSpeed", &BlankObj::m_ProgressSpeed);

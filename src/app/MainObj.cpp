@@ -25,6 +25,7 @@
 #include "service/KXAds.h"
 #include "service/KXGame.h"
 #include "service/KXGameGates.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 MainObj* MainObj::instance = nullptr;
@@ -132,8 +133,7 @@ engine::Routine MainObj::CorDelayInitAdsSDK() {
 
 void MainObj::Start() {
   GameMgr::ToNextStage();
-  UIPBlankRoot* root = UISystem::instance().CreateAndGetUIPage<UIPBlankRoot>("UIPage/");
-  root->Show();
+  if (UIPBlankRoot* root = UISystem::instance().CreateAndGetUIPage<UIPBlankRoot>("UIPage/")) root->Show();
 }
 
 void MainObj::Update() {
@@ -141,7 +141,7 @@ void MainObj::Update() {
   NetMgr::instance().DoUpdate(dt);
   SceneMgr::instance().DoUpdate(dt);
   AudioSystem::instance().DoUpdate(dt);
-  UISystem::instance().Update(dt);
+  UISystem::Update(dt);
   NetCodeMgr::instance().OnUpdate();
 }
 

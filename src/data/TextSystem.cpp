@@ -28,11 +28,13 @@ void TextSystem::DoInit(ELangType langType) {
   if (mIsInitialzied) return;
   LoadAll(langType);
   mIsInitialzied = true;
+  mOnTextsChanged.Invoke();
 }
 
 void TextSystem::DoReload(ELangType langType) {
   GameTextCollector::ClearData();
   LoadAll(langType);
+  mOnTextsChanged.Invoke();
 }
 
 void TextSystem::DoTerminate() {

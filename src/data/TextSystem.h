@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/ELangType.h"
+#include "engine/core/Event.h"
 #include "data/GameTextCollector.h"
 
 class TextSystem {
@@ -28,10 +29,14 @@ class TextSystem {
   GameTextCollector& pGameText() { return mGameTextCollector; }
   bool pIsInitialzied() const { return mIsInitialzied; }
 
+  /// Told after the table was loaded or reloaded (text widgets with keys look them up again).
+  engine::Event<>& pOnTextsChanged() { return mOnTextsChanged; }
+
   std::string GAME_TEXT_CONFIG_PATH = "Config/Language/strings_CHS";
 
  private:
   TextSystem() = default;
   GameTextCollector mGameTextCollector;
   bool mIsInitialzied = false;
+  engine::Event<> mOnTextsChanged;
 };

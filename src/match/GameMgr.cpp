@@ -25,6 +25,7 @@
 #include "service/KXAds.h"
 #include "service/KXGame.h"
 #include "service/KXGameGates.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 using engine::GameObject;
@@ -188,7 +189,7 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
   m_MainPage = pages.ShowMainPage();
   float rateBlock = 1.f;
   if (m_CoinFlyNum > 0) {
-    uint32_t block = UIBlockOP::instance().Begin(10.f, nullptr);
+    uint32_t block = UIBlockOP::instance().Begin(10.f);
     if (m_MainPage) {
       m_MainPage->PlayCoinFlyEffect(m_CoinFlyNum, [block] { UIBlockOP::instance().End(block); });
     } else {

@@ -26,6 +26,7 @@
 #include "service/KXAds.h"
 #include "service/KXGame.h"
 #include "service/KXGameGates.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 using engine::GameObject;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "match/MatchUtil.h"
 #include "ui/UIPBlankRoot.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 using engine::Vector3;

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
 #include "ui/UIPBlankRoot.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 #include "util/Utf16.h"
 

@@ -9,6 +9,7 @@
 #include "match/MatchAudio.h"
 #include "match/MatchData.h"
 #include "ui/PageWidgets.h"
+#include "ui/UIBlockOP.h"
 
 bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
 
@@ -36,7 +37,7 @@ UIPGameFinish* UIPGameFinish::ShowWithLost(int rank, int kill, int coin, const s
   page->Fill(rank, kill, coin);
   page->m_ResultLine = killBy.empty() ? GameConfig::GetString("tip_lose") : GameConfig::GetString("tip_killby", {killBy});
   page->m_Win = false;
-  page->ShowWithAnimation();
+  page->AnimationShow();
   page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
   return page;
 }
@@ -48,7 +49,7 @@ UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
   page->Fill(rank, kill, coin);
   page->m_ResultLine = GameConfig::GetString("tip_win");
   page->m_Win = true;
-  page->ShowWithAnimation();
+  page->AnimationShow();
   if (KXGameGates::CanShowChestAfterGame()) {
     // The chest page comes with the UI work; until then the block passes and continue returns.
     page->m_ContinueShown = false;
@@ -65,18 +66,18 @@ UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
 UIPGameFinish* UIPGameFinish::Shown() {
   if (!UISystem::isInstanceExist()) return nullptr;
   UIPGameFinish* p = UISystem::instance().GetUIPage<UIPGameFinish>();
-  return p && p->isVisible() ? p : nullptr;
+  return p && p->pVisible() ? p : nullptr;
 }
 
 void UIPGameFinish::OnClickContinue() {
-  if (!isVisible() || !m_ContinueShown) return;
+  if (!pVisible() || !m_ContinueShown) return;
   int coins = m_CoinNum;
-  HideWithAnimation();
+  AnimationHide();
   if (GameMgr::instance) GameMgr::instance->ResetGame(coins);
 }
 
 void UIPGameFinish::OnClickDoubleReward() {
-  if (!isVisible() || !m_DoubleShown) return;
+  if (!pVisible() || !m_DoubleShown) return;
   m_DoubleShown = false;
   KXGameGates::ShowRewardedVideo([this](EAdRes res) {
     if (res != EAdRes::Success) return;
@@ -93,7 +94,7 @@ void UIPGameFinish::OnClickDoubleReward() {
 
 void UIPGameFinish::OnGetCoinFromChest(int coin) {
   IS_WATCH_REWARD_AD = true;
-  if (!isVisible()) return;
+  if (!pVisible()) return;
   m_CoinNum += coin;
   m_ContinueShown = false;
   StartCountUp(coin);
@@ -108,8 +109,8 @@ void UIPGameFinish::StartCountUp(int addCoin) {
 
 // [SECTION] Widgets
 
-void UIPGameFinish::OnCreate() {
-  engine::GameObject* r = root();
+void UIPGameFinish::OnCreateChild() {
+  engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("GroupBtns")) return;  // a page without its template: state only
   using namespace pagewidgets;
   m_BtnContinue = Find(r, "GroupBtns/BtnContinue");
@@ -122,7 +123,7 @@ void UIPGameFinish::OnShow() { SyncWidgets(); }
 
 void UIPGameFinish::SyncWidgets() {
   using namespace pagewidgets;
-  engine::GameObject* r = root();
+  engine::GameObject* r = gameObject();
   if (!r || !m_BtnContinue) return;
   SetActive(m_BtnContinue.get(), m_ContinueShown);
   SetActive(m_BtnDouble.get(), m_DoubleShown);
@@ -139,9 +140,9 @@ void UIPGameFinish::SyncWidgets() {
   SetTextKey(r, "GroupBtns/BtnDoubleReward/Text", "UIPResult.double_reward");
 }
 
-void UIPGameFinish::DoUpdate(float dt) {
+void UIPGameFinish::OnTick(float dt) {
   // Space or Enter presses continue, through the same handler as the button.
-  if (isVisible() && m_ContinueShown && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) {
+  if (pVisible() && m_ContinueShown && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) {
     OnClickContinue();
   }
   if (m_CountUpTime >= 0.f) UpdateCountUp(dt);

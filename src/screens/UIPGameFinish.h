@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 class UIPGameFinish : public UIPageCore {
@@ -25,9 +26,9 @@ class UIPGameFinish : public UIPageCore {
   void OnClickDoubleReward();
   void OnGetCoinFromChest(int coin);
 
-  void OnCreate() override;
+  void OnCreateChild() override;
   void OnShow() override;
-  void DoUpdate(float dt) override;
+  void OnTick(float dt) override;
 
   bool m_Win = false;
   int m_CoinNum = 0;

@@ -4,8 +4,8 @@
 #include "match/GameConfig.h"
 #include "ui/PageWidgets.h"
 
-void UIPLoading::DoUpdate(float) {
-  engine::GameObject* r = root();
+void UIPLoading::OnTick(float) {
+  engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("TxtLoading")) return;
   int pct = m_Progress < 0 ? 0 : (m_Progress > 100 ? 100 : m_Progress);
   pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "TxtLoading"),

@@ -9,8 +9,8 @@ class UIPLoading : public UIPageCore {
  public:
   static constexpr const char* kPageName = "UIPLoading";
   void SetProgress(int progress) { m_Progress = progress; }
-  void OnShow() override { DoUpdate(0.f); }
+  void OnShow() override { OnTick(0.f); }
   /// Shows the loading line with the percentage.
-  void DoUpdate(float dt) override;
+  void OnTick(float dt) override;
   int m_Progress = 0;
 };

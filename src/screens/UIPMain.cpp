@@ -14,6 +14,7 @@
 #include "screens/UIPTip.h"
 #include "screens/UIPLoading.h"
 #include "screens/Overlays.h"
+#include "ui/UIBlockOP.h"
 
 UIPMain* UIPMain::CreateAndShow() {
   UIPMain* page = UISystem::instance().CreateAndGetUIPage<UIPMain>("UIPage/");
@@ -24,15 +25,15 @@ UIPMain* UIPMain::CreateAndShow() {
 bool UIPMain::IsPlayBtnVisiable() {
   if (!UISystem::isInstanceExist()) return false;
   UIPMain* page = UISystem::instance().GetUIPage<UIPMain>();
-  return page && page->isVisible() && page->m_PanelShown;
+  return page && page->pVisible() && page->m_PanelShown;
 }
 
-void UIPMain::OnCreate() {
-  if (root()) {
-    m_ImgGameCount = root()->transform()->Find("ImgCountdown") ? root()->transform()->Find("ImgCountdown")->gameObject()
+void UIPMain::OnCreateChild() {
+  if (gameObject()) {
+    m_ImgGameCount = gameObject()->transform()->Find("ImgCountdown") ? gameObject()->transform()->Find("ImgCountdown")->gameObject()
                                                                : nullptr;
     if (!m_ImgGameCount && engine::Engine::current()) {
-      m_ImgGameCount = engine::Engine::current()->CreateGameObject("ImgCountdown", root()->transform());
+      m_ImgGameCount = engine::Engine::current()->CreateGameObject("ImgCountdown", gameObject()->transform());
     }
   }
   BindWidgets();
@@ -41,7 +42,7 @@ void UIPMain::OnCreate() {
 // [SECTION] Widgets
 
 void UIPMain::BindWidgets() {
-  engine::GameObject* r = root();
+  engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
   using namespace pagewidgets;
   m_Panel = Find(r, "Panel");
@@ -76,7 +77,7 @@ void UIPMain::BindWidgets() {
 
 void UIPMain::SyncWidgets() {
   using namespace pagewidgets;
-  engine::GameObject* r = root();
+  engine::GameObject* r = gameObject();
   if (!r || !m_Panel) return;
   SetActive(m_Panel.get(), m_PanelShown);
   SetActive(m_Panel2.get(), m_Panel2Shown);
@@ -111,7 +112,7 @@ engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_I
 void UIPMain::SetCountdownSprite(const Sprite*, const std::string& name) { m_CountdownSpriteName = name; }
 
 void UIPMain::PlayGame() {
-  if (!isVisible() || !m_PanelShown || !GameMgr::instance) return;
+  if (!pVisible() || !m_PanelShown || !GameMgr::instance) return;
   m_PanelShown = false;
   m_Panel2Shown = true;
   m_KillCounterShown = false;
@@ -146,7 +147,7 @@ void UIPMain::OnResetGame() {
 
 void UIPMain::PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) {
   UIFlyCoinEffect::Create(addCoin, [this, onFinish] {
-    if (isVisible()) {
+    if (pVisible()) {
       m_CountUpFrom = m_CoinShown;
       m_CountUpTime = 0.f;
     }
@@ -171,7 +172,7 @@ void UIPMain::OnClickStartBigger() {
 void UIPMain::OnBlankPointerDown() { GameMgr::PRESS_BLANK_UI = true; }
 void UIPMain::OnBlankPointerUp() { GameMgr::PRESS_BLANK_UI = false; }
 
-void UIPMain::DoUpdate(float dt) {
+void UIPMain::OnTick(float dt) {
   // The steering area: the first touch that goes down on the page while nothing blocks input.
   engine::Input* input = engine::Input::Current();
   if (input && m_BlankByEvents) {
@@ -182,7 +183,7 @@ void UIPMain::DoUpdate(float dt) {
     }
   } else if (input) {
     bool down = input->touchCount() > 0;
-    if (down && !m_TouchOnBlank && isVisible()) {
+    if (down && !m_TouchOnBlank && pVisible()) {
       engine::Touch t = input->GetTouch(0);
       if (t.phase == engine::TouchPhase::Began && !UIBlockOP::instance().isBlocking()) {
         m_TouchOnBlank = true;
@@ -214,7 +215,7 @@ void UIPMain::DoUpdate(float dt) {
     }
   }
   // Space or Enter presses play on the open menu (not under the first-match tip or a block).
-  if (isVisible() && m_PanelShown && !UIPTip::Exists() && !UIBlockOP::instance().isBlocking() &&
+  if (pVisible() && m_PanelShown && !UIPTip::Exists() && !UIBlockOP::instance().isBlocking() &&
       !UISystem::instance().GetUIPage<UIPLoading>() && pagewidgets::TakeConfirmKey()) {
     PlayGame();
   }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Event.h"
 #include "match/MatchPages.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 struct Sprite;
@@ -50,9 +51,9 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   void OnBlankPointerDown();
   void OnBlankPointerUp();
 
-  void OnCreate() override;
+  void OnCreateChild() override;
   void OnShow() override;
-  void DoUpdate(float dt) override;
+  void OnTick(float dt) override;
 
   // What the page shows.
   bool m_PanelShown = true;      // menu group

@@ -8,23 +8,24 @@
 
 UIPRate* UIPRate::CreateAndShowWithAnimation() {
   UIPRate* p = UISystem::instance().CreateAndGetUIPage<UIPRate>("UIPage/");
+  if (!p) return nullptr;
   KXAds::HideSmallWindowsAds();
-  p->ShowWithAnimation();
+  p->AnimationShow();
   return p;
 }
 
 void UIPRate::OnClickLike() {
   match::ProfileRateLike();
-  HideWithAnimation();
+  AnimationHide();
 }
 
 void UIPRate::OnClickUnlike() {
   match::ProfileRateUnlike();
-  HideWithAnimation();
+  AnimationHide();
 }
 
-void UIPRate::OnCreate() {
-  engine::GameObject* r = root();
+void UIPRate::OnCreateChild() {
+  engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("Panel")) return;  // a page without its template: state only
   using namespace pagewidgets;
   BindClick(r, "Panel/BtnLike", [this] { OnClickLike(); }, m_Subs);
@@ -35,9 +36,9 @@ void UIPRate::OnCreate() {
   SetTextKey(r, "Panel/BtnUnlike/Label", "UIPRate.unlike");
 }
 
-void UIPRate::DoUpdate(float) {
+void UIPRate::OnTick(float) {
   engine::Input* in = engine::Input::Current();
-  if (isVisible() && in && in->GetKeyDown(engine::Key::Escape)) OnClickClose();
+  if (pVisible() && in && in->GetKeyDown(engine::Key::Escape)) OnClickClose();
 }
 
 void UIPRate::OnHide() {

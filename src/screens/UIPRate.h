@@ -12,11 +12,11 @@ class UIPRate : public UIPageCore {
   static UIPRate* CreateAndShowWithAnimation();
   void OnClickLike();
   void OnClickUnlike();
-  void OnClickClose() { HideWithAnimation(); }
-  void OnCreate() override;
+  void OnClickClose() { AnimationHide(); }
+  void OnCreateChild() override;
   void OnHide() override;
   /// Escape closes the prompt, like its close button.
-  void DoUpdate(float dt) override;
+  void OnTick(float dt) override;
 
  private:
   std::vector<engine::Subscription> m_Subs;

@@ -1,27 +1,32 @@
 #include "screens/UIPTip.h"
 
 #include "ui/PageWidgets.h"
+#include "ui/UIBlockOP.h"
 
 UIPTip* UIPTip::CreateAndShow() {
   UIPTip* p = UISystem::instance().CreateAndGetUIPage<UIPTip>("UIPage/");
-  p->Show();
+  if (p) p->AnimationShow();
   return p;
 }
 
-bool UIPTip::Exists() { return UISystem::isInstanceExist() && UISystem::instance().GetUIPage<UIPTip>() != nullptr; }
+bool UIPTip::Exists() {
+  // A tip on its way out no longer holds the match back.
+  UIPTip* p = UISystem::isInstanceExist() ? UISystem::instance().GetUIPage<UIPTip>() : nullptr;
+  return p && p->pVisible();
+}
 
-void UIPTip::OnClickClose() { Hide(); }
+void UIPTip::OnClickClose() { AnimationHide(); }
 
-void UIPTip::OnCreate() {
-  engine::GameObject* r = root();
+void UIPTip::OnCreateChild() {
+  engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("BtnClose")) return;  // a page without its template: state only
   pagewidgets::BindClick(r, "BtnClose", [this] { OnClickClose(); }, m_Subs);
   pagewidgets::SetTextKey(r, "Panel/TxtTip", "UIPTips.how_to_play");
   pagewidgets::SetTextKey(r, "Panel/TxtHint", "UIPMain.tap_to_start");
 }
 
-void UIPTip::DoUpdate(float) {
-  if (isVisible() && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) OnClickClose();
+void UIPTip::OnTick(float) {
+  if (pVisible() && !UIBlockOP::instance().isBlocking() && pagewidgets::TakeConfirmKey()) OnClickClose();
 }
 
 void UIPTip::OnHide() { UISystem::instance().DeleteUIPage(this); }

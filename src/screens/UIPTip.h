@@ -12,10 +12,10 @@ class UIPTip : public UIPageCore {
   static UIPTip* CreateAndShow();
   static bool Exists();
   void OnClickClose();
-  void OnCreate() override;
+  void OnCreateChild() override;
   void OnHide() override;
   /// Space or Enter closes the tip, like a tap.
-  void DoUpdate(float dt) override;
+  void OnTick(float dt) override;
 
  private:
   std::vector<engine::Subscription> m_Subs;

@@ -6,7 +6,7 @@
 
 UIPVictory* UIPVictory::CreateAndShow() {
   UIPVictory* p = UISystem::instance().CreateAndGetUIPage<UIPVictory>("UIPage/");
-  p->ShowWithAnimation();
+  if (p) p->AnimationShow();
   return p;
 }
 
@@ -15,7 +15,7 @@ void UIPVictory::HideIfShown() {
 }
 
 void UIPVictory::OnShow() {
-  if (root() && root()->transform()->Find("Banner/TxtTitle")) pagewidgets::SetTextKey(root(), "Banner/TxtTitle", "UIPVictory.title");
+  if (gameObject() && gameObject()->transform()->Find("Banner/TxtTitle")) pagewidgets::SetTextKey(gameObject(), "Banner/TxtTitle", "UIPVictory.title");
   MatchAudio::StopMusicFade();
   GameConfig::PlayGameSound("Marimba SHORT WIN", 0.f);
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "data/TextSystem.h"
+#include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
 namespace {

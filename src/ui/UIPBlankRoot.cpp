@@ -2,6 +2,7 @@
 
 engine::Transform* UIPBlankRoot::RootTransform() {
   UIPBlankRoot* p = UISystem::instance().CreateAndGetUIPage<UIPBlankRoot>("UIPage/");
-  if (!p->isVisible()) p->Show();
-  return p->root() ? p->root()->transform() : nullptr;
+  if (!p) return nullptr;
+  if (!p->pVisible()) p->Show();
+  return p->gameObject() ? p->gameObject()->transform() : nullptr;
 }

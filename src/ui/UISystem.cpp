@@ -1,42 +1,37 @@
 #include "ui/UISystem.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "audio/GUIAudioPlayer.h"
+#include "audio/UIAudioPlayer.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/UIBlockOP.h"
+#include "ui/UIFloatTips.h"
+#include "ui/UIFullScreenBlock.h"
+#include "ui/UIGuideMask.h"
+#include "ui/UIPageInterface.h"
+#include "ui/UITweens.h"
+#include "ui/UITools.h"
 
 namespace {
 std::unique_ptr<UISystem>& Slot() {
   static std::unique_ptr<UISystem> s;
   return s;
 }
-std::unique_ptr<UIBlockOP>& BlockSlot() {
-  static std::unique_ptr<UIBlockOP> s;
+std::unique_ptr<PageController>& ControllerSlot() {
+  static std::unique_ptr<PageController> s;
   return s;
 }
 struct RegisterReset {
   RegisterReset() { engine::ResetRegistry::Register("UISystem", [] { UISystem::ResetForTests(); }); }
 } g_RegisterReset;
 }  // namespace
-
-// [SECTION] Pages
-
-UIPageCore::~UIPageCore() = default;
-
-void UIPageCore::Show() {
-  if (m_Root) m_Root->SetActive(true);
-  m_Visible = true;
-  OnShow();
-}
-
-void UIPageCore::Hide() {
-  if (!m_Visible) return;
-  m_Visible = false;
-  if (m_Root) m_Root->SetActive(false);
-  OnHide();
-}
 
 UISystem& UISystem::instance() {
   auto& s = Slot();
@@ -48,60 +43,155 @@ bool UISystem::isInstanceExist() { return static_cast<bool>(Slot()); }
 
 void UISystem::ResetForTests() {
   Slot().reset();
-  BlockSlot().reset();
+  ControllerSlot().reset();
 }
 
-void UISystem::DoInit() { uiRoot(); }
+UISystem::UISystem() : mUIBlockOP(std::make_unique<UIBlockOP>(this)), mUIFloatTips(std::make_unique<UIFloatTips>(this)) {}
 
-engine::GameObject* UISystem::uiRoot() {
-  if (m_UIRoot) return m_UIRoot.get();
+UISystem::~UISystem() = default;
+
+PageController& UISystem::pPageController() {
+  auto& c = ControllerSlot();
+  if (!c) c = std::make_unique<PageController>();
+  return *c;
+}
+
+void UISystem::DoInit() {
+  engine::Engine* e = engine::Engine::current();
+  if (!e || mUIRootRectTransform) return;
+  engine::Camera* cam = UITools::CreateNewCamera();
+  mUICamera = cam;
+  m_UICanvas = UITools::CreateNewCanvas(cam ? cam->transform() : nullptr);
+  mUIRootRectTransform = m_UICanvas ? m_UICanvas->rectTransform() : nullptr;
+  UITools::CreateEventSystem();
+  if (!UIAudioPlayer::GetInterface()) UIAudioPlayer::SetInterface(std::make_unique<GUIAudioPlayer>());
+}
+
+void UISystem::Update(float deltaTime) {
+  if (!isInstanceExist()) return;
+  UISystem& s = instance();
+  s.mUIBlockOP->DoUpdate(deltaTime);
+  s.mUIFloatTips->TickAllTips(deltaTime);
+  pPageController().UpdateAll(deltaTime);
+  s.StepFade(deltaTime);
+}
+
+// [SECTION] Pages
+
+UIPageCore* UISystem::Registered(const std::string& name) const {
+  auto it = mNormalUIPageDict.find(name);
+  return it == mNormalUIPageDict.end() ? nullptr : it->second.get();
+}
+
+engine::GameObject* UISystem::InstantiatePage(const std::string& path, const std::string& name) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return nullptr;
-  engine::GameObject* go = e->CreateGameObject("UIRoot");
-  e->DontDestroyOnLoad(go);
-  m_UIRoot = go;
+  if (!mUIRootRectTransform) DoInit();
+  engine::Transform* root = mUIRootRectTransform.get();
+  engine::GameObject* go = nullptr;
+  engine::Resources* res = engine::Resources::Current();
+  if (res && res->Exists(path, engine::AssetKind::Template)) go = engine::InstantiateTemplate(path, root);
+  if (!go) {
+    // A missing template leaves a bare page (so its callers keep working) and says so.
+    engine::Debug::LogError(ui::kLogTag, "page template missing: " + path);
+    go = UIComponent::CreateNewNode(root);
+    if (!go) return nullptr;
+  }
+  go->name(name);
   return go;
 }
 
-void UISystem::Adopt(std::type_index key, std::unique_ptr<UIPageCore> page, const std::string& templ,
-                     const std::string& name) {
-  page->m_Name = name;
-  engine::GameObject* parent = uiRoot();
-  engine::GameObject* root = nullptr;
-  engine::Resources* res = engine::Resources::Current();
-  if (res && res->Exists(templ, engine::AssetKind::Template)) root = engine::InstantiateTemplate(templ, parent ? parent->transform() : nullptr);
-  if (!root && engine::Engine::current()) root = engine::Engine::current()->CreateGameObject(name, parent ? parent->transform() : nullptr);
-  if (root) {
-    root->name(name);
-    root->SetActive(false);
+engine::GameObject* UISystem::BuildPage(const nlohmann::json& templ, const std::string& name) {
+  engine::Engine* e = engine::Engine::current();
+  engine::Templates* t = engine::Templates::Current();
+  if (!e || !t) return nullptr;
+  if (!mUIRootRectTransform) DoInit();
+  engine::GameObject* go = t->Build(templ, mUIRootRectTransform.get(), name);
+  if (go) go->name(name);
+  return go;
+}
+
+void UISystem::AdoptPage(UIPageCore* page, const std::string& name, bool registerByName) {
+  engine::GameObject* go = page->gameObject();
+  if (go->transform()->parent() != mUIRootRectTransform.get() && mUIRootRectTransform) {
+    go->transform()->SetParent(mUIRootRectTransform.get(), false);
   }
-  page->m_Root = root;
-  UIPageCore* raw = page.get();
-  m_Pages[key] = std::move(page);
-  raw->OnCreate();
+  page->Init();
+  go->SetActive(false);
+  if (registerByName) mNormalUIPageDict[name] = page;
+  pPageController().Atom_AddToPageList(page);
 }
 
 void UISystem::DeleteUIPage(UIPageCore* page) {
   if (!page) return;
-  for (auto it = m_Pages.begin(); it != m_Pages.end(); ++it) {
-    if (it->second.get() != page) continue;
-    page->m_Visible = false;
-    if (page->m_Root && engine::Engine::current()) engine::Engine::current()->Destroy(page->m_Root.get());
-    m_Deleted.push_back(std::move(it->second));  // freed after the tick that may be running it
-    m_Pages.erase(it);
-    return;
+  const std::string name = page->pName();
+  if (UIPageCore* reg = Registered(name)) {
+    if (reg != page) return;
+    page->Hide();
+    mNormalUIPageDict.erase(name);
+  }
+  bool listed = pPageController().Atom_DelFromPageList(page);
+  // Off at once: the object itself goes at the end of the frame, and until then it must not
+  // catch pointers or draw.
+  page->gameObject()->SetActive(false);
+  page->DoDestroy();
+  // The background may have sat under this page (a page deleting itself while it hides, or a
+  // listed page that was never registered): put it under the next modal page or remove it.
+  UIFullScreenBlock* block = pPageController().pFullScreenBlock();
+  if (listed && (page->pModal() || (block && block->pAttachPage() == page))) pPageController().RefreshFullScreenBlock();
+}
+
+void UISystem::CloseAllPage() {
+  std::vector<std::string> keys;
+  for (auto& [k, v] : mNormalUIPageDict) keys.push_back(k);
+  for (const std::string& k : keys) {
+    if (UIPageCore* p = Registered(k)) DeleteUIPage(p);
   }
 }
 
-void UISystem::Update(float deltaTime) {
-  UIBlockOP::instance().DoUpdate(deltaTime);
-  std::vector<UIPageCore*> pages;
-  for (auto& [k, p] : m_Pages) pages.push_back(p.get());
-  for (UIPageCore* p : pages) {
-    bool alive = std::any_of(m_Pages.begin(), m_Pages.end(), [p](auto& kv) { return kv.second.get() == p; });
-    if (alive) p->DoUpdate(deltaTime);
+// [SECTION] Told by the pages
+
+void UISystem::OnPageAfterShow(UIPageCore* page) {
+  PageController& pc = pPageController();
+  if (!pc.Contains(page)) return;
+  if (page->pModal()) {
+    pc.BringPageToFront(page);
+    pc.RefreshFullScreenBlock();
+    return;
   }
-  m_Deleted.clear();
+  EShowBring bring = page->pInterface() ? page->pInterface()->mShowBring : EShowBring::Top;
+  if (bring == EShowBring::Top) {
+    pc.BringPageToFront(page);
+  } else if (bring == EShowBring::Back) {
+    pc.SendPageToBack(page);
+  } else {
+    pc.RefreshOrder();
+  }
+}
+
+void UISystem::OnPageAfterHide(UIPageCore* page) {
+  if (page->pModal()) pPageController().RefreshFullScreenBlock();
+}
+
+void UISystem::OnPageBeginAnimationShow(UIPageCore* page) {
+  if (!page->pModal()) return;
+  if (auto* alpha = page->GetComponent<UITweenAlpha>()) pPageController().FadeInFullScreenBlock(alpha->duration);
+}
+
+void UISystem::OnPageBeginAnimationHide(UIPageCore* page) {
+  if (!page->pModal()) return;
+  auto* alpha = page->GetComponent<UITweenAlpha>();
+  if (alpha && pPageController().GetModalPageCnt() == 0) pPageController().FadeOutFullScreenBlock(alpha->duration);
+}
+
+void UISystem::OnAfterSortAllPage() {
+  if (!isInstanceExist()) return;
+  UISystem& s = instance();
+  UIGuideMask* mask = s.m_UIMask.get();
+  UIPageCore* page = s.m_PageOnMask.get();
+  if (!mask || !page || mask->transform()->parent() != page->transform()->parent()) return;
+  int pi = page->transform()->GetSiblingIndex(), mi = mask->transform()->GetSiblingIndex();
+  if (pi < mi) mask->transform()->SetSiblingIndex(pi > 0 ? pi - 1 : 0);
 }
 
 bool UISystem::WorldToScreen(const engine::Vector3& world, engine::Vector2& screen) {
@@ -113,71 +203,100 @@ bool UISystem::WorldToScreen(const engine::Vector3& world, engine::Vector2& scre
   return true;
 }
 
-// [SECTION] Input blocking
+// [SECTION] Guide masks and fades
 
-UIBlockOP& UIBlockOP::instance() {
-  auto& s = BlockSlot();
-  if (!s) s = std::make_unique<UIBlockOP>();
-  return *s;
+UIGuideMask* UISystem::MakeMask(const std::string& name, float alpha) {
+  engine::GameObject* go = InstantiatePage(std::string(SYSTEM_PAGE_ROOT) + "UIGuideMask", name);
+  if (!go) return nullptr;
+  UIGuideMask* mask = go->GetComponent<UIGuideMask>();
+  if (!mask) mask = go->AddComponent<UIGuideMask>();
+  go->transform()->SetAsLastSibling();
+  mask->pMaskAlpha(alpha);
+  return mask;
 }
 
-uint32_t UIBlockOP::NewId() {
-  while (true) {
-    m_ID = m_ID == UINT32_MAX ? 1 : m_ID + 1;
-    if (!ContainsID(m_ID)) return m_ID;
+UIGuideMask* UISystem::CreateUIGuideRectMask(engine::RectTransform* target, float alpha) {
+  ClearUIGuideMask();
+  m_UIMask = MakeMask("UIGuideMask", alpha);
+  if (m_UIMask) m_UIMask->m_Target = target;
+  return m_UIMask.get();
+}
+
+UIGuideMask* UISystem::CreateUIGuideCircleMask(engine::RectTransform* target, float alpha) {
+  UIGuideMask* m = CreateUIGuideRectMask(target, alpha);
+  if (m) m->m_IsCircle = true;
+  return m;
+}
+
+UIGuideMask* UISystem::CreateUIGuideFullMask(float alpha) {
+  ClearUIGuideMask();
+  m_UIMask = MakeMask("UIGuideMask", alpha);
+  return m_UIMask.get();
+}
+
+UIGuideMask* UISystem::CreateUIGuideFullMask(UIPageCore* pageOnMask, float alpha) {
+  UIGuideMask* m = CreateUIGuideFullMask(alpha);
+  SetOnUIMask(pageOnMask);
+  return m;
+}
+
+void UISystem::ClearUIGuideMask() {
+  if (UIGuideMask* m = m_UIMask.get()) m->engine().Destroy(m->gameObject());
+  m_UIMask = nullptr;
+}
+
+void UISystem::SetOnUIMask(UIPageCore* page) {
+  UIGuideMask* mask = m_UIMask.get();
+  if (mask && page && mask->transform()->parent() == page->transform()->parent()) {
+    int pi = page->transform()->GetSiblingIndex(), mi = mask->transform()->GetSiblingIndex();
+    if (pi < mi) {
+      page->transform()->SetSiblingIndex(mi);
+      mask->transform()->SetSiblingIndex(pi);
+    }
   }
+  m_PageOnMask = page;
 }
 
-uint32_t UIBlockOP::Begin(float time, OnBlockOPFinish callback) {
-  BlockInfo b;
-  b.mID = NewId();
-  b.mBlockTime = time;
-  b.mCallback = std::move(callback);
-  mBlockList.push_back(std::move(b));
-  return mBlockList.back().mID;
+void UISystem::CreateFadeEffect(float from, float to, float time, float delay) {
+  if (m_FadeEffect) return;
+  m_FadeEffect = MakeMask("UIGuideMaskFade", from);
+  if (!m_FadeEffect) return;
+  m_FadeFrom = from;
+  m_FadeTo = to;
+  m_FadeTime = time;
+  m_FadeNowTime = -delay;
+  m_Blinking = false;
 }
 
-uint32_t UIBlockOP::BeginNoBlock(float time, OnBlockOPFinish callback) {
-  uint32_t id = Begin(time, std::move(callback));
-  mBlockList.back().mBlocks = false;
-  return id;
+void UISystem::CreateBlinkEffect(float blinkTime, float closedTime) { CreateBlinkEffectEx(blinkTime, blinkTime, closedTime); }
+
+void UISystem::CreateBlinkEffectEx(float beginBlinkTime, float endBlinkTime, float closedTime) {
+  if (m_FadeEffect) return;
+  CreateFadeEffect(0.f, 1.f, beginBlinkTime, 0.f);
+  if (!m_FadeEffect) return;
+  m_Blinking = true;
+  m_BlinkClosedTime = closedTime;
+  m_BlinkNextHalfTime = endBlinkTime;
 }
 
-void UIBlockOP::End(uint32_t id) {
-  mBlockList.erase(std::remove_if(mBlockList.begin(), mBlockList.end(), [id](const BlockInfo& b) { return b.mID == id; }),
-                   mBlockList.end());
-}
+float UISystem::pFadeAlpha() const { return m_FadeEffect ? m_FadeEffect->pMaskAlpha() : 0.f; }
 
-void UIBlockOP::EndAllBlock() {
-  mBlockList.erase(std::remove_if(mBlockList.begin(), mBlockList.end(), [](const BlockInfo& b) { return b.mBlocks; }),
-                   mBlockList.end());
-}
-
-void UIBlockOP::DoUpdate(float deltaTime) {
-  std::vector<uint32_t> due;
-  for (auto& b : mBlockList) {
-    if (b.mBlockTime == 0.f) continue;
-    b.mElapsedTime += deltaTime;
-    if (b.mElapsedTime >= b.mBlockTime) due.push_back(b.mID);
+void UISystem::StepFade(float dt) {
+  UIGuideMask* fade = m_FadeEffect.get();
+  if (!fade) return;
+  m_FadeNowTime += dt;
+  if (m_FadeNowTime <= 0.f) return;
+  float k = m_FadeTime > 0.f ? std::clamp(m_FadeNowTime / m_FadeTime, 0.f, 1.f) : 1.f;
+  fade->pMaskAlpha(m_FadeFrom + k * (m_FadeTo - m_FadeFrom));
+  if (m_FadeNowTime < m_FadeTime) return;
+  if (!m_Blinking) {
+    fade->engine().Destroy(fade->gameObject());
+    m_FadeEffect = nullptr;
+  } else if (m_FadeNowTime >= m_FadeTime + m_BlinkClosedTime) {
+    m_Blinking = false;
+    m_FadeFrom = 1.f;
+    m_FadeTo = 0.f;
+    m_FadeTime = m_BlinkNextHalfTime;
+    m_FadeNowTime = 0.f;
   }
-  for (uint32_t id : due) {
-    auto it = std::find_if(mBlockList.begin(), mBlockList.end(), [id](const BlockInfo& b) { return b.mID == id; });
-    if (it == mBlockList.end()) continue;
-    OnBlockOPFinish cb = std::move(it->mCallback);
-    mBlockList.erase(it);
-    if (cb) cb();
-  }
-}
-
-void UIBlockOP::DoDestroy() {
-  m_ID = 0;
-  mBlockList.clear();
-}
-
-bool UIBlockOP::ContainsID(uint32_t id) const {
-  return std::any_of(mBlockList.begin(), mBlockList.end(), [id](const BlockInfo& b) { return b.mID == id; });
-}
-
-bool UIBlockOP::isBlocking() const {
-  return std::any_of(mBlockList.begin(), mBlockList.end(), [](const BlockInfo& b) { return b.mBlocks; });
 }

@@ -4,6 +4,7 @@
 #include "match/GameConfig.h"
 #include "match/PropItem.h"
 #include "screens/Overlays.h"
+#include "ui/UIBlockOP.h"
 
 using engine::Vector3;
 

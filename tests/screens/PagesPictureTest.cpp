@@ -87,7 +87,7 @@ TEST_F(PagesPicture, PlayAndContinueButtonsAreDrawnWhereTheyAreClicked) {
   if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
   UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
   Frame();
-  engine::Vector2 play = EdgeOf(main->root(), "Panel/BtnPlay");
+  engine::Vector2 play = EdgeOf(main->gameObject(), "Panel/BtnPlay");
   Rgb seen = m_Grab->At(play);
   EXPECT_TRUE(ButtonGreen(seen)) << "play button at (" << play.x << ", " << play.y << ") is (" << seen.r << ","
                                  << seen.g << "," << seen.b << ")";
@@ -99,8 +99,8 @@ TEST_F(PagesPicture, PlayAndContinueButtonsAreDrawnWhereTheyAreClicked) {
   GM().m_Ball->transform()->position(Void());
   UIPGameFinish* result = nullptr;
   ASSERT_TRUE(RunUntil([&] { return (result = UIPGameFinish::Shown()) != nullptr; }, 120));
-  Simulate(0.2f);
-  engine::Vector2 cont = EdgeOf(result->root(), "GroupBtns/BtnContinue");
+  Simulate(0.4f);  // past the page's 0.25 s fade-in
+  engine::Vector2 cont = EdgeOf(result->gameObject(), "GroupBtns/BtnContinue");
   seen = m_Grab->At(cont);
   EXPECT_TRUE(ButtonGreen(seen)) << "continue button at (" << cont.x << ", " << cont.y << ") is (" << seen.r << ","
                                  << seen.g << "," << seen.b << ")";

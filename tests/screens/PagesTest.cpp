@@ -15,6 +15,7 @@
 #include "engine/ui/UiDriver.h"
 #include "match/GameConfig.h"
 #include "screens/UICountry.h"
+#include "ui/UIBlockOP.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class Pages : public MatchFixture {
 TEST_F(Pages, PlayButtonStartsTheMatchAndTheCountersTakeOver) {
   Boot(1);
   UIPMain* main = Main();
-  engine::GameObject* r = main->root();
+  engine::GameObject* r = main->gameObject();
   ASSERT_NE(Widget(r, "Panel/BtnPlay"), nullptr) << "the main page came up without its template";
   EXPECT_TRUE(Widget(r, "Panel")->activeInHierarchy());
   EXPECT_FALSE(Widget(r, "Panel2")->activeSelf());
@@ -98,7 +99,7 @@ TEST_F(Pages, SteeringAreaFollowsTheFingerUnlessInputIsBlocked) {
   TouchUp(Centre());
   EXPECT_FALSE(GameMgr::PRESS_BLANK_UI);
 
-  uint32_t block = UIBlockOP::instance().Begin(0.f, nullptr);
+  uint32_t block = UIBlockOP::instance().Begin(0.f);
   TouchDown(Centre());
   EXPECT_FALSE(GameMgr::PRESS_BLANK_UI) << "a touch that goes down while input is blocked does not steer";
   TouchUp(Centre());
@@ -144,7 +145,7 @@ TEST_F(Pages, ResultPageShowsTheMatchAndContinueLeadsBackToTheMenu) {
   UIPGameFinish* result = LoseAndWaitForResult();
   ASSERT_NE(result, nullptr);
   Frame();
-  engine::GameObject* r = result->root();
+  engine::GameObject* r = result->gameObject();
   ASSERT_NE(Widget(r, "GroupBtns/BtnContinue"), nullptr);
   EXPECT_EQ(TextAt(r, "TxtRank"), std::to_string(result->m_Rank));
   EXPECT_EQ(TextAt(r, "TxtKill"), std::to_string(result->m_Kill));
@@ -161,7 +162,7 @@ TEST_F(Pages, ResultPageShowsTheMatchAndContinueLeadsBackToTheMenu) {
   ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
   EXPECT_EQ(UIPGameFinish::Shown(), nullptr);
   ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600));
-  EXPECT_EQ(TextAt(Main()->root(), "Panel/BtnPlay/Label"), GameConfig::GetString("UIPMain.tap_to_start"));
+  EXPECT_EQ(TextAt(Main()->gameObject(), "Panel/BtnPlay/Label"), GameConfig::GetString("UIPMain.tap_to_start"));
 }
 
 TEST_F(Pages, SpaceAndEnterPlayAndContinueOncePerPress) {
@@ -249,12 +250,14 @@ TEST_F(Pages, RatePromptAndTipCloseFromTheirButtons) {
   engine::UiDriver ui(E());
   UIPRate* rate = UIPRate::CreateAndShowWithAnimation();
   Frame();
-  EXPECT_EQ(TextAt(rate->root(), "Panel/BtnLike/Label"), GameConfig::GetString("UIPRate.like"));
+  EXPECT_EQ(TextAt(rate->gameObject(), "Panel/BtnLike/Label"), GameConfig::GetString("UIPRate.like"));
   // The prompt covers the main page: its play button can not be pressed through it.
   EXPECT_FALSE(ui.Click("UIPMain/Panel/BtnPlay"));
   EXPECT_TRUE(Main()->m_PanelShown);
   ASSERT_TRUE(ui.Click("UIPRate/Panel/BtnClose"));
-  EXPECT_EQ(UISystem::instance().GetUIPage<UIPRate>(), nullptr);
+  EXPECT_FALSE(rate->pVisible()) << "closing starts at once";
+  // The prompt fades out (0.25 s), then is deleted.
+  EXPECT_TRUE(RunUntil([] { return UISystem::instance().GetUIPage<UIPRate>() == nullptr; }, 30));
 
   UIPTip::CreateAndShow();
   Frame();
@@ -264,7 +267,7 @@ TEST_F(Pages, RatePromptAndTipCloseFromTheirButtons) {
 
 TEST_F(Pages, TextsFollowTheLanguage) {
   Boot(1);
-  engine::GameObject* r = Main()->root();
+  engine::GameObject* r = Main()->gameObject();
   std::string seen[3];
   const ELangType langs[] = {ELangType::CHS, ELangType::ZHT, ELangType::ENG};
   for (int i = 0; i < 3; ++i) {

@@ -39,6 +39,7 @@
 #include "screens/UIPTip.h"
 #include "screens/UIPVictory.h"
 #include "ui/UIPBlankRoot.h"
+#include "ui/UIBlockOP.h"
 
 class MatchFixture : public ::testing::Test {
  protected:
@@ -103,7 +104,7 @@ class MatchFixture : public ::testing::Test {
   static bool MenuReady() {
     if (!GameMgr::instance || !UISystem::isInstanceExist()) return false;
     UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
-    return main && main->isVisible() && main->m_PanelShown && !GameMgr::m_Gaming &&
+    return main && main->pVisible() && main->m_PanelShown && !GameMgr::m_Gaming &&
            !UISystem::instance().GetUIPage<UIPLoading>() && GameMgr::instance->m_Ball;
   }
 
