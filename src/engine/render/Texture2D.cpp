@@ -68,6 +68,17 @@ void Texture2D::SetPixels(const std::vector<uint8_t>& rgba) {
   ++m_Version;
 }
 
+bool Texture2D::SwapPixels(std::vector<uint8_t>& rgba) {
+  if (rgba.size() != m_Pixels.size()) {
+    Debug::LogError(kTag, "SwapPixels got " + std::to_string(rgba.size()) + " bytes for a " + std::to_string(m_Width) +
+                              "x" + std::to_string(m_Height) + " texture; ignored");
+    return false;
+  }
+  m_Pixels.swap(rgba);
+  ++m_Version;
+  return true;
+}
+
 void Texture2D::Resize(int width, int height) {
   m_Width = ClampSize(width);
   m_Height = ClampSize(height);

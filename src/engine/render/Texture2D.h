@@ -29,6 +29,9 @@ class Texture2D {
   const std::vector<uint8_t>& pixels() const { return m_Pixels; }
   /// Replaces every pixel; a buffer of the wrong size is logged and ignored.
   void SetPixels(const std::vector<uint8_t>& rgba);
+  /// Exchanges the pixels with `rgba` (same size) without copying: `rgba` gets the old ones.
+  /// A buffer of the wrong size is logged and left alone (false).
+  bool SwapPixels(std::vector<uint8_t>& rgba);
   /// Resizes (pixels become transparent).
   void Resize(int width, int height);
 
