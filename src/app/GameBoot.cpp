@@ -10,6 +10,7 @@
 #include "app/MainObj.h"
 #include "app/MatchAssetCheck.h"
 #include "app/MatchObserver.h"
+#include "engine/core/BuildSettings.h"
 #include "data/PlayerMgr.h"
 #include "data/StageConfigMgr.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -170,6 +171,8 @@ int RunGame(engine::Host& host) {
 
   std::unique_ptr<AutoPlayer> autoplay;
   if (cl.Has("autoplay")) {
+    // Ads close themselves: a simulated viewer watches or skips as a seeded choice.
+    if (auto* settings = engine::BuildSettings::Current()) settings->Set("ads.autoviewer", "1");
     autoplay = std::make_unique<AutoPlayer>(e);
     host.afterFrame = [&autoplay] { autoplay->Step(); };
   }

@@ -112,7 +112,7 @@ void MainObj::Awake() {
   KXGame::DoInit();
   KXGameGates::DoInit();
   RenderTextureCtrl::Init();
-  AdsMgr::DoInit([](int placementId, int adType) { KXGameGates::OnAdShow(placementId, adType); });
+  AdsMgr::DoInit(KXGame::OnAdShow);
   StartRoutine(CorDelayInitAdsSDK());
   // 12-19: profile, flow, UI, audio, network, match, launch count.
   PlayerMgr::instance().InitPlayerData();

@@ -1,16 +1,15 @@
 #include "service/KXGameGates.h"
 
 #include "data/PlayerMgr.h"
-#include "data/ProfileLinks.h"
 #include "engine/core/Engine.h"
 #include "service/AdsMgr.h"
 #include "service/KXGame.h"
 
 bool KXGameGates::WAS_SHOW_RATE_PATE = false;
-int KXGameGates::RATE_PAGE_WIN_COUNT = 0;
-int KXGameGates::CHEST_CHANCE_PERCENT = 0;
 std::function<bool()> KXGameGates::IsPlayBtnVisiable;
 std::function<bool()> KXGameGates::IsWatchRewardAd;
+std::function<bool()> KXGameGates::IsCharacterPanelShowing;
+std::function<bool()> KXGameGates::IsModalPageOpen;
 
 namespace {
 struct RegisterReset {
@@ -25,7 +24,9 @@ bool Ask(const std::function<bool()>& query) { return query && query(); }
 void KXGameGates::DoInit() {}
 
 bool KXGameGates::CanShowVideoAd() {
-  return KXGame::GetSwitchBool(ESwitchValueType::SHOW_SELF_VIDEO_AD) && Ask(IsPlayBtnVisiable);
+  return KXGame::GetSwitchBool(ESwitchValueType::SHOW_SELF_VIDEO_AD) &&
+         !(KXGame::instance && KXGame::instance->m_DelayShowSelfAds) && !Ask(IsCharacterPanelShowing) &&
+         !Ask(IsModalPageOpen) && Ask(IsPlayBtnVisiable);
 }
 
 bool KXGameGates::CanShowBannerAd() { return KXGame::GetSwitchBool(ESwitchValueType::SHOW_BANNER_AD); }
@@ -36,13 +37,14 @@ bool KXGameGates::isRewardedAdReady() {
 
 bool KXGameGates::CanShowRatePage() {
   if (WAS_SHOW_RATE_PATE || PlayerMgr::instance().pIsRate()) return false;
-  return RATE_PAGE_WIN_COUNT > 0 && PlayerMgr::instance().pWinCount() >= RATE_PAGE_WIN_COUNT;
+  const int wins = KXGame::GetSwitchNumber(ESwitchValueType::SHOW_RATE_WHEN_WIN_COUNT);
+  return wins > 0 && PlayerMgr::instance().pWinCount() >= wins;
 }
 
 bool KXGameGates::CanShowChestAfterGame() {
   if (!isRewardedAdReady()) return false;
   engine::Engine* e = engine::Engine::current();
-  return e && e->random().Range(0, 100) < CHEST_CHANCE_PERCENT;
+  return e && e->random().Range(0, 100) < KXGame::GetSwitchNumber(ESwitchValueType::SHOW_CHEST_AFTER_GAME_ODDS);
 }
 
 bool KXGameGates::CanShowGameOverAd() {
@@ -50,23 +52,15 @@ bool KXGameGates::CanShowGameOverAd() {
 }
 
 void KXGameGates::ShowRewardedVideo(std::function<void(EAdRes)> onFinish) {
-  // No network is loaded: the answer comes a little later, as it would from a network.
-  if (!onFinish) return;
-  if (ProfileLinks::DelayDo) {
-    ProfileLinks::DelayDo(1, [onFinish] { onFinish(EAdRes::NoAd); });
-  } else {
-    onFinish(EAdRes::NoAd);
-  }
+  AdsMgr::ShowRewardedVideo(std::move(onFinish));
 }
 
 void KXGameGates::BeginUploadPlayerStatus(bool force) { KXGame::BeginUploadPlayerStatus(force); }
 
-void KXGameGates::OnAdShow(int, int) {}
-
 void KXGameGates::Reset() {
   WAS_SHOW_RATE_PATE = false;
-  RATE_PAGE_WIN_COUNT = 0;
-  CHEST_CHANCE_PERCENT = 0;
   IsPlayBtnVisiable = nullptr;
   IsWatchRewardAd = nullptr;
+  IsCharacterPanelShowing = nullptr;
+  IsModalPageOpen = nullptr;
 }

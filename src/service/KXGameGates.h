@@ -3,26 +3,25 @@
 // is a rewarded video ready — answered from the remote switches (KXGame) and the profile, and
 // the rewarded-video request whose outcome arrives one frame later.
 //
-// A small first form: the game service work (switch numbers, newbie delay, the connection)
-// completes these in KXGame. Until switch values arrive every gate that needs one is closed.
+// Until switch values arrive every gate that needs one is closed. The pages' answers come
+// through hooks the screens install (unset reads as no / not showing).
 #pragma once
 
 #include <functional>
 
-enum class EAdRes { Success = 0, Skip = 1, Failed = 2, NoAd = 3 };
+#include "service/EAdRes.h"
 
 class KXGameGates {
  public:
   /// The rating prompt was shown in this run.
   static bool WAS_SHOW_RATE_PATE;
-  /// Remote numbers: 3 wins before the rating prompt, 4 the chest chance in percent.
-  static int RATE_PAGE_WIN_COUNT;
-  static int CHEST_CHANCE_PERCENT;
-
   /// The pages' answers, installed by them at start-up (unset reads as no): is the main page's
   /// play button showing, was the result page's reward video watched.
   static std::function<bool()> IsPlayBtnVisiable;
   static std::function<bool()> IsWatchRewardAd;
+  /// Is the main page showing its character panel; is a modal page open.
+  static std::function<bool()> IsCharacterPanelShowing;
+  static std::function<bool()> IsModalPageOpen;
 
   static void DoInit();
   static bool CanShowVideoAd();
@@ -31,10 +30,9 @@ class KXGameGates {
   static bool CanShowRatePage();
   static bool CanShowChestAfterGame();
   static bool CanShowGameOverAd();
-  /// Shows a rewarded video through the ad manager; `onFinish` gets the outcome a little later
-  /// (through the profile's delayed call, at once when none is installed).
+  /// Shows a rewarded video through the ad manager; `onFinish` gets the outcome one frame after
+  /// the network reports it, or Failed at once when no video can start.
   static void ShowRewardedVideo(std::function<void(EAdRes)> onFinish);
   static void BeginUploadPlayerStatus(bool force);
-  static void OnAdShow(int placementId, int adType);
   static void Reset();
 };

@@ -1,0 +1,44 @@
+// HttpDownload: one HTTP(S) download into a file, on its own worker thread (libcurl).
+//
+// The body goes to "<target>.part" beside the target and is renamed over the target only after
+// a complete 2xx transfer, so a failed or cut download never leaves a half file under the real
+// name. A body larger than the size cap stops the transfer (error "too large"). Only http and
+// https addresses are fetched (redirects too). Poll isDone() from the main thread; destroying
+// the object stops a running transfer and waits for its thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+class HttpDownload {
+ public:
+  static constexpr int64_t kDefaultMaxBytes = 32 * 1024 * 1024;
+
+  HttpDownload(std::string url, std::string targetPath, int64_t maxBytes = kDefaultMaxBytes);
+  ~HttpDownload();
+  HttpDownload(const HttpDownload&) = delete;
+  HttpDownload& operator=(const HttpDownload&) = delete;
+
+  void Start();
+  bool isDone() const { return m_Done.load(std::memory_order_acquire); }
+  // Valid once isDone().
+  bool succeeded() const { return m_Error.empty(); }
+  /// "" on success; otherwise a network error, "HTTP <status>", "too large" or a file error.
+  const std::string& error() const { return m_Error; }
+  long status() const { return m_Status; }
+  int64_t bytes() const { return m_Bytes; }
+
+ private:
+  void Run();
+
+  std::string m_Url, m_Target;
+  int64_t m_MaxBytes;
+  std::string m_Error;
+  long m_Status = 0;
+  int64_t m_Bytes = 0;
+  std::atomic<bool> m_Done{false};
+  std::atomic<bool> m_Abort{false};
+  std::thread m_Thread;
+};
