@@ -109,6 +109,10 @@ void MainObj::Awake() {
   MatchFlow::DelLoadingPage = [] { SceneMgr::instance().DelLoadingPage(); };
   // 7-11: advertising and the game service.
   KXAds::DoInit(1, SP_ID, 720, 1200, true);
+  KXGame::TopGameStateName = [] {
+    GSBase* top = GameStateMgr::instance().GetTopActiveGameState();
+    return top ? top->name() : std::string();
+  };
   KXGame::DoInit();
   KXGameGates::DoInit();
   RenderTextureCtrl::Init();
