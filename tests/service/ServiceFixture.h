@@ -17,12 +17,14 @@
 
 #include "data/PlayerMgr.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Templates.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PhoneBridge.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/ui/UiComponents.h"
 #include "net/NetMgr.h"
 #include "service/AdsMgr.h"
 #include "service/KXGame.h"
@@ -54,7 +56,9 @@ class ServiceFixture : public ::testing::Test {
     settings->Set("ad_service.dir_fallback_ip", "127.0.0.1");
     settings->Set("game_service.dir_port", "1");  // nothing listens there unless a test says so
     settings->Set("ad_service.dir_port", "1");
-    eng->AddSystem<engine::Resources>(std::string(SUMOROLL_ASSET_DIR));
+    engine::RegisterUIComponents();
+    auto& resources = eng->AddSystem<engine::Resources>(std::string(SUMOROLL_ASSET_DIR));
+    eng->AddSystem<engine::Templates>(resources);
     eng->AddSystem<engine::SettingsStore>((m_Dir / "data").string());
     engine::ApplicationOptions ao;
     ao.dataDir = (m_Dir / "data").string();
