@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <thread>
 
@@ -13,7 +14,9 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
+#include "engine/host/WindowMemory.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -118,7 +121,8 @@ std::string Host::ManPage(const std::string& programName, const std::string& abo
          "\\fR; \\fIsumoroll\\fR in each folder of \\fB$XDG_DATA_DIRS\\fR.\n.PP\n"
          "The profile is kept in \\fIsettings.dat\\fR in the data folder "
          "(\\fI$XDG_DATA_HOME/sumoroll\\fR unless \\fB\\-\\-data\\-dir\\fR is given), "
-         "saved atomically with a checksum and a \\fI.bak\\fR copy.\n";
+         "saved atomically with a checksum and a \\fI.bak\\fR copy. The window's size, place, fullscreen state "
+         "and frame cap are kept in \\fIwindow.dat\\fR beside it.\n";
   out += ".SH EXIT STATUS\n0 when done, 1 on a failure while running (for example a broken asset with "
          "\\fB\\-\\-validate\\-assets\\fR), 2 on a bad command line, a missing asset folder or no display "
          "for a window.\n";
@@ -126,6 +130,7 @@ std::string Host::ManPage(const std::string& programName, const std::string& abo
 }
 
 Host::~Host() {
+  RememberWindow();
   if (m_Video) m_Video->Close();
   m_Video.reset();
   m_Engine.reset();
@@ -212,6 +217,7 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
     }
     o.width = w;
     o.height = h;
+    o.sizeGiven = true;
   }
   for (const auto& check : m_Checks) {
     std::string msg = check(*this);
@@ -272,11 +278,29 @@ bool Host::Boot() {
     vo.offscreen = m_Options.offscreen;
     vo.width = m_Options.width;
     vo.height = m_Options.height;
+    std::optional<WindowState> remembered;
+    if (!m_Options.offscreen) {
+      // Offscreen runs (tests, screenshots) neither use nor change what the player left.
+      m_WindowMemory = std::make_unique<WindowMemory>(dataDir);
+      remembered = m_WindowMemory->Load();
+    }
+    if (remembered) {
+      if (!m_Options.sizeGiven) {
+        vo.width = remembered->width;
+        vo.height = remembered->height;
+        vo.x = remembered->x;
+        vo.y = remembered->y;
+        vo.positioned = remembered->positioned;
+      }
+      vo.fullscreen = remembered->fullscreen;
+    }
     if (!m_Video || !m_Video->Open(e, vo)) {
       Debug::LogError(kTag, m_Options.offscreen ? "Can not open the offscreen surface" : "Can not open the game window");
       m_Video.reset();
+      m_WindowMemory.reset();
       return false;
     }
+    if (remembered && remembered->frameCap != 0) RenderSettings::frameCap(remembered->frameCap);
   }
   m_LastFrame = std::chrono::steady_clock::now();
   return true;
@@ -306,6 +330,12 @@ bool Host::Frame() {
   if (afterFrame) afterFrame();
   if (e.quitRequested()) return false;
   return m_Options.frames < 0 || m_FramesRun < m_Options.frames;
+}
+
+void Host::RememberWindow() {
+  if (!m_Video || !m_WindowMemory) return;
+  WindowState state;
+  if (m_Video->CurrentWindowState(state)) m_WindowMemory->Save(state);
 }
 
 int Host::Run() {

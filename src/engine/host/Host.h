@@ -41,6 +41,7 @@ struct HostOptions {
   std::string lang;           // CHS | ZHT | ENG or empty
   std::string screenshot;     // PNG written after the last frame
   int width = 1280, height = 720;
+  bool sizeGiven = false;     // --size given: it wins over the remembered window size
 };
 
 class Host {
@@ -80,6 +81,8 @@ class Host {
   /// One frame: events, Engine::Frame, present. False once the program should stop.
   bool Frame();
   /// Frames until quit or --frames; writes --screenshot at the end. Returns the exit code.
+  /// (The window's size, place, fullscreen state and frame cap are kept for the next run when
+  /// the host is destroyed.)
   int Run();
 
   /// Called after every frame (tools such as the simulated player use it).
@@ -100,6 +103,9 @@ class Host {
   std::unique_ptr<Engine> m_Engine;
   BuildSettings* m_BuildSettings = nullptr;
   std::unique_ptr<VideoDriver> m_Video;
+  std::unique_ptr<class WindowMemory> m_WindowMemory;  // a real window only, not offscreen
+  /// Keeps the window's size, place, fullscreen and frame cap for the next run.
+  void RememberWindow();
   int64_t m_FramesRun = 0;
   Application* m_Application = nullptr;
   std::chrono::steady_clock::time_point m_LastFrame;

@@ -53,6 +53,7 @@ class SdlVideoDriver final : public VideoDriver {
   void PumpEvents(Engine& engine) override;
   void Present() override;
   bool SaveScreenshot(const std::string& path) override;
+  bool CurrentWindowState(WindowState& out) const override;
   void Close() override;
 
  private:
@@ -64,6 +65,7 @@ class SdlVideoDriver final : public VideoDriver {
   void FeedControllerButton(Input* input, Uint8 button, bool down);
   void Rumble();
   void SetWindowIcon(Engine& engine);
+  void RememberWindowedPlace();
   void EnsureCaptureTarget(int w, int h);
 
   Engine* m_Engine = nullptr;
@@ -77,6 +79,7 @@ class SdlVideoDriver final : public VideoDriver {
   bool m_Offscreen = false;
   bool m_Gles = false;
   bool m_Minimized = false;
+  WindowState m_Windowed;  // the last windowed size and place
   int m_DrawW = 0, m_DrawH = 0;
   // The last presented frame, copied aside before the swap (the back buffer is undefined after).
   GLuint m_CaptureFbo = 0, m_CaptureColor = 0;
@@ -134,13 +137,30 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!m_Offscreen) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen && !m_Offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m_Window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options.positioned && !m_Offscreen) {
+    // A remembered place only when it is still on a display (a monitor may have gone since).
+    SDL_Rect want{options.x, options.y, w, h}, display, overlap;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&want, &display, &overlap) &&
+          overlap.w >= 64 && overlap.h >= 64) {
+        x = options.x;
+        y = options.y;
+        break;
+      }
+    }
+  }
+  m_Window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!m_Window) {
     Debug::LogError(kTag, std::string("Can not create the window: ") + SDL_GetError());
     Close();
     return false;
   }
   SetWindowIcon(engine);
+  m_Windowed = WindowState{};
+  m_Windowed.width = w;
+  m_Windowed.height = h;
+  if (!options.fullscreen) RememberWindowedPlace();
   // SUMOROLL_GLES=1 asks for the OpenGL ES path first (what phones and browsers run).
   const char* gles = std::getenv("SUMOROLL_GLES");
   bool preferEs = gles && *gles == '1';
@@ -237,6 +257,23 @@ void SdlVideoDriver::Rumble() {
   }
 }
 
+void SdlVideoDriver::RememberWindowedPlace() {
+  if (!m_Window || m_Offscreen) return;
+  Uint32 flags = SDL_GetWindowFlags(m_Window);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowSize(m_Window, &m_Windowed.width, &m_Windowed.height);
+  SDL_GetWindowPosition(m_Window, &m_Windowed.x, &m_Windowed.y);
+  m_Windowed.positioned = true;
+}
+
+bool SdlVideoDriver::CurrentWindowState(WindowState& out) const {
+  if (!m_Window || m_Offscreen) return false;
+  out = m_Windowed;
+  out.fullscreen = (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  out.frameCap = RenderSettings::frameCap();
+  return true;
+}
+
 void SdlVideoDriver::SetWindowIcon(Engine& engine) {
   auto* resources = engine.system<Resources>();
   auto path = resources ? resources->Resolve("Icons/window", AssetKind::Sprite, true) : std::nullopt;
@@ -314,6 +351,10 @@ void SdlVideoDriver::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_RESIZED:
             UpdateSizes();
             SDL_GetWindowSize(m_Window, &ww, &wh);
+            RememberWindowedPlace();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            RememberWindowedPlace();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (input) input->ReleaseAll();

@@ -16,9 +16,20 @@ struct VideoOptions {
   bool offscreen = false;   // SDL's offscreen video driver (EGL, no X server)
   int width = 1280;
   int height = 720;
+  int x = 0, y = 0;         // where the window goes, when `positioned` (else centred)
+  bool positioned = false;
   std::string title = "Sumo Roll";
   bool vsync = true;
   bool fullscreen = false;
+};
+
+/// A window as it is kept between runs (WindowMemory).
+struct WindowState {
+  int width = 0, height = 0;  // the windowed size, also while fullscreen
+  int x = 0, y = 0;           // the windowed position, when `positioned`
+  bool positioned = false;
+  bool fullscreen = false;
+  int frameCap = 0;  // 60 or 30; 0 for none stored
 };
 
 class VideoDriver {
@@ -32,6 +43,12 @@ class VideoDriver {
   virtual void Present() = 0;
   /// Writes the last presented frame as a PNG; false (logged) on failure.
   virtual bool SaveScreenshot(const std::string& path) = 0;
+  /// The window's size and position as the player left them (the windowed ones while
+  /// fullscreen); false when there is no window to remember (offscreen).
+  virtual bool CurrentWindowState(WindowState& out) const {
+    (void)out;
+    return false;
+  }
   virtual void Close() = 0;
 };
 
