@@ -10,6 +10,7 @@
 #include "match/MatchData.h"
 #include "ui/PageWidgets.h"
 #include "ui/UIBlockOP.h"
+#include "ui/UIFloatTips.h"
 
 bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
 
@@ -80,7 +81,10 @@ void UIPGameFinish::OnClickDoubleReward() {
   if (!pVisible() || !m_DoubleShown) return;
   m_DoubleShown = false;
   KXGameGates::ShowRewardedVideo([this](EAdRes res) {
-    if (res != EAdRes::Success) return;
+    if (res != EAdRes::Success) {
+      UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
+      return;
+    }
     IS_WATCH_REWARD_AD = true;
     UIBlockOP::instance().Begin(0.4f, [this] {
       match::ProfileAddDoubleRewardCount();

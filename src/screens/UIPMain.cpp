@@ -15,6 +15,7 @@
 #include "screens/UIPLoading.h"
 #include "screens/Overlays.h"
 #include "ui/UIBlockOP.h"
+#include "ui/UIFloatTips.h"
 
 UIPMain* UIPMain::CreateAndShow() {
   UIPMain* page = UISystem::instance().CreateAndGetUIPage<UIPMain>("UIPage/");
@@ -159,7 +160,10 @@ void UIPMain::OnClickStartBigger() {
   if (m_IsGetStartBigger || !m_AdBiggerShown) return;
   m_AdBiggerShown = false;
   KXGameGates::ShowRewardedVideo([this](EAdRes res) {
-    if (res != EAdRes::Success) return;  // the page's tip "rewarded_video_cantplay" comes with its widgets
+    if (res != EAdRes::Success) {
+      UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
+      return;
+    }
     m_IsGetStartBigger = true;
     UIBlockOP::instance().Begin(0.2f, [] {
       match::ProfileAddStartBiggerCount();

@@ -3,6 +3,9 @@
 // GL context can be made here.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +14,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/UIPRate.h"
+#include "ui/UIFloatTips.h"
+#include "ui/UIFullScreenBlock.h"
+#include "ui/UISystem.h"
 #include "support/MatchFixture.h"
 
 namespace {
@@ -26,6 +33,20 @@ class FrameGrabAfterUi : public engine::EngineSystem {
  public:
   explicit FrameGrabAfterUi(engine::Renderer& r) : m_Renderer(r) {}
   void Render() override { m_Pixels = m_Renderer.ReadPixels(0, 0, kW, kH); }
+  /// Writes the last frame as a PNG (top row first); false when there is none.
+  bool Save(const std::string& path) const {
+    if (m_Pixels.size() < static_cast<size_t>(kW) * kH * 4) return false;
+    std::vector<uint8_t> flipped(m_Pixels.size());
+    size_t row = static_cast<size_t>(kW) * 4;
+    for (int y = 0; y < kH; ++y) {
+      std::copy_n(m_Pixels.data() + static_cast<size_t>(kH - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return rc == 0;
+  }
   Rgb At(engine::Vector2 p) const {
     int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
     if (x < 0 || y < 0 || x >= kW || y >= kH) return {};
@@ -104,6 +125,49 @@ TEST_F(PagesPicture, PlayAndContinueButtonsAreDrawnWhereTheyAreClicked) {
   seen = m_Grab->At(cont);
   EXPECT_TRUE(ButtonGreen(seen)) << "continue button at (" << cont.x << ", " << cont.y << ") is (" << seen.r << ","
                                  << seen.g << "," << seen.b << ")";
+}
+
+/// Where pictures of this test go when SUMOROLL_PICTURE_DIR is set (for people to look at).
+void SavePicture(const FrameGrabAfterUi& grab, const std::string& name) {
+  const char* dir = std::getenv("SUMOROLL_PICTURE_DIR");
+  if (dir && *dir) {
+    EXPECT_TRUE(grab.Save(std::string(dir) + "/" + name));
+  }
+}
+
+int Luma(const Rgb& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
+
+TEST_F(PagesPicture, AModalPageDimsTheArenaAndAFloatingTipShowsOverIt) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  Frame();
+  const engine::Vector2 sky{20.f, kH - 20.f};  // a corner of the arena's picture, clear of every page widget
+  Rgb before = m_Grab->At(sky);
+  SavePicture(*m_Grab, "menu.png");
+
+  UIPRate* rate = UIPRate::CreateAndShowWithAnimation();
+  ASSERT_NE(rate, nullptr);
+  Simulate(0.5f);
+  UIFullScreenBlock* bg = UISystem::pPageController().pFullScreenBlock();
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->pAttachPage(), rate);
+  Rgb dimmed = m_Grab->At(sky);
+  // The background's alpha 0.55 leaves 45 % of the picture under it.
+  EXPECT_NEAR(Luma(dimmed), Luma(before) * 0.45, 12) << "before " << Luma(before) << ", under the prompt " << Luma(dimmed);
+  SavePicture(*m_Grab, "modal.png");
+
+  UISystem::instance().pFloatTips()->Show("Rewarded video unavailable");
+  Simulate(0.3f);
+  ASSERT_EQ(UISystem::instance().pFloatTips()->pTips().size(), 1u);
+  UIPSysFloatTips* tip = UISystem::instance().pFloatTips()->pTips()[0].mPage.get();
+  engine::Rect r = tip->pRectTransform()->screenRect();
+  EXPECT_GT(r.width, 40.f) << "the tip is sized to its text";
+  Rgb pad = m_Grab->At({r.x + 3.f, r.center().y});  // the tip's dark panel beside its text
+  Rgb sideways = m_Grab->At({r.x - 40.f, r.center().y});
+  EXPECT_LT(Luma(pad), 40) << "the tip's panel is drawn";
+  EXPECT_NE(Luma(pad), Luma(sideways));
+  auto pages = UISystem::pPageController().Pages();
+  EXPECT_EQ(pages.back(), tip) << "tips are drawn above every other page";
+  SavePicture(*m_Grab, "modal_and_tip.png");
 }
 
 }  // namespace
