@@ -30,6 +30,7 @@ const char* const kCodeTextKeys[] = {
     "default_player_name",     "not_enough_coin",  "get_character_watch_video_tip", "get_character_win_games_tip",
     "rewarded_video_cantplay", "rewarded_video_cantplay_for_role", "tip_lose", "tip_killby", "tip_win",
     "rate_thanks",             "UIPUpgrade.forceupgradetip", "UIPUpgrade.upgradetip",
+    "UIPLoading.loading",      "UIPLoading.failed", "UIPLoading.failed_all", "UIPLoading.another_stage",
 };
 const char* const kLanguages[] = {"CHS", "ZHT", "ENG"};
 constexpr int kStageStates = 13;  // GSGameStage1 ... GSGameStage13

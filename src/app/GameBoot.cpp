@@ -10,13 +10,14 @@
 #include "app/MainObj.h"
 #include "app/MatchAssetCheck.h"
 #include "app/MatchObserver.h"
-#include "engine/core/BuildSettings.h"
+#include "app/SceneMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/StageConfigMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -158,6 +159,17 @@ int RunGame(engine::Host& host) {
     if (matches > 0 && static_cast<int64_t>(observer->summaries().size()) >= matches) e.RequestQuit();
   };
 
+  // Nobody can answer the failure message of a run without a window: a stage that can not be
+  // played ends it with one line and exit status 1.
+  bool stageFailed = false;
+  if (host.options().headless) {
+    SceneMgr::instance().onStageFailed = [&e, &stageFailed](const std::string& line) {
+      std::fprintf(stderr, "sumoroll: %s\n", line.c_str());
+      stageFailed = true;
+      e.RequestQuit();
+    };
+  }
+
   // The first scene: the root, which starts every service as it is created.
   CreateRoot(e);
   if (difficultyText) PlayerMgr::OverrideDifficulty(difficulty);
@@ -178,7 +190,9 @@ int RunGame(engine::Host& host) {
   }
   int code = host.Run();
   host.afterFrame = nullptr;
-  if (matches > 0) std::printf("%s\n", MatchObserver::TotalLine(observer->summaries()).c_str());
+  if (SceneMgr::isInstanceExist()) SceneMgr::instance().onStageFailed = nullptr;
+  if (stageFailed) code = 1;
+  if (matches > 0 && !stageFailed) std::printf("%s\n", MatchObserver::TotalLine(observer->summaries()).c_str());
   observer->Uninstall();
   PlayerMgr::ClearDifficultyOverride();
   return code;

@@ -3,6 +3,7 @@
 #include "app/SceneMgr.h"
 
 #include "data/PlayerMgr.h"
+#include "data/StageConfigMgr.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -122,13 +123,67 @@ void SceneMgr::ChangeToScene(const std::string& sceneName, const std::string& gs
   m_DstScene = sceneName;
   m_DstGameState = gsName;
   m_IsLoadDone = false;
+  m_TransitFailed = false;
   m_LoadingPage = UISystem::instance().CreateAndGetUIPage<UIPLoading>("UIPage/");
   if (m_LoadingPage) {
+    m_LoadingPage->ClearFailure();
     m_LoadingPage->SetProgress(0);
     m_LoadingPage->Show();
   }
   engine::SceneManager* sm = engine::SceneManager::Current();
-  if (!sm || !sm->LoadScene("blank")) engine::Debug::LogError("SceneMgr", "Can not load the scene blank");
+  if (!sm || !sm->LoadScene("blank")) {
+    m_BlankBroken = true;  // the scene every transit goes through
+    FailTransit("the scene blank can not be loaded");
+  }
+}
+
+void SceneMgr::FailTransit(const std::string& why) {
+  if (m_TransitFailed) return;
+  m_TransitFailed = true;
+  const int stage = PlayerMgr::instance().m_StageId;
+  const std::string line = "stage " + std::to_string(stage) + " can not be played: " + why;
+  engine::Debug::LogError("SceneMgr", "Stage " + line.substr(6));
+  m_FailedStages.insert(stage);
+  if (m_LastGoodStage == stage) m_LastGoodStage = 0;
+  // The transit ends here: nothing hands over to the destination state any more.
+  m_DstScene.clear();
+  m_DstGameState.clear();
+  m_IsLoadDone = false;
+  m_AsyncOp.reset();
+  if (onStageFailed) {
+    onStageFailed(line);
+    return;
+  }
+  m_LoadingPage = UISystem::instance().CreateAndGetUIPage<UIPLoading>("UIPage/");
+  if (!m_LoadingPage) return;
+  m_LoadingPage->Show();
+  const int next = NextPlayableStage(stage);
+  if (next == 0) {
+    m_LoadingPage->ShowFailure("UIPLoading.failed_all", "", nullptr);
+    return;
+  }
+  m_LoadingPage->ShowFailure("UIPLoading.failed", "UIPLoading.another_stage", [next] {
+    PlayerMgr::instance().m_StageId = next;  // for this run only: the stored progress stays
+    GameMgr::ToNextStage();
+  });
+}
+
+int SceneMgr::NextPlayableStage(int failedStage) const {
+  if (m_BlankBroken) return 0;
+  if (m_LastGoodStage != 0 && m_FailedStages.count(m_LastGoodStage) == 0) return m_LastGoodStage;
+  const auto all = StageConfigMgr::GetAllConfig();
+  engine::SceneManager* sm = engine::SceneManager::Current();
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->m_Id == failedStage) start = i + 1;
+  }
+  for (size_t k = 0; k < all.size(); ++k) {
+    const StageConfigUnit& s = *all[(start + k) % all.size()];
+    if (m_FailedStages.count(s.m_Id) != 0) continue;
+    if (sm && !sm->HasScene(s.m_SceneName)) continue;
+    return s.m_Id;
+  }
+  return 0;
 }
 
 void SceneMgr::SetProgress(int progress) {
@@ -147,8 +202,13 @@ void SceneMgr::DelLoadingPage() {
 }
 
 void SceneMgr::DoUpdate(float) {
+  if (m_AsyncOp && m_AsyncOp->failed()) {
+    FailTransit("the scene " + m_AsyncOp->sceneName() + " can not be loaded");
+    return;
+  }
   if (m_IsLoadDone && m_WaitFrameNum <= 0 && m_AsyncOp && m_AsyncOp->isDone()) {
     m_IsLoadDone = false;
+    m_LastGoodStage = PlayerMgr::instance().m_StageId;
     m_AsyncOp.reset();
     if (!dontDelteLoadingPageWhenFinish) DelLoadingPage();
     m_DstScene.clear();
@@ -180,8 +240,7 @@ engine::Routine BlankObj::LoadDstScene() {
   int speed = m_ProgressSpeed > 0 ? m_ProgressSpeed : 1;
   while (op->progress() < 0.9f) {
     if (op->failed()) {
-      // A scene that can not be loaded leaves the transit on the blank scene, logged.
-      engine::Debug::LogError("SceneMgr", "Can not load the scene " + op->sceneName());
+      mgr.FailTransit("the scene " + op->sceneName() + " can not be loaded");
       co_return;
     }
     m_ToProgress = static_cast<int>(op->progress() * 100.f);
@@ -201,4 +260,5 @@ engine::Routine BlankObj::LoadDstScene() {
   op->allowSceneActivation = true;
   mgr.SetDoneFlag();
   while (!op->isDone() && !op->failed()) co_await engine::WaitFrame{};
+  if (op->failed()) mgr.FailTransit("the scene " + op->sceneName() + " can not be loaded");
 }

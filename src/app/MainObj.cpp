@@ -107,6 +107,7 @@ void MainObj::Awake() {
     GameStateMgr::instance().ChangeToGameState(state, scene, keepLoadingPage);
   };
   MatchFlow::DelLoadingPage = [] { SceneMgr::instance().DelLoadingPage(); };
+  MatchFlow::StageFailed = [](const std::string& why) { SceneMgr::instance().FailTransit(why); };
   // 7-11: advertising and the game service.
   KXAds::DoInit(1, SP_ID, 720, 1200, true);
   KXGame::TopGameStateName = [] {

@@ -95,7 +95,7 @@ void GameMgr::ToNextStage() {
   MatchAudio::StopMusicFade();
   const StageConfigUnit* stage = StageConfig(ProfileStageId());
   if (!stage) {
-    engine::Debug::LogError(kTag, "No stage record for stage id " + std::to_string(ProfileStageId()));
+    MatchFlow::FailStage("no stage " + std::to_string(ProfileStageId()) + " in the stage table");
     return;
   }
   if (MatchFlow::ChangeToGameState) MatchFlow::ChangeToGameState(stage->m_StateName, stage->m_SceneName, true);
@@ -124,7 +124,7 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
   m_PropPos = GameObject::Find("PropPos");
   if (!minScale || !m_PlayerPos || !m_PropPos || !GameObject::FindWithTag("Stage")) {
     // Required stage content: without it there is no match to set up.
-    engine::Debug::LogError(kTag, "Stage scene lacks PlayerPos, PropPos, StageMinScale or the Stage object");
+    MatchFlow::FailStage("the stage scene lacks PlayerPos, PropPos, StageMinScale or the Stage object");
     co_return;
   }
   m_StageMinScale = minScale->transform()->localScale();
@@ -168,6 +168,10 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
   }
 
   InitPlayer();
+  if (!m_Ball) {
+    MatchFlow::FailStage("the player's ball (template \"player\") can not be built");
+    co_return;
+  }
   co_await engine::WaitFrame{};
   if (!m_Ball) co_return;
 

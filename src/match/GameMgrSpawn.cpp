@@ -113,7 +113,14 @@ engine::Routine GameMgr::CorInitEnemy() {
     if (yaw < 0.f) yaw += 360.f;
     Vector3 pos{sp.x, m_Ball->transform()->position().y, sp.z};
     GameObject* root = Instantiate("EnemyFactory", pos, engine::math::Euler(0.f, yaw, 0.f));
-    if (!root) continue;
+    if (!root) {
+      // Every bot comes from this template: without it there is nobody to play against, and a
+      // bot counted alive that never exists would keep the match from ever ending.
+      --m_AliveCnt;
+      if (m_MainPage) m_MainPage->RefreshAliveUI(m_AliveCnt);
+      MatchFlow::FailStage("the bots' template \"EnemyFactory\" can not be built");
+      co_return;
+    }
     if (auto* checker = root->GetComponentInChildren<PropChecker>(true)) checker->SetPlayerId(i);
     GameObject* trail = Instantiate("CatTrail", root->transform());
     if (trail) {

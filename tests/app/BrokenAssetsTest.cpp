@@ -1,0 +1,229 @@
+// Broken and missing assets never leave the game hanging on the loading page. A table of damaged
+// copies of the shipped assets, each booted headless with the simulated player (the real
+// program, all at once): each ends with exit status 1 and its one line. With a window the
+// loading page turns into a message whose button goes on to another stage.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "data/LocalStorgeConst.h"
+#include "data/SimpleLSManager.h"
+#include "support/MatchFixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
+
+void EditJson(const fs::path& p, const std::function<void(nlohmann::json&)>& edit) {
+  auto j = nlohmann::json::parse(ReadFile(p));
+  edit(j);
+  WriteFile(p, j.dump());
+}
+
+struct Broken {
+  const char* name;
+  std::function<void(const fs::path& assets)> damage;
+  const char* line;  // the one line the run ends with
+};
+
+const std::vector<Broken>& Cases() {
+  static const std::vector<Broken> cases = {
+      {"truncated stage scene",
+       [](const fs::path& a) { WriteFile(a / "Scenes/stage_01.json", ReadFile(a / "Scenes/stage_01.json").substr(0, 100)); },
+       "the scene stage_01 can not be loaded"},
+      {"empty stage scene", [](const fs::path& a) { WriteFile(a / "Scenes/stage_01.json", ""); },
+       "the scene stage_01 can not be loaded"},
+      {"wrongly typed stage scene", [](const fs::path& a) { WriteFile(a / "Scenes/stage_01.json", "{\"objects\": 5}"); },
+       "the scene stage_01 can not be loaded"},
+      {"deleted stage scene", [](const fs::path& a) { fs::remove(a / "Scenes/stage_01.json"); },
+       "the scene stage_01 can not be loaded"},
+      {"unknown component in the stage scene",
+       [](const fs::path& a) {
+         EditJson(a / "Scenes/stage_01.json", [](nlohmann::json& j) {
+           j["objects"][0]["components"].push_back({{"type", "NoSuchComponent"}});
+         });
+       },
+       "the scene stage_01 can not be loaded"},
+      {"stage scene without its spawn points",
+       [](const fs::path& a) { WriteFile(a / "Scenes/stage_01.json", "{\"objects\": [{\"name\": \"Main Camera\"}]}"); },
+       "lacks PlayerPos"},
+      {"blank that does not parse", [](const fs::path& a) { WriteFile(a / "Scenes/blank.json", "{ not json"); },
+       "the scene blank can not be loaded"},
+      {"garbage bot template", [](const fs::path& a) { WriteFile(a / "Templates/EnemyFactory.json", "garbage"); },
+       "\"EnemyFactory\" can not be built"},
+      {"two templates that include each other",
+       [](const fs::path& a) { EditJson(a / "Templates/EnemyFactory.json", [](nlohmann::json& j) { j["template"] = "enemy"; }); },
+       "\"EnemyFactory\" can not be built"},
+      {"garbage player template", [](const fs::path& a) { WriteFile(a / "Templates/player.json", "[1, 2"); },
+       "template \"player\") can not be built"},
+      {"empty stage table", [](const fs::path& a) { WriteFile(a / "Config/stage_config.xml", ""); },
+       "no stage 1 in the stage table"},
+      {"garbage stage table",
+       [](const fs::path& a) { WriteFile(a / "Config/stage_config.xml", std::string("\x01\xff<<<\"'>>\0zz", 13)); },
+       "no stage 1 in the stage table"},
+  };
+  return cases;
+}
+
+struct ProgramRun {
+  pid_t pid = -1;
+  fs::path out;
+  int status = -1;
+};
+
+/// Starts the program on `assets` with output (both streams) to `out`.
+ProgramRun Start(const std::vector<std::string>& extra, const fs::path& out) {
+  ProgramRun r;
+  r.out = out;
+  std::vector<std::string> args = {SUMOROLL_BINARY_DIR "/src/main/sumoroll", "--headless", "--autoplay", "--matches", "2"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (posix_spawn(&r.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) r.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return r;
+}
+
+/// Waits for every run (killing what is still running after `seconds`).
+void WaitAll(std::vector<ProgramRun>& runs, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    bool running = false;
+    for (ProgramRun& r : runs) {
+      if (r.pid <= 0 || r.status != -1) continue;
+      int st = 0;
+      if (::waitpid(r.pid, &st, WNOHANG) == r.pid) {
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      } else {
+        running = true;
+      }
+    }
+    if (!running) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      for (ProgramRun& r : runs) {
+        if (r.pid > 0 && r.status == -1) {
+          ::kill(r.pid, SIGKILL);
+          ::waitpid(r.pid, nullptr, 0);
+          r.status = -2;  // hung
+        }
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int CountLines(const std::string& text, const std::string& fragment) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) n += line.find(fragment) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+class BrokenAssetRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Root = fs::temp_directory_path() / ("sumoroll_broken_" + std::to_string(::getpid()));
+    fs::remove_all(m_Root);
+    fs::create_directories(m_Root);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_Root, ec);
+  }
+  fs::path m_Root;
+};
+
+}  // namespace
+
+TEST_F(BrokenAssetRuns, EveryBrokenStageEndsAHeadlessRunWithOneLineAndStatus1) {
+  const auto& cases = Cases();
+  std::vector<ProgramRun> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const fs::path dir = m_Root / std::to_string(i);
+    fs::create_directories(dir);
+    fs::copy(SUMOROLL_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+    cases[i].damage(dir / "assets");
+    runs.push_back(Start({"--assets", (dir / "assets").string(), "--data-dir", (dir / "data").string()}, dir / "out.txt"));
+  }
+  WaitAll(runs, 240);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string out = ReadFile(runs[i].out);
+    EXPECT_EQ(runs[i].status, 1) << (runs[i].status == -2 ? "hung; killed" : "") << "\n" << out;
+    EXPECT_EQ(CountLines(out, "sumoroll: stage 1 can not be played: "), 1) << out;
+    EXPECT_EQ(CountLines(out, "can not be played"), 2) << "the log line and the final line, nothing more\n" << out;
+    EXPECT_EQ(CountLines(out, cases[i].line), 2) << out;
+  }
+}
+
+TEST_F(BrokenAssetRuns, AMissingAssetFolderIsAStartUpErrorNamingIt) {
+  const fs::path nowhere = m_Root / "no such folder";
+  std::vector<ProgramRun> runs = {Start({"--assets", nowhere.string(), "--data-dir", (m_Root / "data").string()}, m_Root / "out.txt")};
+  WaitAll(runs, 60);
+  const std::string out = ReadFile(runs[0].out);
+  EXPECT_EQ(runs[0].status, 2) << out;
+  EXPECT_NE(out.find(nowhere.string()), std::string::npos) << out;
+}
+
+// With a window the message stays up; its button plays the next stage that loads, for this run
+// only: the stored stage stays where it was.
+class BrokenStagePage : public MatchFixture {};
+
+TEST_F(BrokenStagePage, TheLoadingPageTurnsIntoAMessageThatLeadsToAnotherStage) {
+  const fs::path assets = m_Dir / "assets";
+  fs::copy(SUMOROLL_ASSET_DIR, assets, fs::copy_options::recursive);
+  WriteFile(assets / "Scenes/stage_01.json", "{");
+  m_Host = std::make_unique<engine::Host>();
+  std::vector<std::string> args = {"sumoroll", "--headless", "--seed", "7", "--data-dir", (m_Dir / "data").string(),
+                                   "--assets", assets.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  ASSERT_EQ(m_Host->ParseArguments(static_cast<int>(argv.size()), argv.data(), "sumoroll", ""), -1);
+  ASSERT_TRUE(m_Host->Boot());
+  ASSERT_TRUE(AddGameSystems(m_Host->engine(), true));
+  engine::LogCapture log;
+  CreateRoot(m_Host->engine());
+  UIPLoading* page = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        page = UISystem::instance().GetUIPage<UIPLoading>();
+        return page && page->failureShown();
+      },
+      600));
+  EXPECT_TRUE(page->pVisible());
+  Simulate(2.f);  // nothing else happens: reported once, no hand-over
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "can not be played"), 1);
+  EXPECT_FALSE(GameMgr::instance && GameMgr::instance->m_Ball);
+  page->OnClickContinue();
+  ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600)) << "the next stage never came up";
+  EXPECT_EQ(GameMgr::m_StageId, 2);
+  EXPECT_EQ(PlayerMgr::instance().m_StageId, 2);
+  EXPECT_NE(SimpleLSManager::instance().GetInt(LocalStorgeConst::STAGE_ID, 1), 2) << "the stored stage is kept";
+}
