@@ -169,3 +169,23 @@ TEST(AudioContent, SoundFolderStaysSmall) {
   }
   EXPECT_LT(total, 3u * 1024u * 1024u);
 }
+
+TEST(AudioContent, HeaderLengthsMatchTheDecodedLengths) {
+  // The silent backend times playback from the file header alone; a header that only estimates
+  // its length would make headless matches play music (and its cues) for the wrong time.
+  int checked = 0;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(SUMOROLL_ASSET_DIR) + "/Audio")) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".ogg" && ext != ".wav")) continue;
+    const std::string file = entry.path().string();
+    auto probed = engine::AudioClip::ProbeFile(file, file);
+    auto decoded = engine::AudioClip::LoadFile(file, file);
+    ASSERT_TRUE(probed && decoded) << file;
+    EXPECT_TRUE(probed->data().empty()) << file;
+    EXPECT_EQ(probed->samples(), decoded->samples()) << file;
+    EXPECT_EQ(probed->channels(), decoded->channels()) << file;
+    EXPECT_EQ(probed->frequency(), decoded->frequency()) << file;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+}

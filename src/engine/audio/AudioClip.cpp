@@ -23,6 +23,10 @@ int16_t ToPcm16(float v) {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> data)
     : m_Name(std::move(name)), m_Channels(channels), m_Frequency(frequency), m_Data(std::move(data)),
+      m_Frames(static_cast<int64_t>(m_Data.size()) / channels), m_Id(g_NextClipId.fetch_add(1)) {}
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, int64_t frames)
+    : m_Name(std::move(name)), m_Channels(channels), m_Frequency(frequency), m_Frames(frames),
       m_Id(g_NextClipId.fetch_add(1)) {}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
@@ -39,32 +43,58 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
   return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(pcm));
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string name) {
+namespace {
+struct SoundFile {
+  SNDFILE* f = nullptr;
   SF_INFO info{};
-  SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
-  if (!sf) {
-    Debug::LogError(kTag, "Can not read sound file " + file + ": " + sf_strerror(nullptr));
+  ~SoundFile() {
+    if (f) sf_close(f);
+  }
+  /// Opens the file and checks its header against the clip limits (logged when refused).
+  bool Open(const std::string& file) {
+    f = sf_open(file.c_str(), SFM_READ, &info);
+    if (!f) {
+      Debug::LogError(kTag, "Can not read sound file " + file + ": " + sf_strerror(nullptr));
+      return false;
+    }
+    const int outChannels = info.channels >= 1 && info.channels <= 2 ? info.channels : 1;
+    const auto maxFramesBySize = AudioClip::kMaxDecodedBytes / (2 * outChannels);
+    if (info.channels < 1 || info.channels > AudioClip::kMaxChannels || info.samplerate < 1000 ||
+        info.samplerate > 192000 || info.frames < 0 ||
+        static_cast<double>(info.frames) > AudioClip::kMaxSeconds * info.samplerate || info.frames > maxFramesBySize) {
+      Debug::LogError(kTag, "Refused sound file " + file + ": " + std::to_string(info.channels) + " channels, " +
+                                std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) + " frames");
+      return false;
+    }
+    return true;
+  }
+};
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::ProbeFile(const std::string& file, std::string name) {
+  SoundFile sound;
+  if (!sound.Open(file)) return nullptr;
+  if (sound.info.frames == 0) {
+    Debug::LogError(kTag, "Sound file " + file + " holds no samples");
     return nullptr;
   }
-  struct Closer {
-    SNDFILE* f;
-    ~Closer() { sf_close(f); }
-  } closer{sf};
-  const int outChannels = info.channels >= 1 && info.channels <= 2 ? info.channels : 1;
-  const auto maxFramesBySize = kMaxDecodedBytes / (2 * outChannels);
-  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1000 || info.samplerate > 192000 ||
-      info.frames < 0 || static_cast<double>(info.frames) > kMaxSeconds * info.samplerate ||
-      info.frames > maxFramesBySize) {
-    Debug::LogError(kTag, "Refused sound file " + file + ": " + std::to_string(info.channels) + " channels, " +
-                              std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) + " frames");
-    return nullptr;
-  }
+  const int channels = sound.info.channels <= 2 ? sound.info.channels : 1;
+  return std::make_shared<AudioClip>(std::move(name), channels, sound.info.samplerate,
+                                     static_cast<int64_t>(sound.info.frames));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string name) {
+  SoundFile sound;
+  if (!sound.Open(file)) return nullptr;
+  SNDFILE* sf = sound.f;
+  const SF_INFO& info = sound.info;
   const int inCh = info.channels;
   const int outCh = inCh <= 2 ? inCh : 1;
   std::vector<int16_t> raw;
   // Read in blocks: the frame count of some formats is only an estimate.
   constexpr sf_count_t kBlock = 4096;
   std::vector<int16_t> block(static_cast<size_t>(kBlock * inCh));
+  const auto maxFramesBySize = kMaxDecodedBytes / (2 * outCh);
   const auto maxFrames =
       std::min(static_cast<sf_count_t>(kMaxSeconds * info.samplerate), static_cast<sf_count_t>(maxFramesBySize));
   sf_count_t total = 0;

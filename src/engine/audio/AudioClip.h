@@ -28,6 +28,10 @@ class AudioClip {
   /// an error line naming the file, when it can not be read. More than two channels are mixed
   /// down to mono.
   static std::shared_ptr<AudioClip> LoadFile(const std::string& file, std::string name);
+  /// Reads only a file's header: a clip that knows its channels, rate and length but holds no
+  /// samples (data() is empty). For the silent backend, which times playback but never mixes.
+  /// Null, logged, where LoadFile refuses a header.
+  static std::shared_ptr<AudioClip> ProbeFile(const std::string& file, std::string name);
   /// A clip from interleaved float samples in -1..1 (values outside are clipped). Null (logged)
   /// for zero channels, more than two, a rate outside 1000..192000 Hz or a ragged sample count.
   static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
@@ -38,21 +42,24 @@ class AudioClip {
   /// Sample frames per second.
   int frequency() const { return m_Frequency; }
   /// Length in sample frames (one frame holds one sample per channel).
-  int64_t samples() const { return static_cast<int64_t>(m_Data.size()) / m_Channels; }
+  int64_t samples() const { return m_Frames; }
   /// Length in seconds.
   float length() const { return static_cast<float>(static_cast<double>(samples()) / m_Frequency); }
-  /// Interleaved 16-bit samples.
+  /// Interleaved 16-bit samples (empty for a clip made by ProbeFile).
   const std::vector<int16_t>& data() const { return m_Data; }
   /// Unique per clip in this process.
   uint64_t id() const { return m_Id; }
 
   AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> data);
+  /// A clip of `frames` sample frames without its samples.
+  AudioClip(std::string name, int channels, int frequency, int64_t frames);
 
  private:
   std::string m_Name;
   int m_Channels;
   int m_Frequency;
   std::vector<int16_t> m_Data;
+  int64_t m_Frames;
   uint64_t m_Id;
 };
 

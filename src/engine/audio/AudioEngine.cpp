@@ -209,19 +209,20 @@ AudioClipPtr AudioEngine::LoadClip(const std::string& resPath, bool quiet) {
   if (m_FailedClips.count(resPath)) return nullptr;
   auto file = m_Resources.Resolve(resPath, AssetKind::AudioClip, quiet);
   if (!file) return nullptr;  // Resolve reports a missing file once by itself
-  AudioClipPtr clip = AudioClip::LoadFile(*file, resPath);
+  // Without a device nothing is mixed: the header gives the length the silent clock needs, and
+  // the samples are never decoded (a stage's music alone is megabytes of Vorbis).
+  AudioClipPtr clip = m_Device ? AudioClip::LoadFile(*file, resPath) : AudioClip::ProbeFile(*file, resPath);
   if (!clip) {
     m_FailedClips.insert(resPath);
     return nullptr;
   }
   m_ClipCache[resPath] = clip;
   if (clip->samples() <= kKeptClipMaxSamples) {
-    size_t bytes = static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()) * sizeof(int16_t);
+    // Kept by what their samples weigh (a header-only clip weighs nothing).
     m_KeptClips.push_back(clip);
-    m_KeptBytes += bytes;
+    m_KeptBytes += clip->data().size() * sizeof(int16_t);
     while (m_KeptBytes > kKeptClipBytes && m_KeptClips.size() > 1) {
-      const AudioClipPtr& old = m_KeptClips.front();
-      m_KeptBytes -= static_cast<size_t>(old->samples()) * static_cast<size_t>(old->channels()) * sizeof(int16_t);
+      m_KeptBytes -= m_KeptClips.front()->data().size() * sizeof(int16_t);
       m_KeptClips.pop_front();
     }
   }

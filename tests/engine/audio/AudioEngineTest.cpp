@@ -59,7 +59,8 @@ TEST_F(SilentAudio, LoadsClipsAndRefusesBadOnes) {
   AudioClipPtr ogg = LoadAudioClip("Audio/Music/stereo");
   ASSERT_TRUE(ogg);
   EXPECT_EQ(ogg->channels(), 2);
-  EXPECT_EQ(ogg->samples(), 11025) << "Ogg Vorbis decodes to its exact length";
+  EXPECT_EQ(ogg->samples(), 11025) << "Ogg Vorbis gives its exact length";
+  EXPECT_TRUE(ogg->data().empty()) << "without a device nothing is decoded";
 
   struct Bad {
     const char* path;
