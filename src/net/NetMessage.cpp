@@ -41,15 +41,26 @@ void NetMessage::SetScrambleByte(int value) {
   s_ScrambleByte.store(value & 0xFF, std::memory_order_release);
 }
 
+namespace {
+/// One period of the position mask for `evenByte`, built once per thread and byte value.
+const uint8_t* MaskPeriod(uint8_t evenByte) {
+  thread_local uint8_t mask[256];
+  thread_local int builtFor = -1;
+  if (builtFor != evenByte) {
+    for (size_t p = 0; p < sizeof mask; ++p) mask[p] = (p & 1) ? static_cast<uint8_t>(p) : evenByte;
+    builtFor = evenByte;
+  }
+  return mask;
+}
+}  // namespace
+
 void NetMessage::Scramble(uint8_t* data, size_t size, uint8_t evenByte) {
-  // The mask repeats every 256 positions; XOR block by block with one period of it (a loop the
-  // compiler vectorises), built on the stack so any thread may scramble.
-  uint8_t mask[256];
-  const size_t period = size < sizeof mask ? size : sizeof mask;
-  for (size_t p = 0; p < period; ++p) mask[p] = (p & 1) ? static_cast<uint8_t>(p) : evenByte;
+  // The mask repeats every 256 positions: XOR block by block with one period of it (a loop the
+  // compiler vectorises).
+  const uint8_t* mask = MaskPeriod(evenByte);
   size_t at = 0;
-  for (; at + sizeof mask <= size; at += sizeof mask) {
-    for (size_t j = 0; j < sizeof mask; ++j) data[at + j] ^= mask[j];
+  for (; at + 256 <= size; at += 256) {
+    for (size_t j = 0; j < 256; ++j) data[at + j] ^= mask[j];
   }
   for (size_t j = 0; at + j < size; ++j) data[at + j] ^= mask[j];
 }
@@ -70,14 +81,13 @@ bool NetMessage::Decode() {
 
 std::vector<uint8_t> NetMessage::PackMessage() {
   const int total = pTotalMessageSize();
-  std::vector<uint8_t> frame(static_cast<size_t>(total));
   const auto t = static_cast<uint32_t>(total);
-  frame[0] = static_cast<uint8_t>(t >> 24);
-  frame[1] = static_cast<uint8_t>(t >> 16);
-  frame[2] = static_cast<uint8_t>(t >> 8);
-  frame[3] = static_cast<uint8_t>(t);
   Encode();
-  if (mBackData && !mBackData->empty()) std::memcpy(frame.data() + HEAD_SIZE, mBackData->data(), mBackData->size());
+  // One allocation, filled by copies (no zero-fill first).
+  std::vector<uint8_t> frame;
+  frame.reserve(static_cast<size_t>(total));
+  for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<uint8_t>(t >> shift));
+  if (mBackData) frame.insert(frame.end(), mBackData->begin(), mBackData->end());
   return frame;
 }
 
