@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> pendingExits;  // from colliders that left the world since the last step
   std::vector<ContactEvent> events;
   std::vector<std::vector<ContactEvent>> spareEventLists;
+  std::vector<const btCollisionObject*> keptContacts;  // scratch of RefitStaticContacts
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine, CollisionMatrix matrix)
@@ -361,6 +362,15 @@ void PhysicsWorld::Build(ColliderEntry& e) {
     obj->setUserPointer(&e);
     e.object = std::move(obj);
     m_Impl->world.addCollisionObject(e.object.get(), group, mask);
+    // A solid static never moves by itself, so it sleeps (as Bullet's own static bodies do): a
+    // pair of it and a sleeping body then skips the narrow phase. Triggers stay awake.
+    // Bullet adds a static's bounds without the contact margin that every later bounds update
+    // gives; a sleeping static gets no later update, so give it the margin now (a ray along a
+    // floor's very edge hits it as it always did).
+    if (!e.trigger) {
+      e.object->setActivationState(ISLAND_SLEEPING);
+      m_Impl->world.updateSingleAabb(e.object.get());
+    }
   } else {
     bool dynamic = kind == BodyKind::Dynamic;
     float mass = dynamic ? std::max(rb->mass(), kMinSize) : 0.f;
@@ -505,7 +515,7 @@ void PhysicsWorld::Flush() {
 
 // [SECTION] Synchronising with transforms
 
-void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale) {
+void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale, bool keepContacts) {
   e.builtScale = scale;
   if (e.collider->shapeType() == ColliderShape::Mesh && e.shape) {
     // Same triangles (the tree is kept), new scale.
@@ -517,13 +527,135 @@ void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale) {
     e.shape = std::move(shape);
   }
   // Contact points cached in the pair's manifolds are in the old shape's terms: drop them, or a
-  // body keeps resting on floor that is no longer there.
-  if (e.inWorld && e.object->getBroadphaseHandle()) {
+  // body keeps resting on floor that is no longer there. (A static mesh that keeps its rotation
+  // sorts them one by one instead: see RefitStaticContacts.)
+  if (!keepContacts && e.inWorld && e.object->getBroadphaseHandle()) {
     m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
   }
   if (btRigidBody* b = e.body(); b && e.kind == BodyKind::Dynamic) {
     ApplyBodySettings(e, m_Gravity, m_Impl->dt);  // new inertia for the new size
     b->activate(true);
+  }
+}
+
+namespace {
+/// Squared distance from p to the triangle abc (closest point by Voronoi regions).
+float PointTriangleDistance2(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+  const btVector3 ab = b - a, ac = c - a, ap = p - a;
+  const float d1 = ab.dot(ap), d2 = ac.dot(ap);
+  if (d1 <= 0.f && d2 <= 0.f) return ap.length2();
+  const btVector3 bp = p - b;
+  const float d3 = ab.dot(bp), d4 = ac.dot(bp);
+  if (d3 >= 0.f && d4 <= d3) return bp.length2();
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.f && d1 >= 0.f && d3 <= 0.f) return (p - (a + ab * (d1 / (d1 - d3)))).length2();
+  const btVector3 cp = p - c;
+  const float d5 = ab.dot(cp), d6 = ac.dot(cp);
+  if (d6 >= 0.f && d5 <= d6) return cp.length2();
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.f && d2 >= 0.f && d6 <= 0.f) return (p - (a + ac * (d2 / (d2 - d6)))).length2();
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0.f && (d4 - d3) >= 0.f && (d5 - d6) >= 0.f) {
+    return (p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6))))).length2();
+  }
+  const float denom = 1.f / (va + vb + vc);
+  return (p - (a + ab * (vb * denom) + ac * (vc * denom))).length2();
+}
+
+/// Whether the scaled mesh has a triangle within `tolerance` of `p` (both in the mesh object's
+/// frame, scale applied).
+struct NearSurface : btTriangleCallback {
+  btVector3 point, scale;
+  float tolerance2 = 0.f;
+  bool found = false;
+  void processTriangle(btVector3* t, int, int) override {
+    if (found) return;
+    found = PointTriangleDistance2(point, t[0] * scale, t[1] * scale, t[2] * scale) <= tolerance2;
+  }
+};
+
+/// Whether the scaled mesh has any triangle whose bounds meet the box (mesh object's frame).
+struct AnyTriangle : btTriangleCallback {
+  bool found = false;
+  void processTriangle(btVector3*, int, int) override { found = true; }
+};
+
+bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance) {
+  NearSurface cb;
+  cb.point = p;
+  cb.scale = scale;
+  cb.tolerance2 = tolerance * tolerance;
+  const btVector3 t(tolerance, tolerance, tolerance);
+  mesh.processAllTriangles(&cb, (p - t) / scale, (p + t) / scale);
+  return cb.found;
+}
+}  // namespace
+
+void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldPose, const btTransform& newPose,
+                                       const btVector3& oldMin, const btVector3& oldMax) {
+  // The floor shrinks or slides under what rests on it. A cached contact whose point on the
+  // floor is still on the new surface stays (moved into the floor's new frame, so it is the same
+  // point in the world); a pair with any point off the surface is emptied and its body woken,
+  // as are sleeping bodies the new shape now reaches that it did not touch before. Everything
+  // else keeps sleeping and keeps its contacts.
+  constexpr float kOnSurface = 1e-3f;
+  const auto* scaled = static_cast<const btScaledBvhTriangleMeshShape*>(e.shape.get());
+  const btBvhTriangleMeshShape& mesh = *e.meshShape;
+  const btVector3 scale = scaled->getLocalScaling();
+  const btTransform toNew = newPose.inverse() * oldPose;
+  const btCollisionObject* self = e.object.get();
+  std::vector<const btCollisionObject*>& kept = m_Impl->keptContacts;
+  kept.clear();
+  btDispatcher& dispatcher = m_Impl->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const bool first = m->getBody0() == self;
+    if (!first && m->getBody1() != self) continue;
+    const btCollisionObject* other = first ? m->getBody1() : m->getBody0();
+    bool stale = false;
+    for (int j = 0; j < m->getNumContacts() && !stale; ++j) {
+      btManifoldPoint& p = m->getContactPoint(j);
+      btVector3& local = first ? p.m_localPointA : p.m_localPointB;
+      const btVector3 moved = toNew * local;
+      if (SurfaceNear(mesh, scale, moved, kOnSurface)) {
+        local = moved;
+      } else {
+        stale = true;
+      }
+    }
+    if (stale) {
+      m->clearManifold();
+      const_cast<btCollisionObject*>(other)->activate();
+    } else if (m->getNumContacts() > 0) {
+      kept.push_back(other);
+    }
+  }
+  // Sleeping bodies inside the floor's old or new bounds that it did not hold: woken only if a
+  // triangle of the new shape comes near them.
+  btVector3 newMin, newMax;
+  e.shape->getAabb(newPose, newMin, newMax);
+  btVector3 lo = oldMin, hi = oldMax;
+  lo.setMin(newMin);
+  hi.setMax(newMax);
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  lo -= margin;
+  hi += margin;
+  const btTransform toMesh = newPose.inverse();
+  for (auto& other : m_Impl->entries) {
+    btRigidBody* b = other->kind == BodyKind::Dynamic ? other->body() : nullptr;
+    if (!b || b->isActive()) continue;
+    if (std::find(kept.begin(), kept.end(), b) != kept.end()) continue;
+    btVector3 bmin, bmax;
+    b->getAabb(bmin, bmax);
+    if (!TestAabbAgainstAabb2(lo, hi, bmin, bmax)) continue;
+    // The body's box in the floor's frame, then in the unscaled mesh's.
+    bmin -= margin;
+    bmax += margin;
+    btVector3 qmin, qmax;
+    btTransformAabb(bmin, bmax, 0.f, toMesh, qmin, qmax);
+    AnyTriangle cb;
+    mesh.processAllTriangles(&cb, qmin / scale, qmax / scale);  // the scale is positive
+    if (cb.found) b->activate(true);
   }
 }
 
@@ -553,15 +685,25 @@ bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
   e.syncedVersion = version;
   btVector3 oldMin, oldMax;
   bool isStatic = e.kind == BodyKind::Static;
-  if (isStatic) e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), oldMin, oldMax);
-  Vector3 scale = t->lossyScale();
-  if (scale != e.builtScale) UpdateScale(e, scale);
+  const btTransform oldPose = e.object->getWorldTransform();
+  if (isStatic) e.object->getCollisionShape()->getAabb(oldPose, oldMin, oldMax);
   btTransform pose = PoseOf(*e.collider);
+  // A solid static mesh that only grows, shrinks or slides (the shrinking stage) keeps the
+  // contacts that are still on its surface rather than dropping and waking everything on it.
+  const bool refit = isStatic && !e.trigger && e.collider->shapeType() == ColliderShape::Mesh && e.meshShape &&
+                     oldPose.getBasis() == pose.getBasis();
+  Vector3 scale = t->lossyScale();
+  if (scale != e.builtScale) UpdateScale(e, scale, refit);
   e.object->setWorldTransform(pose);
   if (e.kind == BodyKind::Dynamic) {
     // Game code placed a dynamic body: teleport it.
     e.body()->setInterpolationWorldTransform(pose);
     e.body()->activate(true);
+  }
+  if (refit) {
+    RefitStaticContacts(e, oldPose, pose, oldMin, oldMax);
+    m_Impl->world.updateSingleAabb(e.object.get());
+    return true;
   }
   if (isStatic || updateBounds) m_Impl->world.updateSingleAabb(e.object.get());
   if (isStatic) {

@@ -37,6 +37,9 @@
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/ShapeMeshes.h"
 
+class btTransform;
+class btVector3;
+
 namespace engine {
 
 class Collider;
@@ -115,7 +118,9 @@ class PhysicsWorld : public EngineSystem {
   void Build(detail::ColliderEntry& e);
   void Unbuild(detail::ColliderEntry& e);
   void Flush();
-  void UpdateScale(detail::ColliderEntry& e, const Vector3& scale);
+  void UpdateScale(detail::ColliderEntry& e, const Vector3& scale, bool keepContacts);
+  void RefitStaticContacts(detail::ColliderEntry& e, const btTransform& oldPose, const btTransform& newPose,
+                           const btVector3& oldMin, const btVector3& oldMax);
   void WakeAround(const Vector3& min, const Vector3& max);
   bool SyncEntry(detail::ColliderEntry& e, bool updateBounds);
   void WriteBack();
