@@ -109,6 +109,40 @@ INSTANTIATE_TEST_SUITE_P(Floors, ShrinkingFloorTest,
                          ::testing::Values(FloorCase{"MeshDisc", true}, FloorCase{"Box", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ContactEventsTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
+  // The stage shrinks a little every frame for many seconds: what rests well inside keeps
+  // sleeping on its contacts; what the rim passes under falls. A floor on a scaled parent also
+  // slides towards the centre while it shrinks.
+  GameObject* stage = Make("stage", {0.f, 0.f, 0.f});
+  GameObject* floor = MakeFloorDisc(5.f);
+  GameObject* side = MakeFloorDisc(2.f);
+  floor->transform()->SetParent(stage->transform(), false);
+  side->transform()->SetParent(stage->transform(), false);
+  side->transform()->localPosition({8.f, 0.f, 0.f});
+  GameObject* inner = MakeDynamicBox({0.5f, 1.f, 0.f}, Vector3(0.5f), "inner");
+  GameObject* outer = MakeDynamicBox({4.f, 1.f, 0.f}, Vector3(0.5f), "outer");
+  GameObject* onSide = MakeDynamicBox({8.f, 1.f, 0.5f}, Vector3(0.5f), "onSide");
+  Simulate(4.f);
+  for (GameObject* b : {inner, outer, onSide}) {
+    ASSERT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping()) << b->name();
+  }
+  const Vector3 innerAt = inner->transform()->position();
+  bool innerWoke = false, onSideWoke = false;
+  for (int i = 1; i <= 120; ++i) {  // two seconds down to 0.6 of the size
+    const float k = 1.f - 0.4f * static_cast<float>(i) / 120.f;
+    stage->transform()->localScale({k, 1.f, k});
+    Step();
+    innerWoke = innerWoke || !inner->GetComponent<Rigidbody>()->IsSleeping();
+    onSideWoke = onSideWoke || !onSide->GetComponent<Rigidbody>()->IsSleeping();
+  }
+  Simulate(1.f);
+  EXPECT_FALSE(innerWoke) << "well inside the rim: never woken";
+  EXPECT_EQ(inner->transform()->position(), innerAt);
+  EXPECT_LT(outer->transform()->position().y, -1.f) << "the rim passed under it: it fell";
+  EXPECT_TRUE(onSideWoke) << "its floor slid away under it";
+  EXPECT_LT(onSide->transform()->position().y, -1.f);
+}
+
 TEST_F(ContactEventsTest, DestroyedSideHearsNothingAndTheOtherSideIsSafe) {
   GameObject* a = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "a");
   GameObject* b = MakeKinematicSphere({0.5f, 0.f, 0.f}, 0.5f, true, "b");
