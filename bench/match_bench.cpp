@@ -1,10 +1,11 @@
 // Match: whole headless matches played by the simulated player on several stages, reported as
-// simulated seconds per wall-clock second on one core; beside it, raw Bullet stepping the same
-// bodies (stage mesh, 12 ball triggers with their solid pushers, a few dynamic props) with the
-// same ground rays per frame, so the ratio shows what the game logic costs on top of physics.
+// simulated seconds per wall-clock second on one core; beside it, raw Bullet stepping a copy of
+// the same stage's scene (its floors, props and balls, the shrink, the ground rays), so the
+// ratio shows what the game costs on top of the physics alone.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,7 +19,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeMeshes.h"
+#include "engine/physics/SphereCollider.h"
 #include "match/GameMgr.h"
 
 namespace {
@@ -79,90 +87,200 @@ void BM_AutoplayMatches(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayMatches)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// [SECTION] Raw Bullet with the same bodies and rays
+// [SECTION] Raw Bullet stepping the game's own scene
+//
+// The game is played (as above) until the match clock has run 10 s, when the stage starts to
+// shrink; then every collider in the game is copied into a plain Bullet world: each floor with
+// its own triangles, transform and scale, each prop with its shape, size and mass where it is,
+// each ball's colliders. That world is then run the way the game runs it: 0.02 s steps (50 per
+// 60 frames), the balls circling as kinematic bodies, the stage scaled from its size towards
+// its smallest over the game's 40 s shrink, and 16 ground rays a frame against the stage layer
+// (the figure a profile of the game counts). It is the least a Bullet program could do for the
+// same scene: Bullet's own static bodies, no contact bookkeeping when the floor is rescaled, no
+// events, no transforms to keep in step.
 
-struct RawMatchWorld {
+struct SceneCopy {
+  struct Floor {
+    std::shared_ptr<const engine::MeshData> mesh;
+    engine::Vector3 position{0.f}, scale{1.f};
+    engine::Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  };
+  struct Body {
+    int shape = 0;  // 0 box, 1 sphere, 2 capsule (y)
+    engine::Vector3 extent{0.f};  // box: half size; sphere: x = radius; capsule: x radius, y cylinder
+    engine::Vector3 position{0.f};
+    engine::Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+    float mass = 0.f;  // 0: kinematic ball collider
+    bool trigger = false;
+    int layer = 0;
+  };
+  std::vector<Floor> floors;
+  std::vector<Body> bodies;
+  engine::Vector3 stageCentre{0.f}, stageScale{1.f}, stageMinScale{1.f};
+  int stageLayer = 9;
+};
+
+SceneCopy CopyScene(int stage) {
+  engine::Debug::SetMinLevel(engine::LogLevel::Error);
+  auto noLog = engine::Debug::SetSink([](const engine::LogLine&) {});
+  Game game(stage);
+  for (int i = 0; i < 60 * 600; ++i) {
+    game.Frame();
+    if (GameMgr::m_Gaming && GameMgr::instance && GameMgr::instance->pGameTime() >= 10.f) break;
+  }
+  SceneCopy copy;
+  engine::GameObject* stageGo = engine::GameObject::Find("Stage");
+  engine::GameObject* minScale = engine::GameObject::Find("StageMinScale");
+  if (stageGo) {
+    copy.stageCentre = stageGo->transform()->position();
+    copy.stageScale = stageGo->transform()->localScale();
+  }
+  copy.stageMinScale = minScale ? minScale->transform()->localScale() : copy.stageScale;
+  for (engine::GameObject* go : game.host->engine().AllObjects()) {
+    if (!go->activeInHierarchy()) continue;
+    for (engine::Collider* c : go->GetComponents<engine::Collider>()) {
+      if (!c->enabled()) continue;
+      engine::Transform* t = go->transform();
+      engine::Vector3 s = glm::abs(t->lossyScale());
+      engine::Rigidbody* rb = c->attachedRigidbody();
+      if (auto* mc = dynamic_cast<engine::MeshCollider*>(c)) {
+        if (!mc->mesh() || (rb && !rb->isKinematic())) continue;
+        copy.floors.push_back({mc->mesh(), t->position(), s, t->rotation()});
+        copy.stageLayer = go->layer();
+        continue;
+      }
+      SceneCopy::Body b;
+      b.position = t->TransformPoint(c->center());
+      b.rotation = t->rotation();
+      b.trigger = c->isTrigger();
+      b.layer = go->layer();
+      b.mass = rb && !rb->isKinematic() ? rb->mass() : 0.f;
+      if (!rb) continue;  // static boxes and spheres: none on the stages that matter here
+      if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+        b.shape = 0;
+        b.extent = box->size() * s * 0.5f;
+      } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(c)) {
+        b.shape = 1;
+        b.extent.x = sphere->radius() * std::max({s.x, s.y, s.z});
+      } else if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(c)) {
+        b.shape = 2;
+        b.extent.x = cap->radius() * std::max(s.x, s.z);
+        b.extent.y = std::max(0.f, cap->height() * s.y - 2.f * b.extent.x);
+      } else {
+        continue;
+      }
+      copy.bodies.push_back(b);
+    }
+  }
+  engine::Debug::SetSink(noLog);
+  return copy;
+}
+
+btVector3 Bt(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(const engine::Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+
+struct RawSceneWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  engine::MeshData disc = engine::ShapeMeshes::Disc(12.f, 64, 0.5f);
-  std::unique_ptr<btTriangleIndexVertexArray> array;
-  std::unique_ptr<btBvhTriangleMeshShape> mesh;
+  const SceneCopy& scene;
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> arrays;
+  std::vector<std::unique_ptr<btBvhTriangleMeshShape>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  std::vector<btRigidBody*> triggers, pushers;
+  std::vector<std::unique_ptr<btRigidBody>> objects;
+  std::vector<btRigidBody*> floors, balls, props;
+  std::vector<btScaledBvhTriangleMeshShape*> floorShapes;
+  std::vector<btVector3> ballStart;
   double time = 0, fixed = 0;
 
-  RawMatchWorld() {
+  explicit RawSceneWorld(const SceneCopy& s) : scene(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    array = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(disc.triangleCount()), reinterpret_cast<int*>(disc.indices.data()), 12,
-        static_cast<int>(disc.vertices.size()), reinterpret_cast<btScalar*>(disc.vertices.data()), 12);
-    mesh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
-    auto stage = std::make_unique<btCollisionObject>();
-    stage->setCollisionShape(mesh.get());
-    stage->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(stage.get(), 1 << 9, -1);
-    objects.push_back(std::move(stage));
-    for (int i = 0; i < 5; ++i) {
-      shapes.emplace_back(new btBoxShape(btVector3(0.4f, 0.4f, 0.4f)));
-      btVector3 inertia;
-      shapes.back()->calculateLocalInertia(1.5f, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(1.5f, nullptr, shapes.back().get(), inertia);
-      info.m_startWorldTransform.setIdentity();
-      info.m_startWorldTransform.setOrigin(btVector3(std::cos(i * 1.3f) * 5.f, 0.45f, std::sin(i * 1.3f) * 5.f));
-      auto body = std::make_unique<btRigidBody>(info);
-      world.addRigidBody(body.get(), 1 << 11, -1);
-      objects.push_back(std::move(body));
+    for (const SceneCopy::Floor& f : scene.floors) {
+      auto& m = *f.mesh;
+      arrays.push_back(std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(m.triangleCount()), reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())), 12,
+          static_cast<int>(m.vertices.size()), reinterpret_cast<btScalar*>(const_cast<engine::Vector3*>(m.vertices.data())),
+          12));
+      meshes.push_back(std::make_unique<btBvhTriangleMeshShape>(arrays.back().get(), true, true));
+      auto* scaled = new btScaledBvhTriangleMeshShape(meshes.back().get(), Bt(f.scale));
+      shapes.emplace_back(scaled);
+      floorShapes.push_back(scaled);
+      btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, scaled);
+      info.m_startWorldTransform = btTransform(Bt(f.rotation), Bt(f.position));
+      objects.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(objects.back().get(), 1 << scene.stageLayer, -1);
+      floors.push_back(objects.back().get());
     }
-    for (int i = 0; i < 12; ++i) {
-      for (int solid = 0; solid < 2; ++solid) {
-        shapes.emplace_back(new btSphereShape(solid ? 0.45f : 0.5f));
-        btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shapes.back().get());
-        info.m_startWorldTransform.setIdentity();
-        auto body = std::make_unique<btRigidBody>(info);
-        int flags = body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (!solid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        body->setCollisionFlags(flags);
+    for (const SceneCopy::Body& b : scene.bodies) {
+      btCollisionShape* shape = b.shape == 0   ? static_cast<btCollisionShape*>(new btBoxShape(Bt(b.extent)))
+                                : b.shape == 1 ? static_cast<btCollisionShape*>(new btSphereShape(b.extent.x))
+                                               : new btCapsuleShape(b.extent.x, b.extent.y);
+      shapes.emplace_back(shape);
+      btVector3 inertia(0, 0, 0);
+      if (b.mass > 0.f) shape->calculateLocalInertia(b.mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape, inertia);
+      info.m_startWorldTransform = btTransform(Bt(b.rotation), Bt(b.position));
+      objects.push_back(std::make_unique<btRigidBody>(info));
+      btRigidBody* body = objects.back().get();
+      if (b.mass <= 0.f) {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get(), 1 << 12, -1);
-        (solid ? pushers : triggers).push_back(body.get());
-        objects.push_back(std::move(body));
+        balls.push_back(body);
+        ballStart.push_back(Bt(b.position));
+      } else {
+        props.push_back(body);
       }
+      if (b.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addRigidBody(body, 1 << b.layer, -1);
     }
   }
-  ~RawMatchWorld() {
-    for (auto& o : objects) world.removeCollisionObject(o.get());
+  ~RawSceneWorld() {
+    for (auto& o : objects) world.removeRigidBody(o.get());
   }
-  btVector3 BallAt(int i) const {
-    float a = static_cast<float>(time) * (0.4f + 0.03f * static_cast<float>(i)) + static_cast<float>(i);
-    float r = 2.f + 0.7f * static_cast<float>(i % 9);
-    return btVector3(std::cos(a) * r, 0.65f, std::sin(a) * r);  // the colliders sit above the floor
+  /// Where a ball is: circling the stage centre from where it stood, as the balls roll about.
+  btVector3 BallAt(size_t i) const {
+    const btVector3 c = Bt(scene.stageCentre);
+    btVector3 d = ballStart[i] - c;
+    const float r = std::max(1.f, btVector3(d.x(), 0, d.z()).length());
+    const float a0 = std::atan2(d.z(), d.x());
+    const float a = a0 + static_cast<float>(time) * (2.5f / r);  // about 2.5 units a second
+    return btVector3(c.x() + std::cos(a) * r, ballStart[i].y(), c.z() + std::sin(a) * r);
   }
-  /// One 60 fps frame: move the balls, the 0.02 s steps that fall due, and the ground rays a
-  /// frame casts (each bot: look-ahead and floor; the player: floor; a prop check now and then).
   void Frame() {
     time += kFrame;
-    for (int i = 0; i < 12; ++i) {
-      btTransform t;
-      t.setIdentity();
+    for (size_t i = 0; i < balls.size(); ++i) {
+      btTransform t = balls[i]->getWorldTransform();
       t.setOrigin(BallAt(i));
-      triggers[static_cast<size_t>(i)]->setWorldTransform(t);
-      pushers[static_cast<size_t>(i)]->setWorldTransform(t);
+      balls[i]->setWorldTransform(t);
+    }
+    // The shrink: the stage scaled about its centre, its floors with it.
+    const float k = std::clamp(static_cast<float>(time) / 40.f, 0.f, 1.f);
+    const engine::Vector3 target = scene.stageScale + (scene.stageMinScale - scene.stageScale) * k;
+    const engine::Vector3 ratio = target / scene.stageScale;
+    for (size_t i = 0; i < floors.size(); ++i) {
+      const SceneCopy::Floor& f = scene.floors[i];
+      floorShapes[i]->setLocalScaling(Bt(f.scale * ratio));
+      btTransform t = floors[i]->getWorldTransform();
+      t.setOrigin(Bt(scene.stageCentre + (f.position - scene.stageCentre) * ratio));
+      floors[i]->setWorldTransform(t);
+      world.updateSingleAabb(floors[i]);
     }
     while (fixed + 0.02 <= time) {
       world.stepSimulation(0.02f, 0, 0.02f);
       fixed += 0.02;
     }
     int hits = 0;
-    for (int i = 0; i < 25; ++i) {
-      btVector3 from = BallAt(i % 12) + btVector3(i >= 12 ? 1.5f : 0.f, 0, 0);
-      btVector3 to = from - btVector3(0, 1, 0);
+    for (size_t i = 0; i < 16; ++i) {
+      // Long rays from high above (placing things) and short floor probes under the balls.
+      const btVector3 p = balls.empty() ? btVector3(0, 0, 0) : BallAt(i % balls.size());
+      const bool probe = i < 12;
+      btVector3 from = probe ? p : p + btVector3(1.5f, 1000.f, 0.f);
+      btVector3 to = from - btVector3(0, probe ? 1.f : 2000.f, 0);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
       cb.m_collisionFilterGroup = -1;
-      cb.m_collisionFilterMask = 1 << 9;
+      cb.m_collisionFilterMask = 1 << scene.stageLayer;
       world.rayTest(from, to, cb);
       hits += cb.hasHit() ? 1 : 0;
     }
@@ -170,16 +288,27 @@ struct RawMatchWorld {
   }
 };
 
-void BM_RawBulletSameBodies(benchmark::State& state) {
-  RawMatchWorld w;
+void BM_RawBulletSameScene(benchmark::State& state) {
+  const SceneCopy scene = CopyScene(static_cast<int>(state.range(0)));
   int64_t frames = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 3600; ++i) w.Frame();
+    state.PauseTiming();
+    auto w = std::make_unique<RawSceneWorld>(scene);
+    state.ResumeTiming();
+    for (int i = 0; i < 3600; ++i) w->Frame();  // one simulated minute from the shrink's start
     frames += 3600;
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
   }
   state.counters["game_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+  state.counters["floors"] = static_cast<double>(scene.floors.size());
+  int props = 0, balls = 0;
+  for (const auto& b : scene.bodies) (b.mass > 0.f ? props : balls) += 1;
+  state.counters["props"] = props;
+  state.counters["ball_colliders"] = balls;
 }
-BENCHMARK(BM_RawBulletSameBodies)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulletSameScene)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
