@@ -76,3 +76,24 @@ engine::Outline* Tools::GetEffectOutline(engine::GameObject* go, bool createIfNu
   if (auto* o = go->GetComponent<engine::Outline>()) return o;
   return createIfNull ? go->AddComponent<engine::Outline>() : nullptr;
 }
+
+engine::Vector2 Tools::GetPivotToInterOffset_Simple(engine::RectTransform* rt, engine::Vector2 offset) {
+  if (!rt) return engine::Vector2(0.f);
+  engine::Rect r = rt->rect();
+  return {r.x + offset.x * r.width, r.y + offset.y * r.height};
+}
+
+engine::Vector2 Tools::GetWorldInterPosition(engine::RectTransform* rt, engine::Vector2 offset) {
+  if (!rt) return engine::Vector2(0.f);
+  rt->ApplyLayoutFromRoot();
+  engine::Vector2 local = GetPivotToInterOffset_Simple(rt, offset);
+  engine::Vector3 w = rt->TransformPoint({local.x, local.y, 0.f});
+  return {w.x, w.y};
+}
+
+void Tools::SetWorldInterPosition(engine::RectTransform* rt, engine::Vector2 offset, engine::Vector2 worldPos) {
+  if (!rt) return;
+  engine::Vector2 now = GetWorldInterPosition(rt, offset);
+  engine::Vector3 p = rt->position();
+  rt->position({p.x + worldPos.x - now.x, p.y + worldPos.y - now.y, p.z});
+}

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "ui/RTInterPos.h"
 
 namespace engine {
 class RectTransform;
@@ -42,6 +43,18 @@ class Tools {
   /// True when it had to move.
   static bool ConstrainTargetToOther(engine::RectTransform* target, engine::RectTransform* other, bool immediate);
   static engine::Vector2 GetScreenSize();
+  /// The local point (origin at the pivot) at fractions `offset` of the rect.
+  static engine::Vector2 GetPivotToInterOffset_Simple(engine::RectTransform* rt, engine::Vector2 offset);
+  /// That point in world space (x, y).
+  static engine::Vector2 GetWorldInterPosition(engine::RectTransform* rt, engine::Vector2 offset);
+  /// Moves the rect so that point lands on `worldPos` (x, y; z kept).
+  static void SetWorldInterPosition(engine::RectTransform* rt, engine::Vector2 offset, engine::Vector2 worldPos);
+  static engine::Vector2 GetWorldPosition(engine::RectTransform* rt, RTInterPos p) {
+    return GetWorldInterPosition(rt, RTInterOffset(p));
+  }
+  static void SetWorldPosition(engine::RectTransform* rt, RTInterPos p, engine::Vector2 worldPos) {
+    SetWorldInterPosition(rt, RTInterOffset(p), worldPos);
+  }
   /// "TypeName/method" of an object ("<null>" for none).
   static std::string GetFuncName(const engine::Object* obj, const std::string& method = "");
   /// The plain shadow (not an outline) on `go`, added when missing and asked for.

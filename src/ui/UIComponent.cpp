@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "ui/PlayTween.h"
+#include "ui/Tools.h"
 
 namespace {
 struct ShellEntry {
@@ -79,6 +80,22 @@ void UIComponent::pPixelSize(engine::Vector2 s) {
   mn.y -= s.y - cur.y;
   rt->offsetMin(mn);
   rt->offsetMax(mx);
+}
+
+engine::Vector2 UIComponent::GetWorldInterPosition(engine::Vector2 inputInterOffset) {
+  return Tools::GetWorldInterPosition(pRectTransform(), inputInterOffset);
+}
+
+void UIComponent::SetWorldInterPosition(engine::Vector2 inputInterOffset, engine::Vector2 worldPos) {
+  Tools::SetWorldInterPosition(pRectTransform(), inputInterOffset, worldPos);
+}
+
+void UIComponent::PutAnchor(RTInterPos p) {
+  engine::RectTransform* rt = pRectTransform();
+  if (!rt) return;
+  engine::Vector2 a = RTInterOffset(p);
+  rt->anchorMin(a);
+  rt->anchorMax(a);
 }
 
 engine::Vector2 UIComponent::GetLTPointOffset(engine::RectTransform* rect) {

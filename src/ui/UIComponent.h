@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/RTInterPos.h"
 #include "ui/UIListeners.h"
 
 #include "engine/ui/Canvas.h"
@@ -51,6 +52,13 @@ class UIComponent : public engine::Component {
   void pPixelHeight(float h) { pPixelSize({pPixelSize().x, h}); }
   engine::Vector4 pPixelRect() { auto p = pPixelPos(); auto s = pPixelSize(); return {p.x, p.y, s.x, s.y}; }
   void pPixelRect(engine::Vector4 r) { pPixelSize({r.z, r.w}); pPixelPos({r.x, r.y}); }
+  /// World position (x, y) of one reference point; writing moves the rect so it lands there.
+  engine::Vector2 GetWorldInterPosition(engine::Vector2 inputInterOffset);
+  void SetWorldInterPosition(engine::Vector2 inputInterOffset, engine::Vector2 worldPos);
+  engine::Vector2 pWorldPosition(RTInterPos p) { return GetWorldInterPosition(RTInterOffset(p)); }
+  void pWorldPosition(RTInterPos p, engine::Vector2 worldPos) { SetWorldInterPosition(RTInterOffset(p), worldPos); }
+  /// Both anchor corners on one reference point of the parent.
+  void PutAnchor(RTInterPos p);
   /// Offset from the pivot to the top-left corner; zero for null.
   static engine::Vector2 GetLTPointOffset(engine::RectTransform* rect);
 

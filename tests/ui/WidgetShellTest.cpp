@@ -53,6 +53,20 @@ TEST_F(Widgets, PixelGeometryIsMeasuredFromTheParentsTopLeft) {
   EXPECT_EQ(UIComponent::GetLTPointOffset(w->pRectTransform()), engine::Vector2(0.f, 0.f));
 }
 
+TEST_F(Widgets, ReferencePointsLandWhereTheyAreSet) {
+  UIComponent* w = Widget(UI().pUIRootRectTransform(), {100.f, 50.f});
+  w->pWorldPosition(RTInterPos::LeftTop, {10.f, 20.f});
+  EXPECT_NEAR(w->pWorldPosition(RTInterPos::LeftTop).x, 10.f, 1e-3f);
+  EXPECT_NEAR(w->pWorldPosition(RTInterPos::LeftTop).y, 20.f, 1e-3f);
+  // The other corner is a rect's size away (the root is not rotated or scaled in world space).
+  engine::Vector2 rb = w->pWorldPosition(RTInterPos::RightBottom);
+  EXPECT_NEAR(rb.x - 10.f, 100.f, 1e-3f);
+  EXPECT_NEAR(20.f - rb.y, 50.f, 1e-3f);
+  w->PutAnchor(RTInterPos::RightMiddle);
+  EXPECT_EQ(w->pRectTransform()->anchorMin(), engine::Vector2(1.f, 0.5f));
+  EXPECT_EQ(w->pRectTransform()->anchorMax(), engine::Vector2(1.f, 0.5f));
+}
+
 TEST_F(Widgets, SiblingIndexNeedsTheRectFetchedAndChildLookupByPath) {
   engine::GameObject* go = UIComponent::CreateNewNode(UI().pUIRootRectTransform());
   auto* w = go->AddComponent<UIComponent>();
