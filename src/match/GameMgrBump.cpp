@@ -66,7 +66,7 @@ bool GameMgr::GetBallVolecityAndMassByCollider(const engine::Collider* collider,
 void GameMgr::OnMyBallTriggerEnter(engine::Collider& other) {
   if (other.CompareTag("Stage")) return;
   EnemyBall* bot = other.GetComponent<EnemyBall>();
-  if (!bot || bot->pDead() || !m_Ball || m_Dead) return;
+  if (!bot || bot->pDead() || !m_Ball) return;
   BallBump::Ball me{m_Ball.get(), m_Ball->transform(), m_Model, m_CatCollisionTweener, m_KickTipUI, m_Animator.get(), m_FirBallEffect};
   BallBump::Contact c = BallBump::Touch(me, other.transform()->position());
   GameConfig::PlayGameSound("8BIT_RETRO_Hit_Bump_Bright_Reverse_mono", 0.f);

@@ -242,3 +242,28 @@ TEST_F(MatchFlow, ContinueFliesTheMatchCoinsIntoTheCounter) {
   Simulate(1.1f);
   EXPECT_EQ(UISystem::instance().GetUIPage<UIPMain>()->m_CoinShown, PlayerMgr::instance().pCoin());
 }
+
+TEST_F(MatchFlow, PlayersContactsFilterOnlyTheStageNonBotsAndDeadBots) {
+  Boot(1);
+  StartMatchAndWaitForGo();
+  auto bots = LiveBots();
+  ASSERT_GE(bots.size(), 2u);
+  auto playerBumps = [this] {
+    int n = 0;
+    for (auto& b : Events("bump")) n += b["a"] == 0 ? 1 : 0;
+    return n;
+  };
+  // A dead bot gives no bump.
+  bots[1]->m_Ball->transform()->position(Void());
+  ASSERT_TRUE(RunUntil([&] { return bots[1]->pDead(); }, 40));
+  int before = playerBumps();
+  GM().OnMyBallTriggerEnter(*bots[1]->pCollider());
+  EXPECT_EQ(playerBumps(), before);
+  // After the player's fall a live bot still bumps the falling ball, as before it.
+  GM().m_Ball->transform()->position(Void());
+  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 40));
+  before = playerBumps();
+  GM().OnMyBallTriggerEnter(*bots[0]->pCollider());
+  EXPECT_EQ(playerBumps(), before + 1);
+  EXPECT_EQ(GM().m_LastCollider.get(), bots[0]->pCollider());
+}
