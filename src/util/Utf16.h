@@ -5,7 +5,8 @@
 // counts 16-bit units (name lengths, the XML scanners, wire text fields) or "characters"
 // (ANSI byte counts), it converts here so every module agrees on the rules:
 //   - malformed UTF-8 (stray continuation bytes, truncated or over-long sequences, encoded
-//     surrogates, values above U+10FFFF) decodes to U+FFFD, one per maximal bad subpart;
+//     surrogates, values above U+10FFFF) decodes to U+FFFD, one per maximal bad subpart (the
+//     engine's decoder, engine/core/Utf8.h, which the engine's texts use too);
 //   - a lone UTF-16 surrogate encodes to U+FFFD;
 //   - nothing here throws or logs. Pure functions, any thread.
 // Free functions in namespace util.
@@ -18,10 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace util {
 
 /// The replacement character written for malformed input.
-inline constexpr char32_t kReplacementChar = 0xFFFD;
+inline constexpr char32_t kReplacementChar = engine::utf8::kReplacementChar;
 
 /// Decodes the code point starting at `pos` and advances `pos` past it (at least one byte).
 /// Malformed bytes give kReplacementChar. `pos` must be < text.size().

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Font.h"
 #include "util/StringEx.h"
 #include "util/StringHelper.h"
 #include "util/Utf16.h"
@@ -54,6 +55,18 @@ TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(FromUtf16(std::u16string{0xDC00, u'y'}), kFffd + "y");
   const uint8_t odd[] = {'a', 0, 'b'};
   EXPECT_EQ(FromUtf16LEBytes(odd), "a" + kFffd);
+}
+
+TEST(Utf16, GameAndEngineDecodeMalformedTextAlike) {
+  // One replacement character per maximal bad subpart, in the game's helpers and in the
+  // engine's texts (input fields, labels) alike.
+  const std::string samples[] = {"a\xE4\xB8" "b\xF0\x9F\x98" "c", "\xC3" "a", "\xE4\xB8", "\x80\x80", "\xC1\xF5"};
+  for (const std::string& s : samples) {
+    const std::vector<char32_t> engineCps = engine::DecodeUtf8(s);
+    EXPECT_EQ(DecodeUtf8(s), std::u32string(engineCps.begin(), engineCps.end()));
+    EXPECT_EQ(engine::Utf8Length(s), DecodeUtf8(s).size());
+  }
+  EXPECT_EQ(DecodeUtf8("a\xE4\xB8" "b\xF0\x9F\x98" "c"), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, U'c'}));
 }
 
 TEST(StringEx, ByteFieldsRoundTrip) {

@@ -20,7 +20,7 @@ namespace engine {
 
 class Texture2D;
 
-/// Decodes UTF-8 into code points; bad bytes become U+FFFD (never a crash on bad input).
+/// Decodes UTF-8 into code points; each maximal bad subpart becomes one U+FFFD (engine/core/Utf8.h).
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 /// Encodes one code point as UTF-8.
 std::string EncodeUtf8(char32_t cp);
