@@ -15,20 +15,23 @@ void UIPageCore::FindInterface() {
 }
 
 void UIPageCore::Awake() {
-  FindInterface();
+  if (!mSearched) FindInterface();
   mStageSortIndex = PageStageHelper::PageStage2SortIndex(mStageSorting);
   mLayerSortIndex = PageLayerHelper::PageLayer2SortIndex(mLayerSorting);
   RefreshCanvasGroup();
 }
 
-UIPageInterface* UIPageCore::pInterface() const { return mPageInterface.get(); }
+UIPageInterface* UIPageCore::pInterface() const {
+  // Awake may not have run yet (an object made while a scene load holds Awake back).
+  if (!mSearched) const_cast<UIPageCore*>(this)->FindInterface();
+  return mPageInterface.get();
+}
 
 void UIPageCore::RefreshCanvasGroup() {
   if (UIPageInterface* pi = pInterface()) pPenetrate(pi->mPenetrate == EPenetrateType::Yes);
 }
 
 int UIPageCore::pStageSortIndex() {
-  if (!mSearched) FindInterface();
   UIPageInterface* pi = pInterface();
   EPageStage s = pi ? pi->mPageStage : EPageStage::Normal;
   if (s != mStageSorting) {
@@ -39,7 +42,6 @@ int UIPageCore::pStageSortIndex() {
 }
 
 int UIPageCore::pLayerSortIndex() {
-  if (!mSearched) FindInterface();
   UIPageInterface* pi = pInterface();
   EPageLayer l = pi ? pi->mPageLayer : EPageLayer::Normal;
   if (l != mLayerSorting) {
