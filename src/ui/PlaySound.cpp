@@ -13,10 +13,9 @@ bool PlaySound::CanPlay() const {
 }
 
 bool PlaySound::Play() {
-  if (mAudioClip.empty()) return false;
-  if (m_Loaded != mAudioClip) {
+  if (m_Loaded != mAudioClip) {  // one load per path (a missing file is logged once)
     m_Loaded = mAudioClip;
-    m_Clip = engine::LoadAudioClip(mAudioClip, false);
+    m_Clip = mAudioClip.empty() ? nullptr : engine::LoadAudioClip(mAudioClip, false);
   }
   if (!m_Clip) return false;
   bool played = UIAudioPlayer::PlaySound(m_Clip, mVolume, mPitch) != nullptr;

@@ -34,6 +34,11 @@ class PlaySound : public engine::Component,
   bool mIsOver = false, mIsPressed = false;
   float mCountNumberTime = COUNT_NUMBER_INV;
 
+  /// A clip made in code instead of the resource path in mAudioClip.
+  void SetClip(engine::AudioClipPtr clip) {
+    m_Clip = std::move(clip);
+    m_Loaded = mAudioClip;
+  }
   /// Plays the clip now; true when a sound was started.
   bool Play();
   /// Adds `dt`; once 0.1 s have gathered and a sound actually started, starts counting anew.
