@@ -3,12 +3,16 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/read_until.hpp>
+#include <asio/streambuf.hpp>
 #include <asio/write.hpp>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 
@@ -167,11 +171,15 @@ bool DevServiceConfig::Load(const json& j, std::vector<std::string>& problems) {
         ar.Get("package_name", ad.m_PackageName);
         ar.Get("addr", ad.m_Addr);
         ar.Get("url", ad.m_Url);
+        std::string file;
+        ar.Get("file", file);
         ads.push_back(std::move(ad));
+        adFiles.push_back(file);
       }
       if (ads.size() > 255) {
         r.Problem("ads: only the first 255 ads can be sent");
         ads.resize(255);
+        adFiles.resize(255);
       }
     }
   }
@@ -202,7 +210,7 @@ bool Decode(const NetMessage& msg, T& record) {
 // [SECTION] Serving
 
 struct DevService::Impl {
-  enum class Role { GameDir, Gate, AdDir, AdServer };
+  enum class Role { GameDir, Gate, AdDir, AdServer, Files };
 
   /// At most `perSecond` lines a second; the count of lines left out is printed with the next
   /// line that is let through.
@@ -373,6 +381,7 @@ struct DevService::Impl {
       case Role::Gate: return "gate";
       case Role::AdDir: return "ad-dir";
       case Role::AdServer: return "ad-server";
+      case Role::Files: return "http";
     }
     return "?";
   }
@@ -425,11 +434,87 @@ struct DevService::Impl {
         asio::error_code ignored;
         socket.close(ignored);
       } else {
-        std::make_shared<Session>(*this, std::move(socket), role)->Start();
+        if (role == Role::Files) {
+          std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+        } else {
+          std::make_shared<Session>(*this, std::move(socket), role)->Start();
+        }
       }
       Accept(role);
     });
   }
+
+
+  // [SECTION] HTTP file server: GET /<name> for plain names in the served folder, nothing else.
+
+  /// A plain file name: [A-Za-z0-9._-], not starting with a dot; anything else is refused, so
+  /// no request can reach outside the folder.
+  static bool PlainName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    for (unsigned char c : name) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '_' || c == '-';
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  struct HttpSession : std::enable_shared_from_this<HttpSession> {
+    HttpSession(Impl& owner, tcp::socket s) : impl(owner), socket(std::move(s)), timer(owner.io), buffer(8192) {
+      ++impl.sessions;
+    }
+    ~HttpSession() { --impl.sessions; }
+    Impl& impl;
+    tcp::socket socket;
+    asio::steady_timer timer;
+    asio::streambuf buffer;
+    std::string response;
+
+    void Start() {
+      auto self = shared_from_this();
+      timer.expires_after(std::chrono::seconds(10));
+      timer.async_wait([self](const asio::error_code& ec) {
+        if (!ec) {
+          asio::error_code ignored;
+          self->socket.close(ignored);
+        }
+      });
+      asio::async_read_until(socket, buffer, "\r\n\r\n", [self](const asio::error_code& ec, size_t) {
+        if (ec) return self->Finish();
+        std::istream in(&self->buffer);
+        std::string method, target, version;
+        in >> method >> target >> version;
+        self->Answer(method, target);
+      });
+    }
+    void Answer(const std::string& method, const std::string& target) {
+      int status = 404;
+      std::string body;
+      const std::string name = target.size() > 1 && target[0] == '/' ? target.substr(1, target.find('?') - 1) : "";
+      if (method != "GET") {
+        status = 405;
+      } else if (PlainName(name) && !impl.options.fileDir.empty()) {
+        std::ifstream file(impl.options.fileDir + "/" + name, std::ios::binary);
+        if (file) {
+          body.assign(std::istreambuf_iterator<char>(file), {});
+          status = 200;
+        }
+      }
+      impl.Print({{"http", method}, {"path", target}, {"status", status}, {"bytes", body.size()}});
+      const char* reason = status == 200 ? "OK" : status == 405 ? "Method Not Allowed" : "Not Found";
+      response = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\nContent-Type: " + (status == 200 ? "video/mp4" : "text/plain") +
+                 "\r\nConnection: close\r\n\r\n" + body;
+      auto self = shared_from_this();
+      asio::async_write(socket, asio::buffer(response), [self](const asio::error_code&, size_t) { self->Finish(); });
+    }
+    void Finish() {
+      asio::error_code ignored;
+      socket.shutdown(tcp::socket::shutdown_both, ignored);
+      socket.close(ignored);
+      timer.cancel();
+    }
+  };
 
   void Print(json line) {
     std::string summary;
@@ -536,6 +621,11 @@ struct DevService::Impl {
           A2C_GetAds reply;
           reply.m_InstanceId = config.adInstanceId;
           reply.m_Ads = config.ads;
+          for (size_t i = 0; i < reply.m_Ads.size() && i < config.adFiles.size(); ++i) {
+            if (reply.m_Ads[i].m_Url.empty() && !config.adFiles[i].empty() && ports.count(Role::Files)) {
+              reply.m_Ads[i].m_Url = "http://127.0.0.1:" + std::to_string(ports[Role::Files]) + "/" + config.adFiles[i];
+            }
+          }
           Reply(s, head->mMsgId, head->mPlayerId, 0, reply);
         }
         break;
@@ -569,7 +659,8 @@ int DevService::Run() {
   Impl& s = *m_Impl;
   const bool ok = s.Listen(Impl::Role::GameDir, s.options.gameDirPort) && s.Listen(Impl::Role::Gate, s.options.gatePort) &&
                   s.Listen(Impl::Role::AdDir, s.options.adDirPort) &&
-                  s.Listen(Impl::Role::AdServer, s.options.adServerPort);
+                  s.Listen(Impl::Role::AdServer, s.options.adServerPort) &&
+                  (s.options.httpPort < 0 || s.Listen(Impl::Role::Files, s.options.httpPort));
   if (!ok) return 1;
   s.signals.async_wait([&s](const asio::error_code& ec, int signal) {
     if (ec) return;

@@ -23,6 +23,10 @@ struct DevServiceOptions {
   int gatePort = 13902;
   int adDirPort = 13801;
   int adServerPort = 13802;
+  /// The loopback HTTP file server for the promotion videos (GET /<file name>); -1: none.
+  int httpPort = 13880;
+  /// The folder it serves (plain file names only, nothing below or above it).
+  std::string fileDir;
   /// Open connections over all ports; more are accepted and closed at once.
   int maxConnections = 256;
   /// A connection with no bytes in and no reply taken for this long is closed; 0 never.
@@ -53,6 +57,9 @@ struct DevServiceConfig {
   std::string adServerIpv6;
   uint64_t adInstanceId = 1;
   std::vector<A2C_AdInfo> ads;
+  /// Per ad: a file of the served folder whose address (on the HTTP port) is sent when the ad
+  /// has no "url" of its own; "" for none.
+  std::vector<std::string> adFiles;
 
   /// Reads the keys present in `json`; a key of the wrong type is reported in `problems` and
   /// keeps its default. False when `json` is not an object.

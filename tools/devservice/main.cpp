@@ -22,6 +22,8 @@ void Usage(std::ostream& out) {
          "  --gate-port N          gate server port (default 13902)\n"
          "  --ad-dir-port N        ad service directory port (default 13801)\n"
          "  --ad-server-port N     ad server port (default 13802)\n"
+         "  --http-port N          loopback HTTP file server for the videos (default 13880; -1 none)\n"
+         "  --file-dir DIR         folder it serves (default: the game's StreamingAssets)\n"
          "  --scramble-byte N      body scramble byte 0..255 (default: the build setting net.scramble_byte)\n"
          "  --max-connections N    open connections over all ports (default 256)\n"
          "  --idle-timeout S       close a connection idle for S seconds, 0 never (default 60)\n"
@@ -77,6 +79,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--ad-server-port") {
       value(0, 65535, n);
       options.adServerPort = static_cast<int>(n);
+    } else if (arg == "--http-port") {
+      value(-1, 65535, n);
+      options.httpPort = static_cast<int>(n);
+    } else if (arg == "--file-dir") {
+      if (i + 1 >= argc) {
+        std::cerr << "sumoroll-devservice: --file-dir needs a folder\n";
+        return 2;
+      }
+      options.fileDir = argv[++i];
     } else if (arg == "--scramble-byte") {
       value(0, 255, scramble);
     } else if (arg == "--max-connections") {
@@ -95,6 +106,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.fileDir.empty()) {
+    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+    if (!root.empty()) options.fileDir = root + "/StreamingAssets";
+  }
   if (scramble < 0) {
     // The game's scramble byte, from the asset folder the game itself would use.
     engine::BuildSettings settings;
