@@ -24,7 +24,7 @@ struct DevServiceOptions {
   int adDirPort = 13801;
   int adServerPort = 13802;
   /// The loopback HTTP file server for the promotion videos (GET /<file name>); -1: none.
-  int httpPort = 13880;
+  int httpPort = -1;
   /// The folder it serves (plain file names only, nothing below or above it).
   std::string fileDir;
   /// Open connections over all ports; more are accepted and closed at once.

@@ -22,7 +22,7 @@ void Usage(std::ostream& out) {
          "  --gate-port N          gate server port (default 13902)\n"
          "  --ad-dir-port N        ad service directory port (default 13801)\n"
          "  --ad-server-port N     ad server port (default 13802)\n"
-         "  --http-port N          loopback HTTP file server for the videos (default 13880; -1 none)\n"
+         "  --http-port N          loopback HTTP file server for the videos (default: none)\n"
          "  --file-dir DIR         folder it serves (default: the game's StreamingAssets)\n"
          "  --scramble-byte N      body scramble byte 0..255 (default: the build setting net.scramble_byte)\n"
          "  --max-connections N    open connections over all ports (default 256)\n"

@@ -82,10 +82,10 @@ class DevServiceProcess {
       m_Buffer.append(buf, static_cast<size_t>(n));
     }
   }
-  /// Reads the four "listening" lines: role → port.
-  std::map<std::string, int> Ports() {
+  /// Reads the `count` "listening" lines (four, five with the file server): role → port.
+  std::map<std::string, int> Ports(size_t count = 4) {
     std::map<std::string, int> ports;
-    while (ports.size() < 4) {
+    while (ports.size() < count) {
       auto line = Line();
       if (!line) break;
       const auto on = line->find(" listening on 127.0.0.1:");
@@ -379,4 +379,69 @@ TEST_F(DevServiceFixture, AnEmptyConfigServesDefaultsIncludingTheAdService) {
   ASSERT_TRUE(msg);
   EXPECT_EQ(NetMessageBuilder::instance().GetPacketHead(msg.get())->mResultCode, 0);
   EXPECT_EQ(service.Stop(), 0);
+}
+
+namespace {
+
+/// One HTTP/1.1 exchange on loopback; the whole answer as text ("" when nothing came).
+std::string HttpAsk(int port, const std::string& request) {
+  const int fd = RawConnect(port);
+  if (fd < 0) return "";
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[65536];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return answer;
+}
+
+}  // namespace
+
+TEST(DevServiceFiles, ServesPlainNamesOfItsFolderAndNothingElse) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("devservice-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "sub");
+  std::ofstream(dir / "promo_a.mp4", std::ios::binary) << std::string(70000, 'v');
+  std::ofstream(dir / ".hidden") << "secret";
+  std::ofstream(dir / "sub" / "inner.mp4") << "inner";
+  std::ofstream(dir.parent_path() / "devservice-outside.txt") << "outside";
+  DevServiceProcess service(R"({"ads": [{"id": 4, "version": 1, "name": "A", "file": "promo_a.mp4"}]})",
+                            {"--http-port", "0", "--file-dir", dir.string()});
+  auto ports = service.Ports(5);
+  ASSERT_EQ(ports.size(), 5u);
+  const int http = ports["http"];
+
+  const std::string ok = HttpAsk(http, "GET /promo_a.mp4?x=1 HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_NE(ok.find("Content-Length: 70000\r\n"), std::string::npos);
+  EXPECT_EQ(ok.substr(ok.find("\r\n\r\n") + 4), std::string(70000, 'v'));
+
+  struct Case {
+    const char* request;
+    const char* status;
+  } refused[] = {
+      {"GET /../devservice-outside.txt HTTP/1.1\r\n\r\n", "404"},
+      {"GET /%2e%2e/devservice-outside.txt HTTP/1.1\r\n\r\n", "404"},
+      {"GET /.hidden HTTP/1.1\r\n\r\n", "404"},
+      {"GET /sub/inner.mp4 HTTP/1.1\r\n\r\n", "404"},
+      {"GET / HTTP/1.1\r\n\r\n", "404"},
+      {"GET /missing.mp4 HTTP/1.1\r\n\r\n", "404"},
+      {"POST /promo_a.mp4 HTTP/1.1\r\n\r\n", "405"},
+  };
+  for (const Case& c : refused) {
+    const std::string answer = HttpAsk(http, c.request);
+    EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.request;
+    EXPECT_EQ(answer.find("outside"), std::string::npos) << c.request;
+    EXPECT_EQ(answer.find("secret"), std::string::npos) << c.request;
+    EXPECT_EQ(answer.find("inner"), std::string::npos) << c.request;
+  }
+
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(dir.parent_path() / "devservice-outside.txt");
 }
