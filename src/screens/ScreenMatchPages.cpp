@@ -8,6 +8,7 @@
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
 #include "service/KXGameGates.h"
+#include "ui/UISystem.h"
 
 MatchMainPage* ScreenMatchPages::ShowMainPage() { return UIPMain::CreateAndShow(); }
 void ScreenMatchPages::ShowTip() { UIPTip::CreateAndShow(); }
@@ -44,4 +45,5 @@ void InstallScreens() {
   MatchPages::Install(&pages);
   KXGameGates::IsPlayBtnVisiable = [] { return UIPMain::IsPlayBtnVisiable(); };
   KXGameGates::IsWatchRewardAd = [] { return UIPGameFinish::IS_WATCH_REWARD_AD; };
+  KXGameGates::IsModalPageOpen = [] { return UISystem::pPageController().GetModalPageCnt() > 0; };
 }
