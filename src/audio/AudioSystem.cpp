@@ -30,7 +30,7 @@ bool AudioSystem::isInstanceExist() {
 }
 
 AudioSystem::AudioSystem()
-    : m_Sound(std::make_unique<Sound>(this)), m_BGMusic(std::make_unique<BGMusic>(this)) {}
+    : m_Sound(std::make_unique<Sound>(m_State)), m_BGMusic(std::make_unique<BGMusic>(m_State, *m_Sound)) {}
 
 void AudioSystem::DoInit() {
   engine::Engine* e = engine::Engine::current();
@@ -43,7 +43,7 @@ void AudioSystem::DoInit() {
   go->transform()->rotation({1.f, 0.f, 0.f, 0.f});
   go->transform()->localScale({1.f, 1.f, 1.f});
   e->DontDestroyOnLoad(go);
-  m_AudioListenerObject = go;
+  m_State.listenerObject = go;
   m_AudioListenerTransform = go->transform();
   m_AudioListener = go->AddComponent<engine::AudioListener>();
   m_Sound->DoInitialize();
@@ -64,8 +64,8 @@ void AudioSystem::DoUpdate(float deltaTime) {
 void AudioSystem::DoTerminate() {
   m_BGMusic->DoTerminate();
   m_Sound->DoTerminate();
-  if (engine::GameObject* go = m_AudioListenerObject.get()) go->engine().Destroy(go);
-  m_AudioListenerObject.reset();
+  if (engine::GameObject* go = m_State.listenerObject.get()) go->engine().Destroy(go);
+  m_State.listenerObject.reset();
   m_AudioListenerTransform.reset();
   m_AudioListener.reset();
   m_FollowObject.reset();
@@ -73,9 +73,9 @@ void AudioSystem::DoTerminate() {
 
 void AudioSystem::SetBit(ESoundType type, bool blocked) {
   const int bit = SoundDefine::BlockBit(type);
-  const int cur = static_cast<int>(m_BlockType);
+  const int cur = static_cast<int>(m_State.blockType);
   if (((cur & bit) != 0) == blocked) return;  // only if it changes
-  m_BlockType = static_cast<ESoundBlockType>(blocked ? (cur | bit) : (cur & ~bit));
+  m_State.blockType = static_cast<ESoundBlockType>(blocked ? (cur | bit) : (cur & ~bit));
   UpdateListenerBlock(type, blocked);
 }
 
@@ -87,18 +87,16 @@ void AudioSystem::SetSoundOn(bool on) {
 void AudioSystem::SetMusicOn(bool on) { SetBit(ESoundType::Music, !on); }
 
 void AudioSystem::SetBlock(ESoundBlockType block) {
-  const int old = static_cast<int>(m_BlockType);
+  const int old = static_cast<int>(m_State.blockType);
   const int now = static_cast<int>(block) & static_cast<int>(ESoundBlockType::All);
-  m_BlockType = static_cast<ESoundBlockType>(now);
+  m_State.blockType = static_cast<ESoundBlockType>(now);
   for (ESoundType t : {ESoundType::UI, ESoundType::Game, ESoundType::Music}) {
     const int bit = SoundDefine::BlockBit(t);
     if ((old & bit) != (now & bit)) UpdateListenerBlock(t, (now & bit) != 0);
   }
 }
 
-bool AudioSystem::IsBlockType(ESoundType type) const {
-  return (static_cast<int>(m_BlockType) & SoundDefine::BlockBit(type)) != 0;
-}
+bool AudioSystem::IsBlockType(ESoundType type) const { return m_State.IsBlockType(type); }
 
 void AudioSystem::UpdateListenerBlock(ESoundType type, bool block) { m_Sound->SetTypeMute(type, block); }
 

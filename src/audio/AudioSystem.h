@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "audio/AudioState.h"
 #include "audio/BGMusic.h"
 #include "audio/Sound.h"
 #include "audio/SoundDefine.h"
@@ -61,22 +62,19 @@ class AudioSystem {
 
   Sound& pSound() { return *m_Sound; }
   BGMusic& pBGMusic() { return *m_BGMusic; }
-  float pMusicVolume() const { return m_MusicVolume; }
-  float pSoundVolume() const { return m_SoundVolume; }
-  engine::GameObject* pListenerObject() const { return m_AudioListenerObject.get(); }
+  float pMusicVolume() const { return m_State.musicVolume; }
+  float pSoundVolume() const { return m_State.soundVolume; }
+  engine::GameObject* pListenerObject() const { return m_State.listenerObject.get(); }
   engine::AudioListener* pAudioListener() const { return m_AudioListener.get(); }
-  ESoundBlockType pBlockType() const { return m_BlockType; }
+  ESoundBlockType pBlockType() const { return m_State.blockType; }
 
  private:
   void SetBit(ESoundType type, bool blocked);
 
-  engine::Ref<engine::GameObject> m_AudioListenerObject;
   engine::Ref<engine::Transform> m_AudioListenerTransform;
   engine::Ref<engine::AudioListener> m_AudioListener;
   engine::Ref<engine::Transform> m_FollowObject;
-  float m_MusicVolume = 1.f;
-  float m_SoundVolume = 1.f;
-  ESoundBlockType m_BlockType = ESoundBlockType::None;
+  AudioState m_State;  // the listener object, volumes and block set Sound and BGMusic read
   std::unique_ptr<Sound> m_Sound;
   std::unique_ptr<BGMusic> m_BGMusic;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -12,7 +11,7 @@ constexpr const char* kTag = "BGMusic";
 
 void BGMusic::DoInitialize() {
   m_MusicClass.DoInitialize();
-  engine::GameObject* listener = m_AudioSystem->pListenerObject();
+  engine::GameObject* listener = m_AudioState.listenerObject.get();
   if (!listener) {
     engine::Debug::LogError(kTag, "Can't create music parent!!");
     return;
@@ -24,12 +23,12 @@ void BGMusic::DoInitialize() {
   m_MusicParentObject = go;
   auto* source = go->AddComponent<engine::AudioSource>();
   source->playOnAwake(false);
-  m_MusicPlayer = m_AudioSystem->pSound().CreateSound(SoundParam(AudioSourceContent(source, ESoundType::Music)));
+  m_MusicPlayer = m_Sound.CreateSound(SoundParam(AudioSourceContent(source, ESoundType::Music)));
   if (!m_MusicPlayer) {
     engine::Debug::LogError(kTag, "Can't create music player!!");
     return;
   }
-  m_MusicPlayer->SetVolume(m_AudioSystem->pMusicVolume());
+  m_MusicPlayer->SetVolume(m_AudioState.musicVolume);
   m_MusicPlayer->SetLoop(true);
 }
 
@@ -46,7 +45,7 @@ void BGMusic::ApplyVolume() {
   float factor = 1.f;
   if (m_FadeState == EFadeState::FadeOut) factor = 1.f - p;
   else if (m_FadeState == EFadeState::FadeIn) factor = p;
-  m_MusicPlayer->SetVolume(factor * m_AudioSystem->pMusicVolume());
+  m_MusicPlayer->SetVolume(factor * m_AudioState.musicVolume);
 }
 
 void BGMusic::TurnFadeInToFadeOut() {

@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioState.h"
+#include "audio/Sound.h"
 #include "audio/MusicClass.h"
 #include "audio/ObjSound.h"
 #include "audio/ResAudioClip.h"
 #include "audio/SoundContent.h"
 #include "engine/core/GameObject.h"
 
-class AudioSystem;
 
 /// One track: its name and its loaded clip.
 class BGMusicData {
@@ -33,7 +34,8 @@ class BGMusic {
   static constexpr float MUSIC_FADE_IN = 1.2f;
   static constexpr const char* MUSICPLAYER_OBJECT_NAME = "Sys_BackgroundMusicPlayer";
 
-  explicit BGMusic(AudioSystem* owner) : m_AudioSystem(owner) {}
+  /// Reads the listener and the music volume from `state`; plays through `sound`.
+  BGMusic(const AudioState& state, Sound& sound) : m_AudioState(state), m_Sound(sound) {}
 
   /// Builds "Sys_BackgroundMusicPlayer" under the listener object with one audio source, wrapped
   /// as the looping music player in the Music list (so the music switch mutes it).
@@ -72,7 +74,8 @@ class BGMusic {
   void FinishFadeOut();
   void StartCurrent();
 
-  AudioSystem* m_AudioSystem;
+  const AudioState& m_AudioState;
+  Sound& m_Sound;
   MusicClass m_MusicClass;
   engine::Ref<engine::GameObject> m_MusicParentObject;
   std::shared_ptr<ObjSound> m_MusicPlayer;

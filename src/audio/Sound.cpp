@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -24,7 +23,7 @@ bool ValidType(ESoundType t) {
 }  // namespace
 
 void Sound::DoInitialize() {
-  engine::GameObject* listener = mAudioSystem->pListenerObject();
+  engine::GameObject* listener = mAudioState.listenerObject.get();
   if (!listener) {
     engine::Debug::LogError(kTag, "Can't create sound parent!!");
     return;
@@ -90,14 +89,14 @@ Sound::SoundPtr Sound::CreateSound(const SoundParam& param) {
     auto* source = go->AddComponent<engine::AudioSource>();
     sound = std::make_shared<ObjSound>();
     sound->m_SoundType = content.m_Type;
-    sound->InitSource(go, source, true, true, mAudioSystem->pSoundVolume());
+    sound->InitSource(go, source, true, true, mAudioState.soundVolume);
     managed = true;
   } else if (param.mAudioSourceContent) {
     engine::AudioSource* source = param.mAudioSourceContent->m_AudioSource.get();
     if (!source) return nullptr;
     sound = std::make_shared<ObjSound>();
     sound->m_SoundType = param.mAudioSourceContent->m_Type;
-    sound->InitSource(source->gameObject(), source, false, false, mAudioSystem->pSoundVolume());
+    sound->InitSource(source->gameObject(), source, false, false, mAudioState.soundVolume);
   } else {
     return nullptr;
   }
@@ -125,7 +124,7 @@ void Sound::RegisterSound(const SoundPtr& sound) {
     auto& list = mSoundObjectList[static_cast<size_t>(sound->m_SoundType)];
     if (std::find(list.begin(), list.end(), sound) == list.end()) list.push_back(sound);
   }
-  sound->SetMute(mAudioSystem->IsBlockType(sound->m_SoundType));
+  sound->SetMute(mAudioState.IsBlockType(sound->m_SoundType));
 }
 
 void Sound::ApplyParam(const SoundPtr& sound, const SoundParam& param, bool managed) {
@@ -169,7 +168,7 @@ std::vector<Sound::SoundPtr> Sound::PlaySoundsInChildren(engine::GameObject* nod
 void Sound::SetSoundVolumeInChildren(engine::GameObject* node, float volume) {
   if (!node) return;
   for (engine::AudioSource* source : node->GetComponentsInChildren<engine::AudioSource>(true)) {
-    source->volume(mAudioSystem->pSoundVolume() * volume);
+    source->volume(mAudioState.soundVolume * volume);
   }
 }
 

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioState.h"
 #include "audio/ObjSound.h"
 #include "audio/SoundParam.h"
 #include "engine/core/GameObject.h"
-
-class AudioSystem;
 
 class Sound {
  public:
@@ -22,7 +21,8 @@ class Sound {
 
   using SoundPtr = std::shared_ptr<ObjSound>;
 
-  explicit Sound(AudioSystem* owner) : mAudioSystem(owner) {}
+  /// Reads the listener, the sound volume and the block set from `state` (the audio root's).
+  explicit Sound(const AudioState& state) : mAudioState(state) {}
 
   /// Builds the two sound parents under the listener object ("Can't create sound parent!!"
   /// when it is missing).
@@ -62,7 +62,7 @@ class Sound {
   void RegisterSound(const SoundPtr& sound);
   void ApplyParam(const SoundPtr& sound, const SoundParam& param, bool managed);
 
-  AudioSystem* mAudioSystem;
+  const AudioState& mAudioState;
   engine::Ref<engine::GameObject> mGamaSoundParent;
   engine::Ref<engine::GameObject> mUISoundParent;
   std::array<std::vector<SoundPtr>, SoundDefine::TYPE_COUNT> mSoundObjectList;
