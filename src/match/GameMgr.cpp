@@ -191,6 +191,9 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
 
   MatchPages& pages = MatchPages::Get();
   m_MainPage = pages.ShowMainPage();
+  if (m_MainPage) {
+    m_BlankPressSub = m_MainPage->BlankPressed().Subscribe([this](bool pressed) { m_Steering.OnBlankPress(pressed); });
+  }
   float rateBlock = 1.f;
   if (m_CoinFlyNum > 0) {
     uint32_t block = UIBlockOP::instance().Begin(10.f);
@@ -306,23 +309,7 @@ void GameMgr::EmitStageScale() {
   MatchEvents::Emit("stage_scale", {{"sx", s.x}, {"sz", s.z}});
 }
 
-void GameMgr::UpdateSteering() {
-  engine::Input* input = engine::Input::Current();
-  if (!input || input->touchCount() < 1 || !PRESS_BLANK_UI) {
-    m_SetFirstTouchPos = false;
-    return;
-  }
-  engine::Vector2 p = input->GetTouch(0).position;
-  if (!m_SetFirstTouchPos) {
-    m_FirstTouchPos = Vector3{p.x, p.y, 0.f};
-    m_SetFirstTouchPos = true;
-    return;
-  }
-  engine::Vector2 d{p.x - m_FirstTouchPos.x, p.y - m_FirstTouchPos.y};
-  if (d.x * d.x + d.y * d.y < 1e-10f || !m_Ball) return;
-  Vector3 dir = NormalizedOrZero(Vector3{d.x, 0.f, d.y});
-  m_Ball->transform()->rotation(engine::math::LookRotation(dir));
-}
+void GameMgr::UpdateSteering() { m_Steering.Update(m_Ball ? m_Ball->transform() : nullptr); }
 
 void GameMgr::UpdateBallMove(float dt) {
   Transform* t = m_Ball->transform();

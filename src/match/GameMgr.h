@@ -14,6 +14,8 @@
 #include "match/BallBuffs.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
+#include "match/PlayerSteering.h"
+#include "engine/core/Event.h"
 
 class MatchMainPage;
 class BallCollision;
@@ -25,7 +27,8 @@ class GameMgr : public engine::Component, public BallBuffs {
  public:
   // [SECTION] Class-wide state
   static GameMgr* instance;
-  /// The steering area of the main page is held down (set by the main page).
+  /// The steering area of the main page is held down (the steering part keeps it from the
+  /// page's press event).
   static bool PRESS_BLANK_UI;
   static constexpr float SPRING_PARAM_SELF = 10.f;
   static constexpr float SPRING_PARAM_OTHER = 16.f;
@@ -106,7 +109,6 @@ class GameMgr : public engine::Component, public BallBuffs {
   engine::Ref<engine::GameObject> m_Stage;
   engine::Vector3 m_StageFirstScale{1.f};
   engine::Ref<engine::Camera> m_Cam;
-  engine::Vector3 m_FirstTouchPos{0.f};
   engine::Vector3 m_BallResetPos{0.f};
   engine::Vector3 m_CameResetPos{0.f};
   float m_ResetTime = 0.f;
@@ -126,7 +128,6 @@ class GameMgr : public engine::Component, public BallBuffs {
   float m_StageScaleCurrTime = 0.f;
   int m_SpeedBufferDelay = 0;
   int m_SpringBufferDelay = 0;
-  bool m_SetFirstTouchPos = false;
   float m_TouchLastTime = -1.f;
   bool m_Win = false;
   TweenRef m_BiggerTweener;
@@ -146,6 +147,10 @@ class GameMgr : public engine::Component, public BallBuffs {
   /// Stage objects found at set-up (spawn points, prop places).
   engine::Ref<engine::GameObject> m_PlayerPos;
   engine::Ref<engine::GameObject> m_PropPos;
+
+  /// The player's steering, fed by the main page's press event.
+  PlayerSteering m_Steering;
+  engine::Subscription m_BlankPressSub;
 
   // Names for this match's bots.
   static void CreateCountryAndPlayerName(int playerCnt);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 struct CountryAndPlayerName;
@@ -34,6 +35,8 @@ class MatchMainPage {
   virtual void SetCountdownSprite(const Sprite* sprite, const std::string& name) = 0;
   /// The countdown digit's transform (punched by the countdown), or null.
   virtual engine::Transform* countdownImage() const = 0;
+  /// Raised when the steering area goes down (true) and up (false).
+  virtual engine::Event<bool>& BlankPressed() = 0;
 };
 
 class MatchPages {

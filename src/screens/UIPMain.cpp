@@ -173,8 +173,8 @@ void UIPMain::OnClickStartBigger() {
   });
 }
 
-void UIPMain::OnBlankPointerDown() { GameMgr::PRESS_BLANK_UI = true; }
-void UIPMain::OnBlankPointerUp() { GameMgr::PRESS_BLANK_UI = false; }
+void UIPMain::OnBlankPointerDown() { m_BlankPressed.Invoke(true); }
+void UIPMain::OnBlankPointerUp() { m_BlankPressed.Invoke(false); }
 
 void UIPMain::OnTick(float dt) {
   // The steering area: the first touch that goes down on the page while nothing blocks input.

@@ -1,7 +1,7 @@
 // UIPMain: the page around every match. Before a match: the menu (play, coins, character
 // button with its red dot). During a match: balls alive, kills, the countdown image. Its own
-// image is the steering area: a touch that goes down on it while input is not blocked sets
-// GameMgr::PRESS_BLANK_UI until the touch ends.
+// image is the steering area: a touch that goes down on it while input is not blocked raises
+// BlankPressed(true), and BlankPressed(false) when the touch ends (the match's steering listens).
 #pragma once
 
 #include <functional>
@@ -42,6 +42,7 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   void PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) override;
   void SetCountdownSprite(const Sprite* sprite, const std::string& name) override;
   engine::Transform* countdownImage() const override;
+  engine::Event<bool>& BlankPressed() override { return m_BlankPressed; }
 
   // Handlers of the page's controls.
   /// The play button (only while the menu is open).
@@ -84,6 +85,7 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   /// without it (no template or no event system) touches are read from Input directly.
   bool m_BlankByEvents = false;
   bool m_TouchOnBlank = false;
+  engine::Event<bool> m_BlankPressed;
   float m_CountUpTime = -1.f;
   float m_BiggerCheckTime = 0.f;
   int m_CountUpFrom = 0;
