@@ -53,7 +53,8 @@ class GamepadTest : public testing::Test {
     desc.name = name;
     desc.userdata = &pad;
     desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
-      static_cast<Pad*>(userdata)->rumbles.emplace_back(low, high);
+      // SDL ends a rumble with a call of zeros when its time is up; only the knocks are kept.
+      if (low != 0 || high != 0) static_cast<Pad*>(userdata)->rumbles.emplace_back(low, high);
       return 0;
     };
     pad.deviceIndex = SDL_JoystickAttachVirtualEx(&desc);

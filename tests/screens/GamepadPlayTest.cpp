@@ -1,0 +1,122 @@
+// The whole game in the offscreen window with one of SDL's virtual gamepads: A presses play,
+// the left stick steers the ball, and the player's bumps rumble the pad only while the
+// profile's vibration switch is on.
+#include <SDL.h>
+
+#include "support/MatchFixture.h"
+#include "engine/host/SdlVideoDriver.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+struct Rumbles {
+  int count = 0;
+};
+
+class GamepadPlay : public MatchFixture {
+ protected:
+  void TearDown() override {
+    if (m_Pad) {
+      SDL_JoystickID id = SDL_JoystickInstanceID(m_Pad);
+      SDL_JoystickClose(m_Pad);
+      for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+      }
+    }
+    MatchFixture::TearDown();
+  }
+  bool BootOffscreenWithPad() {
+    m_Host = std::make_unique<engine::Host>();
+    m_Host->SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
+    std::string dir = m_Dir.string(), assets = SUMOROLL_ASSET_DIR;
+    std::vector<std::string> args = {"sumoroll", "--offscreen", "--size", "320x180", "--seed", "7",
+                                     "--data-dir", dir, "--assets", assets};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(m_Host->ParseArguments(static_cast<int>(argv.size()), argv.data(), "sumoroll", ""), -1);
+    {
+      engine::LogCapture quiet;
+      if (!m_Host->Boot() || !E().system<engine::Renderer>() || !E().system<engine::Renderer>()->glReady()) return false;
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return false;
+    EXPECT_TRUE(AddGameSystems(E(), true));
+    m_Observer = std::make_unique<MatchObserver>();
+    m_Observer->KeepLines(true);
+    m_Observer->Install();
+    CreateRoot(E());
+    EXPECT_TRUE(RunUntil([] { return MenuReady(); }, 900)) << "the main page never came up";
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Play pad";
+    desc.userdata = &m_Rumbles;
+    desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
+      // SDL stops a rumble at the end of its time with a call of zeros; only real knocks count.
+      if (low != 0 || high != 0) ++static_cast<Rumbles*>(userdata)->count;
+      return 0;
+    };
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    m_Pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    Frame();
+    return MenuReady() && m_Pad;
+  }
+  void Press(SDL_GameControllerButton button) {
+    SDL_JoystickSetVirtualButton(m_Pad, button, SDL_PRESSED);
+    Frame();
+    SDL_JoystickSetVirtualButton(m_Pad, button, SDL_RELEASED);
+    Frame();
+  }
+  size_t PlayerBumps() { return Events("bump").size() - BotOnlyBumps(); }
+  size_t BotOnlyBumps() {
+    size_t n = 0;
+    for (const auto& e : Events("bump")) n += e["a"] != 0 && e["b"] != 0;
+    return n;
+  }
+
+  SDL_Joystick* m_Pad = nullptr;
+  Rumbles m_Rumbles;
+};
+
+TEST_F(GamepadPlay, APlaysTheStickSteersAndBumpsRumbleWhileVibrationIsOn) {
+  if (!BootOffscreenWithPad()) GTEST_SKIP() << "no offscreen GL or no game controller support here";
+
+  Press(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(RunUntil(
+      [] {
+        if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+        return GameMgr::m_Gaming;
+      },
+      60 * 30))
+      << "A did not start the match";
+
+  // Full right on the stick: the ball heads to screen right (world +x).
+  SDL_JoystickSetVirtualAxis(m_Pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  Simulate(0.1f);
+  engine::Vector3 f = GM().m_Ball->transform()->forward();
+  EXPECT_NEAR(f.x, 1.f, 0.05f);
+  EXPECT_NEAR(f.z, 0.f, 0.05f);
+  SDL_JoystickSetVirtualAxis(m_Pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Simulate(0.1f);
+  EXPECT_FALSE(GameMgr::PRESS_BLANK_UI);
+
+  // The simulated player plays on (through touches) until the player's ball bumps a bot.
+  ASSERT_TRUE(PlayerMgr::instance().pVibrateSwitch());
+  EnableAutoPlayer();
+  ASSERT_TRUE(RunUntil([&] { return PlayerBumps() > 0 || !GameMgr::m_Gaming; }, 60 * 60));
+  if (PlayerBumps() == 0) GTEST_SKIP() << "the match ended without a bump by the player";
+  EXPECT_GE(m_Rumbles.count, 1);
+
+  PlayerMgr::instance().pVibrateSwitch(false);
+  int before = m_Rumbles.count;
+  size_t bumps = PlayerBumps();
+  RunUntil([&] { return PlayerBumps() > bumps || !GameMgr::m_Gaming; }, 60 * 60);
+  if (PlayerBumps() == bumps) GTEST_SKIP() << "no second bump by the player";
+  EXPECT_EQ(m_Rumbles.count, before) << "vibration is off: no rumble";
+}
+
+}  // namespace
