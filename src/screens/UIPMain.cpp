@@ -15,7 +15,12 @@
 #include "screens/UIPLoading.h"
 #include "screens/Overlays.h"
 #include "ui/UIBlockOP.h"
+#include "data/PlayerMgr.h"
 #include "ui/UIFloatTips.h"
+#include "util/Utf16.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/PlayTween.h"
 
 UIPMain* UIPMain::CreateAndShow() {
   UIPMain* page = UISystem::instance().CreateAndGetUIPage<UIPMain>("UIPage/");
@@ -57,8 +62,18 @@ void UIPMain::BindWidgets() {
   m_TxtCoin = Get<engine::Text>(r, "Panel/ImgCoin/Text");
   m_TxtAlive = Get<engine::Text>(r, "Panel2/ImgAlive/Txt");
   m_TxtKill = Get<engine::Text>(r, "Panel2/ImgKill/Txt");
-  m_TxtPlayerName = Get<engine::Text>(r, "Panel/TxtPlayerName");
+  if (engine::GameObject* field = Find(r, "Panel/InputField")) m_InputField = field->GetComponent<engine::InputField>();
+  m_CharacterRedTipGO = Find(r, "Panel/ImgCharacter/ImgTip");
+  m_Guide = Find(r, "ImgGuide");
+  m_Finger = Find(r, "ImgGuide/ImgFinger");
+  m_Connect = Find(r, "ImgConnect");
+  m_PlayersConnect = Find(r, "ImgConnect/players");
   BindClick(r, "Panel/BtnPlay", [this] { PlayGame(); }, m_Subs);
+  BindClick(r, "Panel/ImgSetting", [this] {
+    if (pVisible() && m_PanelShown && OpenSettingsPage) OpenSettingsPage();
+  }, m_Subs);
+  BindClick(r, "Panel/ImgCharacter", [this] { OnClickCharacter(); }, m_Subs);
+  BindCharacterPanel();
   BindClick(r, "Panel/ImgAdBigger", [this] { OnClickStartBigger(); }, m_Subs);
   if (engine::GameObject* blank = Find(r, "BlankArea"); blank && engine::EventSystem::current()) {
     auto* relay = blank->AddComponent<UIPointerRelay>();
@@ -90,7 +105,7 @@ void UIPMain::SyncWidgets() {
   SetText(m_TxtCoin.get(), std::to_string(m_CoinShown));
   SetText(m_TxtAlive.get(), std::to_string(m_AliveShown));
   SetText(m_TxtKill.get(), GameConfig::GetString("UIPResult.kills") + "  " + std::to_string(m_KillShown));
-  SetText(m_TxtPlayerName.get(), m_PlayerNameText);
+  SetActive(m_CharacterRedTipGO.get(), m_CharacterRedTip);
   if (m_PanelShown) {
     SetTextKey(r, "Panel/BtnPlay/Label", "UIPMain.tap_to_start");
     if (m_BtnStartBigger && m_BtnStartBigger->activeSelf()) SetTextKey(r, "Panel/ImgAdBigger/Label", "UIPMain.start_bigger");
@@ -103,9 +118,64 @@ void UIPMain::OnShow() {
   m_Panel2Shown = false;
   m_PanelShown = true;
   m_PlayerNameText = match::ProfilePlayerName();
+  if (m_InputField) m_InputField->text(m_PlayerNameText);
+  if (m_TxtCoinCharacterPanel) pagewidgets::SetText(m_TxtCoinCharacterPanel.get(), std::to_string(m_CoinShown));
+  pagewidgets::SetActive(m_Guide.get(), false);
+  pagewidgets::SetActive(m_Connect.get(), false);
+  for (MovingIcon& icon : m_MovingIcon) {
+    if (icon.rect) {
+      icon.rect->anchoredPosition(icon.start);
+      icon.moved = 0.f;
+    }
+  }
+  CreateCharacterGOList();
+  if (m_CharacterRootGO) m_CharacterRootGO->transform()->localScale(engine::Vector3(0.f));
   m_IsGetStartBigger = false;
   m_BiggerCheckTime = 0.f;
   SyncWidgets();
+}
+
+// [SECTION] Name, guide finger, players joining
+
+void UIPMain::TakePlayerName() {
+  if (!m_InputField || !PlayerMgr::isInstanceExist()) return;
+  const std::string& typed = m_InputField->text();
+  bool hasNonSpace = typed.find_first_not_of(' ') != std::string::npos;
+  if (!hasNonSpace || typed == PlayerMgr::instance().pPlayerName()) return;
+  int limit = m_InputField->m_CharacterLimit;
+  if (limit <= 0 || static_cast<int>(util::Utf16Length(typed)) > limit) return;
+  PlayerMgr::instance().pPlayerName(typed);
+  m_PlayerNameText = typed;
+}
+
+void UIPMain::PlayFingerMove() {
+  if (!m_Finger || m_SequenceFingerMove.IsActive()) return;
+  auto* rt = dynamic_cast<engine::RectTransform*>(m_Finger->transform());
+  if (!rt) return;
+  rt->anchoredPosition({-83.f, -91.f});
+  engine::Ref<engine::RectTransform> ref = rt;
+  auto getX = [ref] { return ref ? ref->anchoredPosition().x : 0.f; };
+  auto setX = [ref](float x) {
+    if (ref) ref->anchoredPosition({x, ref->anchoredPosition().y});
+  };
+  auto getY = [ref] { return ref ? ref->anchoredPosition().y : 0.f; };
+  auto setY = [ref](float y) {
+    if (ref) ref->anchoredPosition({ref->anchoredPosition().x, y});
+  };
+  m_FingerMoveX = engine::Tween::Float(getX, setX, 185.f, 1.f)
+                      .SetEase(engine::Ease::Linear)
+                      .SetLoops(-1, engine::LoopType::Yoyo)
+                      .SetTarget(m_Finger.get());
+  m_SequenceFingerMove = engine::Tween::NewSequence();
+  m_SequenceFingerMove.Append(engine::Tween::Float(getY, setY, -37.f, 0.25f).SetEase(engine::Ease::OutSine).SetLoops(2, engine::LoopType::Yoyo))
+      .Append(engine::Tween::Float(getY, setY, -151.f, 0.25f).SetEase(engine::Ease::OutSine).SetLoops(2, engine::LoopType::Yoyo));
+  m_SequenceFingerMove.SetLoops(-1).SetTarget(m_Finger.get());
+}
+
+void UIPMain::StopFingerMove() {
+  if (m_Finger) engine::Tween::KillAll(m_Finger.get());
+  m_FingerMoveX.Kill();
+  m_SequenceFingerMove.Kill();
 }
 
 engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_ImgGameCount->transform() : nullptr; }
@@ -113,7 +183,11 @@ engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_I
 void UIPMain::SetCountdownSprite(const Sprite*, const std::string& name) { m_CountdownSpriteName = name; }
 
 void UIPMain::PlayGame() {
-  if (!pVisible() || !m_PanelShown || !GameMgr::instance) return;
+  if (!pVisible() || !m_PanelShown || !GameMgr::instance || IS_ON_CHOOSE_CHARACTER) return;
+  TakePlayerName();
+  pagewidgets::SetActive(m_Guide.get(), true);
+  pagewidgets::SetActive(m_Connect.get(), true);
+  PlayFingerMove();
   m_PanelShown = false;
   m_Panel2Shown = true;
   m_KillCounterShown = false;
@@ -122,9 +196,15 @@ void UIPMain::PlayGame() {
   GameMgr::instance->StartGame();
 }
 
-void UIPMain::OnInitEnemyFinish() { m_CountdownShown = true; }
+void UIPMain::OnInitEnemyFinish() {
+  pagewidgets::SetActive(m_Connect.get(), false);
+  m_CountdownShown = true;
+}
 
 void UIPMain::OnGameStart() {
+  StopFingerMove();
+  pagewidgets::SetActive(m_Guide.get(), false);
+  pagewidgets::SetActive(m_Connect.get(), false);
   m_KillCounterShown = true;
   if (GameConfig::instance) {
     engine::Ref<engine::GameObject> img = m_ImgGameCount;
@@ -134,11 +214,21 @@ void UIPMain::OnGameStart() {
   }
 }
 
-void UIPMain::RefreshAliveUI(int number) { m_AliveShown = number; }
+void UIPMain::RefreshAliveUI(int number) {
+  m_AliveShown = number;
+  if (!m_PlayersConnect) return;
+  int i = 0;
+  for (engine::Transform* slot : m_PlayersConnect->transform()->children()) {
+    slot->gameObject()->SetActive(i++ < number);
+  }
+}
 void UIPMain::RefreshKillUI(int number) { m_KillShown = number; }
 void UIPMain::OnShowFinishPage() { m_KillCounterShown = false; }
 
 void UIPMain::OnResetGame() {
+  StopFingerMove();
+  pagewidgets::SetActive(m_Guide.get(), false);
+  pagewidgets::SetActive(m_Connect.get(), false);
   m_PanelShown = true;
   m_Panel2Shown = false;
   m_CountdownShown = false;
@@ -161,7 +251,9 @@ void UIPMain::OnClickStartBigger() {
   m_AdBiggerShown = false;
   KXGameGates::ShowRewardedVideo([this](EAdRes res) {
     if (res != EAdRes::Success) {
-      UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
+      if (UISystem::isInstanceExist() && UISystem::instance().pFloatTips()) {
+        UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
+      }
       return;
     }
     m_IsGetStartBigger = true;
@@ -208,6 +300,7 @@ void UIPMain::OnTick(float dt) {
   } else {
     m_AdBiggerShown = false;
   }
+  TickMovingIcons(dt);
   if (m_CountUpTime >= 0.f) {
     m_CountUpTime += dt;
     int to = match::ProfileCoin();
@@ -219,7 +312,7 @@ void UIPMain::OnTick(float dt) {
     }
   }
   // Space or Enter presses play on the open menu (not under the first-match tip or a block).
-  if (pVisible() && m_PanelShown && !UIPTip::Exists() && !UIBlockOP::instance().isBlocking() &&
+  if (pVisible() && m_PanelShown && !IS_ON_CHOOSE_CHARACTER && !UIPTip::Exists() && !UIBlockOP::instance().isBlocking() &&
       !UISystem::instance().GetUIPage<UIPLoading>() && pagewidgets::TakeConfirmKey()) {
     PlayGame();
   }

@@ -170,4 +170,37 @@ TEST_F(PagesPicture, AModalPageDimsTheArenaAndAFloatingTipShowsOverIt) {
   SavePicture(*m_Grab, "modal_and_tip.png");
 }
 
+TEST_F(PagesPicture, TheShopShowsTheSelectedCharactersModelInItsPicture) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  RunUntil([] {
+    if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+    return !UISystem::instance().GetUIPage<UIPTip>();
+  }, 120);
+  main->OnClickCharacter();
+  Simulate(0.6f);  // past the panel's opening
+  ASSERT_TRUE(main->pCharacterPanelOpen());
+  engine::Transform* t = main->gameObject()->transform()->Find("PanelCharacter/ImgBg/RawImage");
+  auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+  ASSERT_NE(rt, nullptr);
+  engine::Rect r = rt->screenRect();
+  // The model stands in the middle of the picture: many of its pixels differ from the picture's
+  // own background, read at a corner.
+  Rgb corner = m_Grab->At({r.x + 3.f, r.y + 3.f});
+  int differ = 0, total = 0;
+  for (float y = r.y + r.height * 0.3f; y < r.y + r.height * 0.7f; y += 2.f) {
+    for (float x = r.x + r.width * 0.35f; x < r.x + r.width * 0.65f; x += 2.f) {
+      Rgb c = m_Grab->At({x, y});
+      ++total;
+      if (std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 60) ++differ;
+    }
+  }
+  ASSERT_GT(total, 0);
+  EXPECT_GT(differ, total / 10) << differ << " of " << total << " pixels differ from the background";
+  // Closed again, the picture is gone with the panel.
+  main->OnClickClosePanelCharacter();
+  Simulate(0.6f);
+  EXPECT_FALSE(main->pCharacterPanelOpen());
+}
+
 }  // namespace

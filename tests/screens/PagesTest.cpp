@@ -224,8 +224,14 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
     std::vector<const char*> widgets;
   };
   const Case cases[] = {
-      {"UIPage/UIPMain", {"BlankArea", "Panel/ImgCoin/Text", "Panel/BtnPlay/Label", "Panel/ImgAdBigger/Label",
-                          "Panel/TxtPlayerName", "Panel2/ImgAlive/Txt", "Panel2/ImgKill/Txt", "ImgCountdown"}},
+      {"UIPage/UIPMain",
+       {"BlankArea", "Panel/ImgCoin/Text", "Panel/ImgCoin/CoinPos", "Panel/BtnPlay/Label", "Panel/ImgAdBigger/Label",
+        "Panel/TxtGameName", "Panel/ImgSetting", "Panel/ImgCharacter/ImgTip", "Panel/InputField", "Panel2/ImgAlive/Txt",
+        "Panel2/ImgKill/Txt", "ImgCountdown", "ImgGuide/ImgFinger", "ImgConnect/players",
+        "PanelCharacter/ImgBg/ImgClose", "PanelCharacter/ImgBg/RawImage", "PanelCharacter/ImgBg/ImgOK",
+        "PanelCharacter/ImgBg/ImgCoin/Text", "PanelCharacter/ImgBg/ImgOK/ImgCoin/Text", "PanelCharacter/ImgBg/ImgOK/ImgAd",
+        "PanelCharacter/ImgBg/ImgOK/ImgUse", "PanelCharacter/ImgBg/ImgInfo/Text",
+        "PanelCharacter/ImgBg/moving/ImgMovingIcon1", "PanelCharacter/ImgBg/moving/ImgMovingIcon3"}},
       {"UIPage/UIPGameFinish", {"TxtRank/Image", "TxtKillBy", "TxtRank", "TxtKill", "TxtCoin/CoinPos",
                                 "GroupBtns/BtnContinue/Text", "GroupBtns/BtnDoubleReward/Text"}},
       {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
