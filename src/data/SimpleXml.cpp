@@ -179,6 +179,13 @@ void SimpleXml::Scan(std::string_view s) {
       if (c == SPACE) {
         inTagName = false;
         attrStart = -1;
+        // The common shape (name="value" pairs up to '>' or "/>") in one pass; anything else
+        // is read by the general steps below from the same place.
+        if (const size_t end = ScanPlainAttrs(s, i + 1); end != std::string_view::npos) {
+          inTag = false;
+          i = end;
+          continue;
+        }
       } else if (c == GT) {
         inTag = false;
         inTagName = false;
@@ -209,6 +216,43 @@ void SimpleXml::Scan(std::string_view s) {
 }
 
 // [SECTION] Attribute scan
+
+size_t SimpleXml::ScanPlainAttrs(std::string_view s, size_t from) {
+  // Only text whose reading cannot depend on anything but these rules: names without ' ', '=',
+  // '"', '<', '>' or '/', each followed at once by '="', a value without '<' or '>' closed by
+  // '"', single spaces or none between pairs, and '>' or "/>" at the end. Such text is what
+  // Scan would collect as the tag's attribute text and ParseAttr would read pair by pair, with
+  // the same rows as a result.
+  const size_t n = s.size();
+  const size_t rowFirst = m_Attrs.size();
+  size_t i = from;
+  auto fail = [&] {
+    m_Attrs.resize(rowFirst);
+    return std::string_view::npos;
+  };
+  for (;;) {
+    while (i < n && s[i] == SPACE) ++i;
+    if (i >= n) return fail();
+    if (s[i] == GT || (s[i] == SLASH && i + 1 < n && s[i + 1] == GT)) {
+      if (m_Attrs.size() > rowFirst) m_RowStart.push_back(static_cast<uint32_t>(rowFirst));
+      return i + (s[i] == SLASH ? 2 : 1);
+    }
+    const size_t nameStart = i;
+    while (i < n) {
+      const char c = s[i];
+      if (c == SPACE || c == EQUALS || c == QUOTE || c == LT || c == GT || c == SLASH) break;
+      ++i;
+    }
+    if (i == nameStart || i + 2 >= n || s[i] != EQUALS || s[i + 1] != QUOTE) return fail();
+    const std::string_view name = s.substr(nameStart, i - nameStart);
+    const size_t valueStart = i + 2;
+    const size_t close = FindAny3(s, valueStart, QUOTE, LT, GT);
+    if (close >= n || s[close] != QUOTE || close == valueStart) return fail();
+    AddAttr(rowFirst, name, s.substr(valueStart, close - valueStart));
+    i = close + 1;
+  }
+}
+
 
 void SimpleXml::AddAttr(size_t rowFirst, std::string_view name, std::string_view value) {
   for (size_t k = rowFirst; k < m_Attrs.size(); ++k) {

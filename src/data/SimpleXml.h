@@ -103,6 +103,9 @@ class SimpleXml {
  private:
   std::optional<std::string_view> Lookup(int nodeIdx, std::string_view attrName) const;
   void Scan(std::string_view text);
+  /// Reads a tag's attributes from `from` when they have the plain name="value" shape and
+  /// returns the position after the tag's end; npos (nothing added) otherwise.
+  size_t ScanPlainAttrs(std::string_view s, size_t from);
   void AddAttr(size_t rowFirst, std::string_view name, std::string_view value);
 
   std::vector<std::unique_ptr<std::string>> m_Texts;  ///< every text parsed, kept for the views
