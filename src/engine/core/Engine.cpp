@@ -68,6 +68,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   raw->m_Transform = t.get();
   t->m_GameObject = raw;
   raw->m_Components.push_back(std::move(t));
+  raw->ComponentsChanged();
   if (parent) raw->m_Transform->SetParent(parent, false);
   return raw;
 }
@@ -201,6 +202,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (c->m_Awoken) c->OnDestroy();
   m_Routines.StopAllOwnedBy(c);  // OnDestroy must not leave routines behind
   c->m_Destroyed = true;
+  if (c->m_GameObject) c->m_GameObject->ComponentsChanged();
   if (c->m_Slot != SIZE_MAX && c->m_Slot < m_Updatables.size()) {
     m_Updatables[c->m_Slot] = nullptr;
     m_UpdateListDirty = true;
@@ -256,6 +258,7 @@ void Engine::ProcessDestroys() {
         DestroyComponentNow(c);
         auto& list = owner->m_Components;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+        owner->ComponentsChanged();
       }
     }
   }

@@ -10,6 +10,7 @@ GameObject::GameObject(Engine& engine, std::string name) : m_Engine(&engine) { m
 GameObject::~GameObject() {
   // Components die with their object; the engine already ran their destroy callbacks.
   m_Components.clear();
+  ComponentsChanged();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -62,6 +63,7 @@ Component* GameObject::AddComponentOwned(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->m_GameObject = this;
   m_Components.push_back(std::move(component));
+  ComponentsChanged();
   m_Engine->RegisterComponent(raw);
   m_Engine->ApplyLiveState(raw);
   return raw;
@@ -73,6 +75,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->TakeOverFrom(*old);
   m_Transform = t.get();
   m_Components.front() = std::move(t);  // the old transform is freed here
+  ComponentsChanged();
 }
 
 void GameObject::SetActive(bool value) {

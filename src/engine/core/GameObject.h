@@ -5,6 +5,7 @@
 // DontDestroyOnLoad moves a root object to the persistent scene that survives scene changes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -65,11 +66,24 @@ class GameObject : public Object {
 
   template <class T>
   T* GetComponent() const {
+    // The last few answers are kept until a component is added, replaced or destroyed: the
+    // layout and physics passes ask the same objects for the same types every frame, and a
+    // search by dynamic_cast costs a type-name comparison per component it passes.
+    const void* key = LookupKey<T>();
+    for (const Lookup& l : m_Lookups) {
+      if (l.type == key && l.version == m_ComponentsVersion) return static_cast<T*>(l.found);
+    }
+    T* found = nullptr;
     for (auto& c : m_Components) {
       if (c->m_Destroyed) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    m_Lookups[m_NextLookup] = {key, const_cast<void*>(static_cast<const void*>(found)), m_ComponentsVersion};
+    m_NextLookup = static_cast<uint8_t>((m_NextLookup + 1) % kLookups);
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -130,6 +144,23 @@ class GameObject : public Object {
   }
   /// Recomputes activeInHierarchy down the subtree and runs the life-cycle transitions.
   void RefreshActive();
+  /// The component list changed: earlier GetComponent answers no longer hold.
+  void ComponentsChanged() { ++m_ComponentsVersion; }
+  template <class T>
+  static const void* LookupKey() {
+    static const char key = 0;
+    return &key;
+  }
+
+  struct Lookup {
+    const void* type = nullptr;
+    void* found = nullptr;
+    uint64_t version = 0;
+  };
+  static constexpr uint8_t kLookups = 4;
+  mutable Lookup m_Lookups[kLookups];
+  mutable uint8_t m_NextLookup = 0;
+  uint64_t m_ComponentsVersion = 1;
 
   Engine* m_Engine;
   Transform* m_Transform = nullptr;

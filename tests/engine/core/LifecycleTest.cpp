@@ -129,6 +129,30 @@ TEST_F(EngineFixture, DestroyingAComponentKeepsTheObject) {
   EXPECT_NE(go->transform(), nullptr);
 }
 
+class Marker : public Component {};
+
+TEST_F(EngineFixture, ComponentLookupsFollowAddsAndDestroys) {
+  // Lookups are remembered per object: every answer asked for before a change must give way
+  // to the new one, including "none" and more types than are remembered at once.
+  GameObject* go = engine.CreateGameObject("a");
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  auto* r = go->AddComponent<Recorder>();
+  EXPECT_EQ(go->GetComponent<Recorder>(), r);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Component>(), go->transform());
+  EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+  EXPECT_EQ(go->GetComponent<Object>(), go->transform());
+  EXPECT_EQ(go->GetComponent<Recorder>(), r);
+  engine.Destroy(r);
+  engine.Frame(0.01f);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  auto* m = go->AddComponent<Marker>();
+  EXPECT_EQ(go->GetComponent<Marker>(), m);
+  auto* r2 = go->AddComponent<Recorder>();
+  EXPECT_EQ(go->GetComponent<Recorder>(), r2);
+}
+
 TEST_F(EngineFixture, ComponentLookupCoversChildrenParentsAndInactive) {
   GameObject* root = engine.CreateGameObject("root");
   GameObject* a = engine.CreateGameObject("a", root->transform());
