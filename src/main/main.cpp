@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   engine::Host host;
   host.SetVideoDriverFactory(&engine::CreateSdlVideoDriver);
   host.SetVersion(kSumorollVersion, kSumorollCommit);
+  host.SetTitle("Sumo Roll");
   AddGameOptions(host);
   host.commandLine().Add({"validate-assets", "",
                           "load every table, text, scene and template, print each problem; exit 1 if any (runs headless)"});

@@ -137,6 +137,7 @@ Host::~Host() {
 }
 
 int Host::ParseArguments(int argc, char** argv, const std::string& programName, const std::string& about) {
+  if (!programName.empty()) m_ProgramName = programName;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::string error;
@@ -259,10 +260,11 @@ bool Host::Boot() {
   auto& input = e.AddSystem<Input>();
   input.SetScreenSize(m_Options.width, m_Options.height);
 
-  std::string dataDir = ResolveDataDir(m_Options.dataDir);
+  std::string dataDir = ResolveDataDir(m_Options.dataDir, m_ProgramName);
   e.AddSystem<SettingsStore>(dataDir);
   ApplicationOptions ao;
   ao.dataDir = dataDir;
+  ao.appName = m_ProgramName;
   ao.assetRoot = m_Options.assetDir;
   auto& app = e.AddSystem<Application>(e, ao);
   if (!m_Options.lang.empty()) app.SetLanguageOption(m_Options.lang);
@@ -276,6 +278,7 @@ bool Host::Boot() {
     m_Video = m_VideoFactory();
     VideoOptions vo;
     vo.offscreen = m_Options.offscreen;
+    vo.title = m_Title;
     vo.width = m_Options.width;
     vo.height = m_Options.height;
     std::optional<WindowState> remembered;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/BuildSettings.h"
@@ -57,6 +58,8 @@ class Host {
   /// "build.game_version".
   void SetVersion(std::string version, std::string commit);
   const std::string& version() const { return m_Version; }
+  /// The window's title (empty until the program sets it).
+  void SetTitle(std::string title) { m_Title = std::move(title); }
   /// A program's own check of its options, run at the end of ParseArguments once the host's
   /// options are known: returns an error line, or empty when the options are good.
   void AddOptionCheck(std::function<std::string(const Host&)> check) { m_Checks.push_back(std::move(check)); }
@@ -97,6 +100,8 @@ class Host {
   CommandLine m_CommandLine;
   HostOptions m_Options;
   std::string m_Version, m_Commit;
+  std::string m_ProgramName = "game";  // the command name ParseArguments was given
+  std::string m_Title;
   std::vector<std::function<std::string(const Host&)>> m_Checks;
   std::vector<std::string> m_HeadlessOptions;
   VideoDriverFactory m_VideoFactory = nullptr;

@@ -18,7 +18,7 @@ struct VideoOptions {
   int height = 720;
   int x = 0, y = 0;         // where the window goes, when `positioned` (else centred)
   bool positioned = false;
-  std::string title = "Sumo Roll";
+  std::string title;  // the program's (Host::SetTitle)
   bool vsync = true;
   bool fullscreen = false;
 };

@@ -20,7 +20,7 @@ std::string Upper(std::string s) {
 
 Application::Application(Engine& engine, ApplicationOptions options) : m_Engine(engine) {
   m_Language = DetectSystemLanguage(options.getenv);
-  m_DataPath = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  m_DataPath = options.dataDir.empty() ? DefaultDataDir(options.appName) : options.dataDir;
   std::string root = options.assetRoot;
   if (root.empty()) {
     Resources* res = engine.system<Resources>();

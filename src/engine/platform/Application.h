@@ -22,8 +22,10 @@ namespace engine {
 enum class InternetReachability { NotReachable, Reachable };
 
 struct ApplicationOptions {
-  /// Folder of the stored settings and downloads (--data-dir); empty: DefaultDataDir().
+  /// Folder of the stored settings and downloads (--data-dir); empty: DefaultDataDir(appName).
   std::string dataDir;
+  /// The program's command name (its data folder's name).
+  std::string appName = "game";
   /// Asset root; empty: the registered Resources' root, else "assets".
   std::string assetRoot;
   /// Locale lookup for the system language; empty: the process environment (tests set this).

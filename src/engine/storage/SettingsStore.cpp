@@ -223,9 +223,9 @@ bool EnsureDirectory(const std::string& path) {
   return true;
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(const std::string& appName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/sumoroll";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + appName;
   std::string home;
   const char* env = std::getenv("HOME");
   if (env && env[0] == '/') {
@@ -240,15 +240,15 @@ std::string DefaultDataDir() {
     }
   }
   if (home.empty()) {
-    Debug::LogWarning(kTag, "No home folder found; keeping settings in ./sumoroll-data");
-    return "sumoroll-data";
+    Debug::LogWarning(kTag, "No home folder found; keeping settings in ./" + appName + "-data");
+    return appName + "-data";
   }
   if (home.size() > 1 && home.back() == '/') home.pop_back();
-  return home + "/.local/share/sumoroll";
+  return home + "/.local/share/" + appName;
 }
 
-std::string ResolveDataDir(const std::string& commandLineDir) {
-  return commandLineDir.empty() ? DefaultDataDir() : commandLineDir;
+std::string ResolveDataDir(const std::string& commandLineDir, const std::string& appName) {
+  return commandLineDir.empty() ? DefaultDataDir(appName) : commandLineDir;
 }
 
 // [SECTION] Store

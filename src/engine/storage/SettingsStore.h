@@ -107,12 +107,13 @@ class StoredSettings {
   static bool Save();
 };
 
-/// The default data folder: $XDG_DATA_HOME/sumoroll when that is an absolute path, else
-/// ~/.local/share/sumoroll (home from $HOME, else the password database), else
-/// "sumoroll-data" in the working folder (logged). The host uses --data-dir instead when given.
-std::string DefaultDataDir();
-/// The --data-dir value when not empty, else DefaultDataDir().
-std::string ResolveDataDir(const std::string& commandLineDir);
+/// The default data folder of the program `appName` (its command name, which the host is told):
+/// $XDG_DATA_HOME/<appName> when that is an absolute path, else ~/.local/share/<appName> (home
+/// from $HOME, else the password database), else "<appName>-data" in the working folder
+/// (logged). The host uses --data-dir instead when given.
+std::string DefaultDataDir(const std::string& appName);
+/// The --data-dir value when not empty, else DefaultDataDir(appName).
+std::string ResolveDataDir(const std::string& commandLineDir, const std::string& appName);
 /// Creates a folder and its parents; false (logged) when it can not be made.
 bool EnsureDirectory(const std::string& path);
 

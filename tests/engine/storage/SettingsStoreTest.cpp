@@ -465,10 +465,11 @@ TEST(DataDir, FollowsTheXdgRules) {
   for (const Case& c : cases) {
     xdg.Set(c.xdg);
     home.Set(c.home);
-    EXPECT_EQ(DefaultDataDir(), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(DefaultDataDir("sumoroll"), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
   }
-  EXPECT_EQ(ResolveDataDir("/given"), "/given");
-  EXPECT_EQ(ResolveDataDir(""), "/home/p/.local/share/sumoroll");
+  EXPECT_EQ(ResolveDataDir("/given", "sumoroll"), "/given");
+  EXPECT_EQ(ResolveDataDir("", "sumoroll"), "/home/p/.local/share/sumoroll");
+  EXPECT_EQ(ResolveDataDir("", "othergame"), "/home/p/.local/share/othergame");  // the program's own name
 }
 
 TEST_F(SettingsStoreTest, GameCodeReachesTheStoreThroughTheEngine) {
