@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -59,10 +63,19 @@ void NetMessage::Scramble(uint8_t* data, size_t size, uint8_t evenByte) {
   // compiler vectorises).
   const uint8_t* mask = MaskPeriod(evenByte);
   size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time by hand: builds without the vectoriser's full cost model (-O2)
+  // would otherwise XOR byte by byte.
+  for (; at + 16 <= size; at += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + (at & 255)));
+    __m128i* p = reinterpret_cast<__m128i*>(data + at);
+    _mm_storeu_si128(p, _mm_xor_si128(_mm_loadu_si128(p), m));
+  }
+#endif
   for (; at + 256 <= size; at += 256) {
     for (size_t j = 0; j < 256; ++j) data[at + j] ^= mask[j];
   }
-  for (size_t j = 0; at + j < size; ++j) data[at + j] ^= mask[j];
+  for (; at < size; ++at) data[at] ^= mask[at & 255];
 }
 
 bool NetMessage::Encode() {

@@ -218,3 +218,17 @@ TEST_F(Assembly, UnreadableLengthsAndOverflowStopTheStream) {
   EXPECT_EQ(Feed(Bytes(11)), NetMgr::AssembleResult::Overflow);
   EXPECT_EQ(offset, 131072 - 10);
 }
+
+TEST(Framing, ScrambleFollowsThePositionRuleAcrossBlockEdges) {
+  // Lengths around the 16-byte steps and the 256-byte period of the mask.
+  for (size_t n : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{255}, size_t{256}, size_t{257}, size_t{600}}) {
+    Bytes data(n);
+    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(i * 7 + 3);
+    Bytes scrambled = data;
+    NetMessage::Scramble(scrambled.data(), n, 0x6B);
+    for (size_t p = 0; p < n; ++p) {
+      const uint8_t mask = (p & 1) ? static_cast<uint8_t>(p) : uint8_t{0x6B};
+      ASSERT_EQ(scrambled[p], data[p] ^ mask) << "length " << n << ", position " << p;
+    }
+  }
+}
