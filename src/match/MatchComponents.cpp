@@ -44,6 +44,7 @@ void RegisterMatchComponents() {
   reg.Register<ParticlePlay>("ParticlePlay");
   reg.Register<StageFloor>("StageFloor")
       .Field("shape", &StageFloor::shape)
+      .Field("patternSize", &StageFloor::patternSize)
       .Field("radius", &StageFloor::radius)
       .Field("innerRadius", &StageFloor::innerRadius)
       .Field("holes", &StageFloor::holes)

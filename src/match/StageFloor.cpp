@@ -39,6 +39,11 @@ void StageFloor::Awake() {
   // slab keeps a flat top and crisp edges. The rim and the underside are shaded darker than the
   // top (vertex colours times the material), so the stage reads as a solid block in the sky.
   auto mesh = engine::Mesh::FromTriangles(data.vertices, data.indices);
+  if (patternSize > 1e-3f) {
+    for (auto& uv : mesh->uvs) uv /= patternSize;
+  } else {
+    engine::Debug::LogError("StageFloor", "patternSize must be above 0; keeping 1");
+  }
   mesh->colors.resize(mesh->positions.size());
   for (size_t i = 0; i < mesh->positions.size(); ++i) {
     float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.f;

@@ -2,7 +2,9 @@
 // with round holes, or a box — as one triangle mesh used both for collision (a mesh collider on
 // the stage layer) and for drawing (the mesh filter on the same object).
 // Fields: "shape" ("disc" | "ring" | "holes" | "box"), "radius", "innerRadius",
-// "holes" ([[x, z, r], ...]), "size" ([x, y, z] for a box), "thickness", "segments".
+// "holes" ([[x, z, r], ...]), "size" ([x, y, z] for a box), "thickness", "segments",
+// "patternSize" (world units one tile of the material's texture covers; the texture's UVs are
+// the floor's x and z divided by it).
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ class StageFloor : public engine::Component {
   engine::Vector3 size{1.f, 0.5f, 1.f};
   float thickness = 0.5f;
   int segments = 64;
+  float patternSize = 1.f;
 
   void Awake() override;
 };

@@ -66,6 +66,11 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& doc, const st
       ok = v.is_boolean();
       if (ok) (key == "lit" ? m->lit : m->doubleSided) = v.get<bool>();
       else error = "expected true or false";
+    } else if (key == "wrap") {
+      std::string w = v.is_string() ? v.get<std::string>() : "";
+      ok = w == "clamp" || w == "repeat";
+      if (ok) m->repeat = w == "repeat";
+      else error = "expected clamp or repeat";
     } else if (key == "blend") {
       std::string b = v.is_string() ? v.get<std::string>() : "";
       if (b == "opaque") m->blend = BlendMode::Opaque;

@@ -3,9 +3,10 @@
 //
 // Data assets at "Materials/<name>" (assets/Materials/<name>.json):
 //   { "color": [1, 0.8, 0.2, 1] | "#FFCC33", "texture": "Effects/star", "lit": true,
-//     "blend": "opaque" | "transparent" | "additive", "doubleSided": false,
+//     "blend": "opaque" | "transparent" | "additive", "doubleSided": false, "wrap": "clamp" | "repeat",
 //     "colors": { "_EmissionColor": [0, 0, 0] } }
-// "texture" is a sprite path (assets/Sprites/<path>.png). Every field is optional. Loaded
+// "texture" is a sprite path (assets/Sprites/<path>.png); "wrap": "repeat" tiles it (a floor
+// pattern over a mesh whose UVs run past 0..1). Every field is optional. Loaded
 // materials are shared (one object per path); renderers change their own look through
 // per-renderer overrides (MeshRenderer::SetColor), never by editing the shared material.
 // Main thread only.
@@ -39,6 +40,8 @@ class Material {
   bool lit = true;
   BlendMode blend = BlendMode::Opaque;
   bool doubleSided = false;
+  /// The texture tiles instead of stretching its edge pixels past 0..1.
+  bool repeat = false;
 
   /// A named colour; "_Color" is the base colour. Unset names read as white.
   Color GetColor(const std::string& property = kColor) const;

@@ -7,6 +7,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkyLook.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -81,6 +82,11 @@ void RegisterRenderComponents() {
       .Field("intensity", &Light::m_Intensity)
       .Field("cullingMask", &Light::m_CullingMask)
       .Field("shadows", &Light::m_Shadows);
+
+  reg.Register<SkyLook>("SkyLook")
+      .Field("skyTop", &SkyLook::m_SkyTop)
+      .Field("skyHorizon", &SkyLook::m_SkyHorizon)
+      .Field("ambient", &SkyLook::m_Ambient);
 
   reg.Register<Camera>("Camera")
       .Field("orthographic", &Camera::m_Orthographic)

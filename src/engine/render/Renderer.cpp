@@ -246,10 +246,10 @@ struct Renderer::Impl {
   void Release();
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void UploadTo(GpuMesh& g, const Mesh& m);
-  GLuint Texture(const std::string& sprite);
+  GLuint Texture(const std::string& sprite, bool repeat = false);
   GLuint MaterialTexture(const Material& m) {
     if (m.renderTexture) return m.renderTexture->IsCreated() ? m.renderTexture->colorTextureId() : white;
-    return Texture(m.texture);
+    return Texture(m.texture, m.repeat);
   }
   void DrawDynamic(const std::vector<Vertex>& verts);
   void SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex);
@@ -390,11 +390,13 @@ Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh
   return g.count > 0 ? &g : nullptr;
 }
 
-GLuint Renderer::Impl::Texture(const std::string& sprite) {
+GLuint Renderer::Impl::Texture(const std::string& sprite, bool repeat) {
   if (sprite.empty()) return white;
-  auto it = textures.find(sprite);
+  // A tiled and a clamped use of one image are two textures.
+  const std::string key = repeat ? sprite + "#repeat" : sprite;
+  auto it = textures.find(key);
   if (it != textures.end()) return it->second.id ? it->second.id : white;
-  Tex& t = textures[sprite];
+  Tex& t = textures[key];
   Resources* res = Resources::Current();
   auto file = res ? res->Resolve(sprite, AssetKind::Sprite) : std::nullopt;
   if (!file) {
@@ -420,8 +422,9 @@ GLuint Renderer::Impl::Texture(const std::string& sprite) {
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   t.w = image.width;
   t.h = image.height;
   return t.id;

@@ -11,6 +11,8 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkyLook.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -108,6 +110,14 @@ TEST_F(RenderData, BadRenderDataIsLoggedAndNeverCrashes) {
     EXPECT_EQ(m->blend, BlendMode::Opaque);
     EXPECT_EQ(m->color(), Color::White());
     EXPECT_EQ(log.Count(LogLevel::Error, "m.json"), 3);
+  }
+  {
+    LogCapture log;
+    EXPECT_TRUE(Material::FromJson(Json::parse(R"({"texture": "Floors/x", "wrap": "repeat"})"), "r.json")->repeat);
+    EXPECT_FALSE(Material::FromJson(Json::parse(R"({"texture": "Floors/x", "wrap": "clamp"})"), "c.json")->repeat);
+    EXPECT_FALSE(Material::FromJson(Json::parse(R"({"texture": "Floors/x", "wrap": "mirror"})"), "w.json")->repeat);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "w.json"), 1);
   }
   {
     LogCapture log;
@@ -322,6 +332,25 @@ TEST_F(RenderData, KickSquashesAndReturnsAndTheLidOpens) {
   EXPECT_TRUE(anim->GetTrigger(Animator::StringToHash("jump"))) << "unused triggers stay set";
   anim->ResetTrigger("jump");
   EXPECT_FALSE(anim->GetTrigger(Animator::StringToHash("jump")));
+}
+
+TEST_F(RenderData, SkyLookSetsTheSkyAndAmbientWhenItComesOn) {
+  const Color defaultTop = RenderSettings::skyTop();
+  GameObject* sky = Build(R"({"name": "Sky", "components": [{"type": "SkyLook", "skyTop": "#102030",
+      "skyHorizon": "#405060", "ambient": "#708090"}]})");
+  ASSERT_NE(sky, nullptr);
+  const SkyLook* look = sky->GetComponent<SkyLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_NE(look->m_SkyTop, defaultTop);
+  EXPECT_EQ(RenderSettings::skyTop(), look->m_SkyTop);
+  EXPECT_EQ(RenderSettings::skyHorizon(), look->m_SkyHorizon);
+  EXPECT_EQ(RenderSettings::ambientLight(), look->m_Ambient);
+  EXPECT_NE(look->m_SkyHorizon, look->m_Ambient);
+  // Another scene's sky replaces it when it comes on.
+  GameObject* night = Build(R"({"name": "Night", "components": [{"type": "SkyLook", "skyTop": "#000000"}]})");
+  ASSERT_NE(night, nullptr);
+  EXPECT_EQ(RenderSettings::skyTop(), night->GetComponent<SkyLook>()->m_SkyTop);
+  EXPECT_NE(RenderSettings::skyTop(), look->m_SkyTop);
 }
 
 TEST_F(RenderData, LightTemplateAndDirection) {
