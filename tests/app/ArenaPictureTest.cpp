@@ -356,9 +356,10 @@ TEST_F(ArenaPicture, StageShrinkUncoversTheSkyNearTheEdge) {
     }
   }
   ASSERT_TRUE(edge) << "no clear floor point near the edge in view";
+  // The floor carries a pattern, so its two points need not match each other; neither is sky.
   Rgb floorEdge = At(Screen(*edge)), floorMiddle = At(Screen(*middle));
-  EXPECT_TRUE(Near(floorEdge, floorMiddle, 10)) << "near the rim " << Str(floorEdge) << ", middle " << Str(floorMiddle);
   EXPECT_FALSE(Near(floorEdge, SkyAtRow(static_cast<int>(Screen(*edge).y)), 30)) << "the floor looks like sky";
+  EXPECT_FALSE(Near(floorMiddle, SkyAtRow(static_cast<int>(Screen(*middle).y)), 30)) << "the floor looks like sky";
 
   // Fast-forward the match clock to the end of the shrink; the match applies it next frame.
   GM().m_GameTime = 10.5f;
@@ -371,7 +372,8 @@ TEST_F(ArenaPicture, StageShrinkUncoversTheSkyNearTheEdge) {
   ASSERT_TRUE(NothingOver(*edge, 0.8f) && NothingOver(*middle, 0.8f)) << "a ball or prop moved onto a sample point";
   Rgb sky = SkyAtRow(static_cast<int>(se.y));
   EXPECT_TRUE(Near(At(se), sky, 8)) << "the uncovered edge shows " << Str(At(se)) << ", the sky there is " << Str(sky);
-  EXPECT_TRUE(Near(At(sm), floorMiddle, 10)) << "the middle shows " << Str(At(sm)) << " after the shrink";
+  EXPECT_FALSE(Near(At(sm), SkyAtRow(static_cast<int>(sm.y)), 30)) << "the middle shows " << Str(At(sm))
+                                                                    << " after the shrink, like the sky";
 }
 
 // Every stage's floor pieces are drawn as flat-topped slabs: the top faces straight up right to

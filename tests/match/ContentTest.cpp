@@ -2,6 +2,7 @@
 // builds exist, build without errors and carry what the rules need.
 #include "support/MatchFixture.h"
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -57,6 +58,17 @@ TEST_F(Content, EveryStageSceneHasWhatTheMatchNeeds) {
     EXPECT_TRUE(match::FloorBelow(p0 + engine::Vector3{0, 0.05f, 2.f}, 1.f));
   }
   EXPECT_GE(spawnCounts.size(), 3u);  // stages differ in size
+}
+
+TEST_F(Content, StageTableNamesTheScenesAsTheyNameThemselves) {
+  Boot(1);
+  for (auto& st : StageConfigMgr::GetAllConfig()) {
+    std::ifstream in(std::string(SUMOROLL_ASSET_DIR) + "/Scenes/" + st->m_SceneName + ".json");
+    ASSERT_TRUE(in) << st->m_SceneName;
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << st->m_SceneName;
+    EXPECT_EQ(doc.value("about", ""), "Stage " + std::to_string(st->m_Id) + ": " + st->m_Name);
+  }
 }
 
 TEST_F(Content, StagesDifferInShape) {

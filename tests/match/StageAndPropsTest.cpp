@@ -5,6 +5,7 @@
 #include "match/GameConfig.h"
 #include "match/PropItem.h"
 #include "engine/physics/SphereCollider.h"
+#include "match/StageFloor.h"
 
 using engine::Vector3;
 
@@ -17,6 +18,12 @@ class StageAndProps : public MatchFixture {
   }
   /// Keeps every ball still where it is (the player's speed 0, the bots stopped), so long
   /// timings can be watched without bumps, falls or a win.
+  /// The first floor piece of the stage as its scene builds it (sizes before any shrink).
+  static const StageFloor& Floor0() {
+    engine::GameObject* floor = engine::GameObject::Find("Floor0");
+    EXPECT_NE(floor, nullptr);
+    return *floor->GetComponent<StageFloor>();
+  }
   void ParkPlayer() {
     GM().m_Speed = 0.f;
     for (EnemyBall* b : LiveBots()) b->m_Stop = true;
@@ -196,8 +203,9 @@ TEST_F(StageAndProps, BotHeadingForTheEdgeTurnsTheIncreasingWayThenRunsStraight)
     if (b != bot) b->m_Ball->transform()->position(Void() + Vector3{0, 0, 20});
   }
   Simulate(0.4f);
-  // Put it 1 unit inside the edge of the round stage (radius 9 x its current scale), facing out.
-  float radius = 9.f * GM().m_Stage->transform()->localScale().x;
+  // Put it 1 unit inside the edge of the round stage (its radius x its current scale), facing out.
+  ASSERT_EQ(Floor0().shape, "disc");
+  float radius = Floor0().radius * GM().m_Stage->transform()->localScale().x;
   bot->m_Stop = false;
   bot->m_RiskRotaMax = 0.f;
   bot->m_AvoidRiskTime = 0.f;
@@ -223,24 +231,29 @@ TEST_F(StageAndProps, BotHeadingForTheEdgeTurnsTheIncreasingWayThenRunsStraight)
 }
 
 TEST_F(StageAndProps, DetourAroundTheHoleWhenTheStraightLineCrossesIt) {
-  Boot(2);  // a disc of radius 10 with a hole of radius 2.6 in the middle
+  Boot(2);  // a disc with a round hole in the middle
   StartMatchAndWaitForGo();
   ParkPlayer();
+  ASSERT_EQ(Floor0().shape, "holes");
+  ASSERT_EQ(Floor0().holes.size(), 1u);
+  ASSERT_NEAR(Floor0().holes[0].x, 0.f, 1e-4f);
+  // The layout below is drawn for a hole of radius 2.6; it grows with the hole.
+  const float k = Floor0().holes[0].z / 2.6f;
   EnemyBall* bot = LiveBots().at(0);
   float y = GM().m_Ball->transform()->position().y;
-  bot->m_Ball->transform()->position({-5.f, y, 0.f});
-  GM().m_Ball->transform()->position({5.f, y, 0.f});
+  bot->m_Ball->transform()->position({-5.f * k, y, 0.f});
+  GM().m_Ball->transform()->position({5.f * k, y, 0.f});
   Frame();
   float time = -1.f;
   ASSERT_TRUE(bot->SetFollowTargetPos(GM().m_Ball.get(), time));
   // The first direction 15-degree steps away whose three probes all find floor is 45 degrees
   // off the line: the waypoint lies half the distance out that way.
-  EXPECT_NEAR(bot->m_TargetPos.x, -5.f + 5.f * std::cos(45.f * engine::math::kDeg2Rad), 0.05f);
-  EXPECT_NEAR(std::fabs(bot->m_TargetPos.z), 5.f * std::sin(45.f * engine::math::kDeg2Rad), 0.05f);
-  EXPECT_NEAR(time, 0.5f * 10.f / bot->m_Speed + 0.5f, 1e-4f);
+  EXPECT_NEAR(bot->m_TargetPos.x, k * (-5.f + 5.f * std::cos(45.f * engine::math::kDeg2Rad)), 0.05f);
+  EXPECT_NEAR(std::fabs(bot->m_TargetPos.z), k * 5.f * std::sin(45.f * engine::math::kDeg2Rad), 0.05f);
+  EXPECT_NEAR(time, 0.5f * 10.f * k / bot->m_Speed + 0.5f, 1e-4f);
   // With floor all the way, the chase is direct: no waypoint.
-  bot->m_Ball->transform()->position({-5.f, y, 6.f});
-  GM().m_Ball->transform()->position({5.f, y, 6.f});
+  bot->m_Ball->transform()->position({-5.f * k, y, 6.f * k});
+  GM().m_Ball->transform()->position({5.f * k, y, 6.f * k});
   Frame();
   EXPECT_FALSE(bot->SetFollowTargetPos(GM().m_Ball.get(), time));
   EXPECT_EQ(bot->m_TargetPos.y, EnemyBall::kNoTarget);

@@ -2,8 +2,9 @@
 """Writes the match's content as data assets: the 13 stage scenes, the "blank" scene, the ball,
 bot, prop, flag, effect and character templates, and their materials.
 
-Run from the repository root:  python3 tools/stagegen/make_content.py
-The output is committed; run it again after changing a stage here. Every spawn point and prop
+Run from the repository root:  python3 tools/stagegen/make_content.py [--out ASSETS_DIR]
+The output is committed; run it again after changing a stage here. --out writes into another
+asset folder (a copy of assets/) to try a change with tools/balance/balance.py --assets first. Every spawn point and prop
 place is checked against the stage's floor before it is written, so a stage never puts a ball
 or a prop over a gap.
 """
@@ -31,10 +32,7 @@ def r3(v):
 # [SECTION] Materials
 
 MATERIALS = {
-    "floor_wood": "#C8955A", "floor_grass": "#6DBE5A", "floor_sand": "#E8D08C", "floor_snow": "#EEF4FA",
-    "floor_stone": "#9A9EA6", "floor_lava": "#5A3A34", "floor_space": "#3C3F6E", "floor_tatami": "#CFC27A",
-    "floor_ice": "#BFE6F5", "floor_metal": "#8C96A0", "floor_gold": "#D9B44A", "floor_coral": "#F0A28C",
-    "floor_night": "#4A5A7A", "edge": "#5C4632", "bridge": "#A87A4E",
+    "edge": "#5C4632", "bridge": "#A87A4E",
     "crate": "#B07A42", "barrel": "#7A4A2A", "cone": "#F07828", "haybale": "#E4C25A", "watermelon": "#3E9A3A",
     "gold": "#F2C230", "bomb": "#2A2A30", "fuse": "#F0E0A0", "speed": "#3CC8F0", "slow": "#8A5AE0",
     "spring": "#5AE07A", "pole": "#DDDDDD", "cup": "#F5C842", "shadow": "#00000066",
@@ -62,6 +60,9 @@ def materials():
     for name, colour in MATERIALS.items():
         blend = "additive" if name in ADDITIVE else ("transparent" if name in TRANSPARENT else "opaque")
         write(f"Materials/Match/{name}.json", {"color": colour, "lit": blend == "opaque", "blend": blend})
+    for pattern in FLOOR_COLOURS:  # the patterned floors: the tile carries the colour
+        write(f"Materials/Match/floor_{pattern}.json",
+              {"color": "#FFFFFF", "texture": f"Floors/{pattern}", "wrap": "repeat", "lit": True, "blend": "opaque"})
 
 
 def mr(material, **extra):
@@ -176,7 +177,11 @@ def band(name, inner, outer, colour, segments):
                            mr("rim_band", color=colour)]}
 
 
-def piece_node(i, p, material, pieces):
+def floor_colour(material):
+    return FLOOR_COLOURS[material[len("floor_"):]]
+
+
+def piece_node(i, p, material, pieces, tile=1.0, bridge_colour=None):
     if p["kind"] == "box":
         p = trim_bridge(p, pieces)
         (ax, az), (bx, bz) = p["a"], p["b"]
@@ -184,21 +189,22 @@ def piece_node(i, p, material, pieces):
         yaw = math.degrees(math.atan2(bx - ax, bz - az))
         w = p["w"]
         platform = w >= PLATFORM_WIDTH  # a square or long floor of its own, not a bridge
-        comps = [{"type": "StageFloor", "shape": "box", "size": r3([w, 0.5, length])},
-                 mr(material if platform else "bridge")]
+        comps = [{"type": "StageFloor", "shape": "box", "size": r3([w, 0.5, length]), "patternSize": tile},
+                 mr(material) if platform else mr("bridge", **({"color": bridge_colour} if bridge_colour else {}))]
         node = {"name": f"{'Floor' if platform else 'Bridge'}{i}", "tag": "Stage", "layer": LAYER_STAGE,
                 "position": r3([(ax + bx) / 2, 0 if platform else BRIDGE_LIFT, (az + bz) / 2]), "rotation": r3([0, yaw, 0]),
                 "components": comps}
         if platform:
-            colour = lighten(MATERIALS[material], 0.45)
+            colour = lighten(floor_colour(material), 0.45)
             strips = [("EdgeLeft", -(w - BAND) / 2, 0, BAND, length), ("EdgeRight", (w - BAND) / 2, 0, BAND, length),
                       ("EdgeBack", 0, -(length - BAND) / 2, w, BAND), ("EdgeFront", 0, (length - BAND) / 2, w, BAND)]
             node["children"] = [{"name": n, "position": r3([x, BAND_LIFT, z]),
                                  "components": [mesh("box", size=r3([sx, 0.002, sz])), mr("rim_band", color=colour)]}
                                 for n, x, z, sx, sz in strips]
         return node
-    comp = {"type": "StageFloor", "shape": p["kind"], "radius": p["r"], "thickness": 0.5, "segments": 64}
-    colour = lighten(MATERIALS[material], 0.45)
+    comp = {"type": "StageFloor", "shape": p["kind"], "radius": p["r"], "thickness": 0.5, "segments": 64,
+            "patternSize": tile}
+    colour = lighten(floor_colour(material), 0.45)
     bands = [band("EdgeBand", p["r"] - BAND, p["r"], colour, 64)]
     if p["kind"] == "ring":
         comp["innerRadius"] = p["inner"]
@@ -265,56 +271,97 @@ def spread(pieces, n, seed, margin=1.0, min_gap=1.6):
 # [SECTION] Stages
 
 STAGES = [
-    # id, name, material, pieces, spawn layout, prop places, min scale, ambient
-    (1, "Dojo", "floor_tatami", [disc(0, 0, 9)], ("circle", 8, 6.0), 12, 0.55),
-    (2, "Garden pond", "floor_grass", [disc(0, 0, 10, [(0, 0, 2.6)])], ("circle", 8, 6.5), 14, 0.6),
-    (3, "Seaside ring", "floor_sand", [ring(0, 0, 3.2, 10.5)], ("circle", 9, 6.8), 16, 0.62),
+    # id, name, floor material, pieces, spawn layout, prop places, smallest scale, growth k
+    # (the whole stage and its spawn layout grown by k about the middle; bridges keep their width).
+    # Sizes, bot counts and smallest scales are the balance: see docs/balance.md for the figures.
+    (1, "Dojo", "floor_tatami", [disc(0, 0, 9)], ("circle", 9, 6.0), 18, 0.7, 1.45),
+    (2, "Garden pond", "floor_grass", [disc(0, 0, 10, [(0, 0, 2.6)])], ("circle", 10, 6.5), 18, 0.7, 1.4),
+    (3, "Seaside ring", "floor_sand", [ring(0, 0, 3.2, 10.5)], ("circle", 11, 6.8), 20, 0.7, 1.4),
     (4, "Desert split", "floor_sand",
-     [bridge(-5.2, -8, -5.2, 8, 9.0), bridge(5.2, -8, 5.2, 8, 9.0), bridge(-0.8, 0, 0.8, 0, 2.0)],
-     ("rows", 10), 16, 0.6),
+     [bridge(-5.2, -8, -5.2, 8, 9.0), bridge(5.2, -8, 5.2, 8, 9.0), bridge(-0.8, 0, 0.8, 0, 2.0),
+      bridge(-0.8, 5, 0.8, 5, 2.0), bridge(-0.8, -5, 0.8, -5, 2.0)],
+     ("rows", 12), 22, 0.5, 1.55),
     (5, "Snow islands", "floor_snow",
-     [disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
-      bridge(0, 6, -5.6, -3.5, 1.7), bridge(0, 6, 5.6, -3.5, 1.7), bridge(-5.6, -3.5, 5.6, -3.5, 1.7)],
-     ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 3), 15, 0.65),
+     [disc(0, 0, 3.0), disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
+      bridge(0, 6, -5.6, -3.5, 3.0), bridge(0, 6, 5.6, -3.5, 3.0), bridge(-5.6, -3.5, 5.6, -3.5, 3.0),
+      bridge(0, 0, 0, 6, 2.4)],
+     ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 3), 22, 0.55, 1.7),
     (6, "City holes", "floor_stone", [disc(0, 0, 11, [(0, 4.8, 1.8), (-4.2, -2.4, 1.8), (4.2, -2.4, 1.8)])],
-     ("circle", 10, 7.8), 18, 0.6),
-    (7, "Volcano rim", "floor_lava", [disc(0, 0, 12)], ("circle", 12, 8.5), 24, 0.5),
+     ("circle", 10, 7.8), 24, 0.7, 1.45),
+    (7, "Volcano rim", "floor_lava", [disc(0, 0, 12)], ("circle", 10, 8.5), 24, 0.7, 1.2),
     (8, "Garden moat", "floor_grass", [ring(0, 0, 4.2, 11), disc(0, 0, 2.4), bridge(0, 1.6, 0, 5.0, 1.8)],
-     ("circle", 10, 7.6), 18, 0.62),
+     ("circle", 12, 7.6), 24, 0.5, 1.4),
     (9, "Space stations", "floor_space",
-     [disc(-6, 6, 4.2), disc(6, 6, 4.2), disc(-6, -6, 4.2), disc(6, -6, 4.2),
-      bridge(-6, 6, 6, 6, 1.6), bridge(-6, -6, 6, -6, 1.6), bridge(-6, 6, -6, -6, 1.6), bridge(6, 6, 6, -6, 1.6)],
-     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 20, 0.65),
-    (10, "Dojo square", "floor_wood", [bridge(0, -9, 0, 9, 18.0)], ("circle", 10, 6.5), 16, 0.55),
+     [disc(-6, 6, 5.0), disc(6, 6, 5.0), disc(-6, -6, 5.0), disc(6, -6, 5.0),
+      bridge(-6, 6, 6, 6, 3.0), bridge(-6, -6, 6, -6, 3.0), bridge(-6, 6, -6, -6, 3.0), bridge(6, 6, 6, -6, 3.0)],
+     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 24, 0.55, 1.5),
+    (10, "Dojo square", "floor_wood", [bridge(0, -9, 0, 9, 18.0)], ("circle", 8, 6.5), 20, 0.55, 1.33),
     (11, "Ice field", "floor_ice",
      [disc(0, 0, 10.5, [(0, 0, 1.6), (5.2, 3.0, 1.3), (-5.2, 3.0, 1.3), (0, -6.0, 1.3), (3.0, -3.2, 1.0)])],
-     ("circle", 9, 7.0), 16, 0.6),
+     ("circle", 12, 8.0), 24, 0.7, 1.7),
     (12, "Twin rings", "floor_metal", [disc(-6.5, 0, 6), disc(6.5, 0, 6), bridge(-3, 0, 3, 0, 3.2)],
-     ("islands", [(-6.5, 0), (6.5, 0)], 4), 14, 0.62),
+     ("islands", [(-6.5, 0), (6.5, 0)], 5), 24, 0.7, 1.7),
     (13, "Grand final", "floor_gold",
      [disc(0, 0, 4.5), ring(0, 0, 6.3, 12), bridge(0, 3.5, 0, 7.3, 1.8), bridge(0, -3.5, 0, -7.3, 1.8),
       bridge(3.5, 0, 7.3, 0, 1.8), bridge(-3.5, 0, -7.3, 0, 1.8)],
-     ("circle", 12, 9.0), 24, 0.55),
+     ("circle", 12, 9.0), 24, 0.5, 1.3),
 ]
 
+
+# Each stage's look: its name (the stage table's name), the floor pattern drawn by
+# make_floors.py and how many world units one tile of it covers, the sky gradient (top of the
+# screen, horizon), the ambient light, the sun's colour and strength (about 0.7: with the ambient
+# light a floor facing the sun shows about its own colour instead of washing out), the clouds' tint.
+LOOKS = {
+    1: dict(name="Dojo", floor="tatami", tile=4.0, top="#6FA8E8", horizon="#F4E6C8", ambient="#747A84",
+            sun="#FFF0D8", power=0.72, cloud="#FFFFFF"),
+    2: dict(name="Garden Pond", floor="lawn", tile=6.0, top="#7FC4EC", horizon="#E2F4DA", ambient="#70806E",
+            sun="#FFF8E6", power=0.72, cloud="#FFFFFF"),
+    3: dict(name="Seaside Ring", floor="beach", tile=5.0, top="#2E9BE6", horizon="#BFF0F4", ambient="#748696",
+            sun="#FFFFF0", power=0.75, cloud="#FFFFFF"),
+    4: dict(name="Desert Split", floor="dunes", tile=7.0, top="#4C8ED8", horizon="#F6CE8C", ambient="#86725E",
+            sun="#FFE2B0", power=0.8, cloud="#FBEBD6"),
+    5: dict(name="Snow Islands", floor="snow", tile=6.0, top="#8EA4BC", horizon="#E4EAF0", ambient="#8690A0",
+            sun="#E6EEFF", power=0.6, cloud="#EEF2F8", bridge="#B8C8D8"),
+    6: dict(name="Night Market", floor="paving", tile=4.0, top="#0C1230", horizon="#5A3A6E", ambient="#3A3C5C",
+            sun="#FFC878", power=0.62, cloud="#4A4068"),
+    7: dict(name="Volcano Rim", floor="lava", tile=6.0, top="#2A0C0C", horizon="#E0562A", ambient="#5C3A34",
+            sun="#FF9A5A", power=0.8, cloud="#6A4A46"),
+    8: dict(name="Candy Moat", floor="candy", tile=4.0, top="#F0A6D2", horizon="#FFF0D0", ambient="#8A7482",
+            sun="#FFF0F6", power=0.7, cloud="#FFE6F2", bridge="#E8C890"),
+    9: dict(name="Space Stations", floor="deck", tile=4.0, top="#04040E", horizon="#2A2460", ambient="#42466A",
+            sun="#D8E4FF", power=0.78, cloud="#3A3470", bridge="#8A94B0"),
+    10: dict(name="Temple Roof", floor="roof", tile=4.0, top="#3E3478", horizon="#F49A6A", ambient="#6A5A66",
+             sun="#FFC89A", power=0.72, cloud="#F6C6B4", bridge="#7A4A30"),
+    11: dict(name="Ice Rink", floor="rink", tile=6.0, top="#5E8EC8", horizon="#DAF2FF", ambient="#7A8CA6",
+             sun="#E0F0FF", power=0.68, cloud="#F2FAFF", bridge="#A8D0E8"),
+    12: dict(name="Jungle Rings", floor="moss", tile=5.0, top="#4E9A8C", horizon="#D6EEC0", ambient="#5E7462",
+             sun="#F2FFD8", power=0.7, cloud="#E8F6E0"),
+    13: dict(name="Grand Arena", floor="gold", tile=4.0, top="#2C2A6A", horizon="#F6B44A", ambient="#746A70",
+             sun="#FFE6B0", power=0.76, cloud="#FFE8C8", bridge="#C8963A"),
+}
+# The floors' average colours: the light bands along their edges are drawn from these.
+FLOOR_COLOURS = {"tatami": "#CFC27A", "lawn": "#64B04E", "beach": "#E8D08C", "dunes": "#E3A05C", "snow": "#E8EEF8",
+                 "paving": "#7A8098", "lava": "#5A3A34", "candy": "#F6B8D2", "deck": "#4A5068", "roof": "#A65038",
+                 "rink": "#C8E8F6", "moss": "#5E8450", "gold": "#E6BA40"}
 
 def spawn_points(pieces, layout):
     if layout[0] == "circle":
         _, n, radius = layout
         pts = points_on_circle(pieces, n, radius)
     elif layout[0] == "rows":
-        n = layout[1]
+        n, g = layout[1], layout[2]
         pts = []
         for k in range(n):
-            side = -5.2 if k % 2 == 0 else 5.2
-            pts.append((side + (1.8 if k % 4 < 2 else -1.8), -6 + 12 * (k // 2) / max(1, (n // 2) - 1)))
+            side = (-5.2 if k % 2 == 0 else 5.2) * g
+            pts.append((side + (1.8 if k % 4 < 2 else -1.8) * g, (-6 + 12 * (k // 2) / max(1, (n // 2) - 1)) * g))
     else:
-        _, centres, per = layout
+        _, centres, per, g = layout
         pts = []
         for ci, (cx, cz) in enumerate(centres):
             for k in range(per):
                 a = 2 * math.pi * (k + 0.5 * ci) / per
-                pts.append((cx + 2.4 * math.sin(a), cz + 2.4 * math.cos(a)))
+                pts.append((cx + 2.4 * g * math.sin(a), cz + 2.4 * g * math.cos(a)))
     for x, z in pts:
         if not on_floor(pieces, x, z, 0.9):
             raise SystemExit(f"spawn point ({x:.2f}, {z:.2f}) is not on the floor")
@@ -334,12 +381,32 @@ def spawn_points(pieces, layout):
     return pts
 
 
-# Sun strength: with the ambient light, a floor facing the sun shows about its own colour
-# instead of washing out to white.
-LIGHT_INTENSITY = 0.72
+def spawn_yaw(pieces, layout, x, z):
+    """The bots' facing at the start: along the floor around its middle (all the same way round),
+    not at the middle, so the opening is a merry-go-round instead of a head-on scramble; of the
+    two ways along, the one with more floor ahead."""
+    cx, cz = 0.0, 0.0
+    if layout[0] == "islands":
+        cx, cz = min(layout[1], key=lambda c: math.hypot(x - c[0], z - c[1]))
+    dx, dz = x - cx, z - cz
+    if math.hypot(dx, dz) < 1e-6:
+        return 0.0
+    tx, tz = dz, -dx  # clockwise seen from above
+    length = math.hypot(tx, tz)
+    tx, tz = tx / length, tz / length
+
+    def ahead(ux, uz):
+        d = 0.0
+        while d < 8 and on_floor(pieces, x + ux * (d + 0.25), z + uz * (d + 0.25), 0.5):
+            d += 0.25
+        return d
+
+    if ahead(-tx, -tz) > ahead(tx, tz) + 1.0:
+        tx, tz = -tx, -tz
+    return math.degrees(math.atan2(tx, tz)) % 360
 
 
-def backdrop(sid):
+def backdrop(sid, cloud_tint="#FFFFFF"):
     """The sky around the floating stage. Six moving things first, in a fixed order (their
     motion draws on the match's random numbers, so they stay the same from stage to stage):
     hot-air balloons far out that rise and sink, and small cloud wisps that bob. Then puffy
@@ -359,7 +426,7 @@ def backdrop(sid):
         else:
             movers.append({"name": f"Wisp{i // 2}",
                            "position": r3([16 * math.sin(a), -5 - i % 3, 16 * math.cos(a)]), "scale": [2.4, 0.7, 1.6],
-                           "components": [mesh("sphere", radius=0.5, segments=16), mr("cloud"),
+                           "components": [mesh("sphere", radius=0.5, segments=16), mr("cloud", color=cloud_tint),
                                           {"type": "FloatEffect", "m_YOffsetFloat": True, "m_MinPosition": [0, -0.8, 0],
                                            "m_MaxPosition": [0, 0.8, 0], "m_MinTime": 2.0, "m_MaxTime": 4.0}]})
     clusters = []
@@ -372,13 +439,36 @@ def backdrop(sid):
         for k, (ox, oy, oz, s) in enumerate(((0, 0, 0, 3.2), (-2.2, -0.4, 0.5, 2.4), (2.3, -0.5, -0.3, 2.2),
                                              (0.8, 0.9, 0.4, 2.0), (-1.0, 0.6, -0.8, 1.8))):
             puffs.append({"name": f"Puff{k}", "position": r3([ox, oy, oz]), "scale": r3([s, s * 0.72, s]),
-                          "components": [mesh("sphere", radius=0.5, segments=16), mr("cloud", isStatic=True)]})
+                          "components": [mesh("sphere", radius=0.5, segments=16),
+                                         mr("cloud", isStatic=True, color=cloud_tint)]})
         clusters.append({"name": f"Cloud{i}", "position": r3([cx, cy, cz]), "rotation": r3([0, (i * 47 + sid * 13) % 360, 0]),
                          "children": puffs})
     return {"name": "Backdrop", "children": movers + clusters}
 
 
-def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
+def scaled_piece(p, k):
+    """A floor piece grown by `k` about the stage's middle; bridges keep their width."""
+    if p["kind"] == "box":
+        w = p["w"] * k if p["w"] >= PLATFORM_WIDTH else p["w"]
+        return dict(p, a=(p["a"][0] * k, p["a"][1] * k), b=(p["b"][0] * k, p["b"][1] * k), w=w)
+    q = dict(p, x=p["x"] * k, z=p["z"] * k, r=p["r"] * k, holes=[(hx * k, hz * k, hr * k) for hx, hz, hr in p.get("holes", ())])
+    if p["kind"] == "ring":
+        q["inner"] = p["inner"] * k
+    return q
+
+
+def scaled_layout(layout, k):
+    if layout[0] == "circle":
+        return ("circle", layout[1], layout[2] * k)
+    if layout[0] == "rows":
+        return ("rows", layout[1], k)
+    return ("islands", [(x * k, z * k) for x, z in layout[1]], layout[2], k)
+
+
+def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale, k=1.0):
+    """Writes one stage scene. `k` grows the whole stage (floors, spawn layout) about its middle."""
+    pieces = [scaled_piece(p, k) for p in pieces]
+    layout = scaled_layout(layout, k)
     spawns = spawn_points(pieces, layout)
     places = spread(pieces, prop_places, sid, margin=1.2, min_gap=1.4)
     if len(places) < 8:
@@ -388,19 +478,24 @@ def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale):
             raise SystemExit(f"stage {sid}: prop place off the floor")
     spawn_nodes = []
     for i, (x, z) in enumerate(spawns):
-        yaw = math.degrees(math.atan2(-x, -z)) % 360  # face the middle
+        yaw = spawn_yaw(pieces, layout, x, z)
         spawn_nodes.append({"name": f"Pos{i}", "position": r3([x, 0, z]), "rotation": r3([0, yaw, 0])})
     # The player starts at spawn 0; it faces world forward (the design places it unrotated).
     place_nodes = [{"name": f"Place{i}", "position": r3([x, 0, z])} for i, (x, z) in enumerate(places)]
+    look = LOOKS[sid]
+    title, material = look["name"], f"floor_{look['floor']}"
     floor = {"name": "Stage", "tag": "Stage", "layer": LAYER_STAGE,
-             "children": [piece_node(i, p, material, pieces) for i, p in enumerate(pieces)]}
-    objects_backdrop = backdrop(sid)
+             "children": [piece_node(i, p, material, pieces, look["tile"], look.get("bridge"))
+                          for i, p in enumerate(pieces)]}
+    objects_backdrop = backdrop(sid, look["cloud"])
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13.23, -7.21], "rotation": [61.4, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 200,
                          "clearFlags": "skybox"}]},
         {"name": "Directional Light", "rotation": [50, -30, 0],
-         "components": [{"type": "Light", "color": "#FFF4E0", "intensity": LIGHT_INTENSITY}]},
+         "components": [{"type": "Light", "color": look["sun"], "intensity": look["power"]}]},
+        {"name": "Sky", "components": [{"type": "SkyLook", "skyTop": look["top"], "skyHorizon": look["horizon"],
+                                        "ambient": look["ambient"]}]},
         floor,
         {"name": "StageMinScale", "scale": [min_scale, 1, min_scale]},
         {"name": "PlayerPos", "children": spawn_nodes},
@@ -729,13 +824,18 @@ def templates():
 
 
 def main():
+    global ROOT
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        ROOT = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: make_content.py [--out ASSETS_DIR]")
     materials()
     templates()
     write("Scenes/blank.json", {"about": "The transit scene: loads the destination in the background.",
                                 "objects": [{"name": "BlankObj", "components": [{"type": "BlankObj", "m_ProgressSpeed": 3}]}]})
     for st in STAGES:
         n_spawn, n_places = stage_scene(*st)
-        print(f"stage {st[0]:2d} {st[1]:16s} spawn points {n_spawn:2d}  prop places {n_places:2d}")
+        print(f"stage {st[0]:2d} {LOOKS[st[0]]['name']:16s} spawn points {n_spawn:2d}  prop places {n_places:2d}")
 
 
 if __name__ == "__main__":
