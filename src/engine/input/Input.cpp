@@ -94,6 +94,7 @@ void Input::FeedMouseMove(Vector2 position) {
 void Input::FeedKey(Key k, bool down) {
   if (k == Key::None || k == Key::Count) return;
   m_KeysFed[Index(k)] = down;
+  if (down) m_KeysPressedFed[Index(k)] = true;
 }
 
 void Input::FeedAxis(const std::string& name, float value) {
@@ -111,6 +112,7 @@ void Input::ReleaseAll() {
   }
   m_MouseFed = {};
   m_KeysFed = {};
+  m_KeysPressedFed = {};
   m_StickX = m_StickY = 0.f;
   m_StickFingerDown = false;
 }
@@ -150,6 +152,12 @@ void Input::BeginFrame() {
   m_MousePos = m_MousePosFed;
   m_PrevKeys = m_Keys;
   m_Keys = m_KeysFed;
+  // A key pressed and released between two frames (a quick tap) reads as down for this frame
+  // and up the next, like a touch tapped within one frame.
+  for (size_t i = 0; i < m_Keys.size(); ++i) {
+    if (m_KeysPressedFed[i] && !m_Keys[i] && !m_PrevKeys[i]) m_Keys[i] = true;
+  }
+  m_KeysPressedFed = {};
 
   // A real finger hides the mouse's emulated touch, as on a phone with a mouse attached.
   bool realFinger = std::any_of(m_Fingers.begin(), m_Fingers.end(), [](const Finger& f) {

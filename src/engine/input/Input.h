@@ -90,6 +90,8 @@ class Input : public EngineSystem {
   std::array<bool, 3> m_MouseFed{}, m_Mouse{}, m_PrevMouse{};
   Vector2 m_MousePosFed{0.f}, m_MousePos{0.f};
   std::array<bool, static_cast<size_t>(Key::Count)> m_KeysFed{}, m_Keys{}, m_PrevKeys{};
+  /// Keys that went down since the last frame began, even if they are up again already.
+  std::array<bool, static_cast<size_t>(Key::Count)> m_KeysPressedFed{};
   float m_StickX = 0.f, m_StickY = 0.f;
   bool m_StickFingerDown = false;
   int m_ScreenW = 1280, m_ScreenH = 720;

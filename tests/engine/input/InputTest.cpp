@@ -44,6 +44,37 @@ TEST_F(InputTest, ATapWithinOneFrameStillBeginsAndEnds) {
   EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(InputTest, AKeyTappedWithinOneFrameIsStillAPress) {
+  for (Key k : {Key::Space, Key::Enter}) {
+    input.FeedKey(k, true);
+    input.FeedKey(k, false);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(k));
+    EXPECT_TRUE(input.GetKey(k));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(k));
+    EXPECT_FALSE(input.GetKey(k));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(k) || input.GetKeyUp(k) || input.GetKey(k));
+  }
+  // A held key is one press; letting go and pressing again between two frames is not a new one
+  // (it never read as up).
+  input.FeedKey(Key::Space, true);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyDown(Key::Space));
+  input.BeginFrame();
+  EXPECT_FALSE(input.GetKeyDown(Key::Space));
+  EXPECT_TRUE(input.GetKey(Key::Space));
+  input.FeedKey(Key::Space, false);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Key::Space));
+  // Losing focus mid-tap drops the tap.
+  input.FeedKey(Key::Enter, true);
+  input.ReleaseAll();
+  input.BeginFrame();
+  EXPECT_FALSE(input.GetKeyDown(Key::Enter));
+}
+
 TEST_F(InputTest, KeysAndStickSteerThroughAVirtualFinger) {
   struct Case {
     const char* name;
