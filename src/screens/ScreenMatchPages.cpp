@@ -7,6 +7,7 @@
 #include "screens/UICountry.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
+#include "screens/UIPSettings.h"
 #include "service/KXGameGates.h"
 #include "ui/UISystem.h"
 
@@ -46,4 +47,5 @@ void InstallScreens() {
   KXGameGates::IsPlayBtnVisiable = [] { return UIPMain::IsPlayBtnVisiable(); };
   KXGameGates::IsWatchRewardAd = [] { return UIPGameFinish::IS_WATCH_REWARD_AD; };
   KXGameGates::IsModalPageOpen = [] { return UISystem::pPageController().GetModalPageCnt() > 0; };
+  UIPMain::OpenSettingsPage = [] { UIPSettings::CreateAndShow(); };
 }

@@ -2,6 +2,7 @@
 
 #include "service/KXGame.h"
 #include "service/KXGameGates.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
@@ -11,6 +12,10 @@
 #include "ui/PageWidgets.h"
 #include "ui/UIBlockOP.h"
 #include "ui/UIFloatTips.h"
+#include "engine/tween/Tween.h"
+#include "screens/RewardedVideo.h"
+#include "screens/UICoinEffectInChest.h"
+#include "screens/UIPChestAfterGame.h"
 
 bool UIPGameFinish::IS_WATCH_REWARD_AD = false;
 
@@ -25,6 +30,7 @@ void UIPGameFinish::Fill(int rank, int kill, int coin) {
   m_Kill = kill;
   m_CoinNum = coin;
   m_CoinText = coin;
+  m_DoubleExCoin = coin;
   m_CountUpTime = -1.f;
   m_ContinueShown = true;
 }
@@ -52,11 +58,13 @@ UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
   page->m_Win = true;
   page->AnimationShow();
   if (KXGameGates::CanShowChestAfterGame()) {
-    // The chest page comes with the UI work; until then the block passes and continue returns.
     page->m_ContinueShown = false;
     page->m_DoubleShown = false;
     UIBlockOP::instance().Begin(2.f, [page] {
-      if (UISystem::instance().GetUIPage<UIPGameFinish>() == page) page->m_ContinueShown = true;
+      if (UISystem::instance().GetUIPage<UIPGameFinish>() != page) return;
+      UIPChestAfterGame::ShowWithData([] {
+        if (UIPGameFinish* p = UISystem::instance().GetUIPage<UIPGameFinish>()) p->m_ContinueShown = true;
+      });
     });
   } else {
     page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
@@ -80,7 +88,7 @@ void UIPGameFinish::OnClickContinue() {
 void UIPGameFinish::OnClickDoubleReward() {
   if (!pVisible() || !m_DoubleShown) return;
   m_DoubleShown = false;
-  KXGameGates::ShowRewardedVideo([this](EAdRes res) {
+  screens::ShowRewardedVideo([this](EAdRes res) {
     if (res != EAdRes::Success) {
       UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
       return;
@@ -96,14 +104,42 @@ void UIPGameFinish::OnClickDoubleReward() {
   });
 }
 
-void UIPGameFinish::OnGetCoinFromChest(int coin) {
+void UIPGameFinish::OnGetCoinFromChest(int coin, UICoinEffectInChest* uiEffect) {
   IS_WATCH_REWARD_AD = true;
-  if (!pVisible()) return;
+  if (!pVisible()) {
+    if (uiEffect) uiEffect->DoDestroy();
+    return;
+  }
   m_CoinNum += coin;
   m_ContinueShown = false;
-  StartCountUp(coin);
+  engine::GameObject* r = gameObject();
+  engine::Transform* coinText = r ? r->transform()->Find("TxtCoin") : nullptr;
+  engine::Transform* landing = coinText && coinText->childCount() > 0 ? coinText->GetChild(0) : coinText;
+  if (uiEffect && landing) {
+    if (uiEffect->m_ImgLightEffect) uiEffect->m_ImgLightEffect->gameObject()->SetActive(false);
+    if (uiEffect->m_Sequence) uiEffect->m_Sequence.Kill();
+    engine::Ref<engine::GameObject> self = r;
+    engine::Ref<engine::GameObject> fxGo = uiEffect->gameObject();
+    engine::Transform* t = uiEffect->transform();
+    engine::Sequence seq = engine::Tween::NewSequence();
+    seq.Append(engine::Tween::Scale(t, 0.3f, 0.5f))
+        .Join(engine::Tween::Move(t, landing->position(), 0.5f))
+        .AppendCallback([this, self, fxGo, coin] {
+          if (fxGo) {
+            if (engine::Engine* e = engine::Engine::current()) e->Destroy(fxGo.get());
+          }
+          if (self) StartCountUp(coin);
+        });
+    seq.SetTarget(r);
+    uiEffect->m_Sequence = engine::Sequence();
+  } else {
+    if (uiEffect) uiEffect->DoDestroy();
+    StartCountUp(coin);
+  }
   KXGame::BeginUploadPlayerStatus(false);
 }
+
+void UIPGameFinish::OnHide() { UISystem::instance().DeleteUIPage(this); }
 
 void UIPGameFinish::StartCountUp(int addCoin) {
   m_CountFrom = m_CoinText;
@@ -141,7 +177,7 @@ void UIPGameFinish::SyncWidgets() {
   SetText(Get<engine::Text>(r, "TxtKill"), std::to_string(m_Kill));
   SetText(Get<engine::Text>(r, "TxtCoin"), "+" + std::to_string(m_CoinText));
   SetTextKey(r, "GroupBtns/BtnContinue/Text", "UIPResult.continue");
-  SetTextKey(r, "GroupBtns/BtnDoubleReward/Text", "UIPResult.double_reward");
+  SetText(Get<engine::Text>(r, "GroupBtns/BtnDoubleReward/Text"), "+" + std::to_string(m_DoubleExCoin));
 }
 
 void UIPGameFinish::OnTick(float dt) {

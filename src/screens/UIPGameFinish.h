@@ -9,6 +9,8 @@
 #include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
 
+class UICoinEffectInChest;
+
 class UIPGameFinish : public UIPageCore {
  public:
   static constexpr const char* kPageName = "UIPGameFinish";
@@ -24,11 +26,14 @@ class UIPGameFinish : public UIPageCore {
   void OnClickContinue();
   /// Double reward through a rewarded video.
   void OnClickDoubleReward();
-  void OnGetCoinFromChest(int coin);
+  /// The chest's prize reaches this page: `uiEffect` (may be null) flies into the coin text,
+  /// then the text counts up by `coin`.
+  void OnGetCoinFromChest(int coin, UICoinEffectInChest* uiEffect);
 
   void OnCreateChild() override;
   void OnShow() override;
   void OnTick(float dt) override;
+  void OnHide() override;
 
   bool m_Win = false;
   int m_CoinNum = 0;
@@ -39,6 +44,8 @@ class UIPGameFinish : public UIPageCore {
   bool m_ContinueShown = true;
   bool m_DoubleShown = false;
   int m_CoinText = 0;
+  /// The coins the double-reward button offers (the match's coins).
+  int m_DoubleExCoin = 0;
 
  private:
   /// Brings the widgets in line with the state above (every tick and on show).

@@ -14,11 +14,12 @@ from widgets import (TEXT_DARK, TEXT_LIGHT, button, counter_bar, icon, icon_butt
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Templates", "UIPage")
+CELL_OUT = os.path.join(ROOT, "assets", "Templates", "UICell")
 MAX_PLAYERS = 12  # the most balls a stage holds (its spawn points)
 
 
-def write(name, doc):
-    path = os.path.join(OUT, f"{name}.json")
+def write(name, doc, folder=None):
+    path = os.path.join(folder or OUT, f"{name}.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=1)
         f.write("\n")
@@ -134,9 +135,126 @@ def main_page():
     return page_root("UIPMain", kids)
 
 
+# [SECTION] Result, chest and the coins between them
+
+GOLD = "#FFD54A"
+
+
+def row(label_name, value_name, y, value="0", value_color=TEXT_DARK, value_children=()):
+    """One line of the result card: a caption on the left, its number on the right."""
+    return [node(label_name, rect((0.5, 0.5), (-120, y), (260, 64)), text("", 34, TEXT_DARK, "MiddleLeft")),
+            node(value_name, rect((0.5, 0.5), (130, y), (220, 64)), text(value, 44, value_color, "MiddleRight"),
+                 outline(2) if value_color != TEXT_DARK else shadow(2, 0.15), children=list(value_children))]
+
+
+def result_page():
+    """The result card: badge, result line, rank/kills/coins, double reward and continue. TxtCoin's
+    first child is where the chest prize lands."""
+    badge = node("Image", rect((0.5, 0.5), (-130, 230), (180, 180)), image("Atlas/paiming1", preserve=True))
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, -40), (640, 880)), raycast=False),
+        node("TxtKillBy", rect((0.5, 0.5), (0, 180), (560, 80)), text("", 36, TEXT_DARK, min_size=18)),
+        *row("LblRank", "TxtRank", 90, value_children=[badge]),
+        *row("LblKill", "TxtKill", 10),
+        *row("LblCoin", "TxtCoin", -70, value_color=GOLD,
+             value_children=[node("CoinPos", rect((1, 0.5), (-40, 0), (0, 0)))]),
+        node("GroupBtns", rect((0.5, 0.5), (0, -270), (480, 260)), children=[
+            node("BtnDoubleReward", rect((0.5, 1), (0, 0), (480, 120), pivot=(0.5, 1)),
+                 image("UI/btn_purple", sliced=[44, 44, 44, 44], raycast=True), {"type": "Button"},
+                 {"type": "UITweenClickScale", "time": 0.08, "from": [1, 1, 1], "to": [0.92, 0.92, 1]},
+                 active=False, children=[
+                     icon("Icon", "UI/icon_video", rect((0, 0.5), (64, 2), (76, 76))),
+                     label("Label", "UIPResult.double_reward", 30, stretch=(110, 52, 20, 8)),
+                     node("Text", rect(stretch=(110, 8, 20, 60)), text("", 34, GOLD), outline(2)),
+                 ]),
+            node("BtnContinue", rect((0.5, 0), (0, 0), (400, 120), pivot=(0.5, 0)),
+                 image("UI/btn_green", sliced=[44, 44, 44, 44], raycast=True), {"type": "Button"},
+                 {"type": "UITweenClickScale", "time": 0.08, "from": [1, 1, 1], "to": [0.92, 0.92, 1]},
+                 children=[node("Text", rect(stretch=(16, 8, 16, 8)), text("", 48, TEXT_LIGHT), outline(3),
+                                localize("UIPResult.continue"))]),
+        ]),
+    ]
+    return page_root("UIPGameFinish", kids, layer="Popup", modal=True, back_dark=[0.6, 0.3], animated=True)
+
+
+def chest_page():
+    """The chest offer: the chest model drawn into RawImage, the video button and a plain
+    "no thanks" text that works as the decline button (shown a moment later)."""
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 0), (640, 940)), raycast=False),
+        node("TxtTitle", rect((0.5, 0.5), (0, 380), (520, 80)), text("", 50, TEXT_DARK), localize("UIPChest.title")),
+        node("RawImage", rect((0.5, 0.5), (0, 60), (540, 540)), {"type": "RawImage", "raycastTarget": False}),
+        node("AwardOutPos", rect((0.5, 0.5), (0, 120), (0, 0))),
+        node("BtnOpenByVideo", rect((0.5, 0.5), (0, -290), (500, 130)),
+             image("UI/btn_green", sliced=[44, 44, 44, 44], raycast=True), {"type": "Button"},
+             {"type": "UITweenClickScale", "time": 0.08, "from": [1, 1, 1], "to": [0.92, 0.92, 1]},
+             children=[icon("Icon", "UI/icon_video", rect((0, 0.5), (66, 4), (80, 80))),
+                       label("Label", "UIPChest.open", 34, stretch=(116, 10, 20, 10))]),
+        node("TxtNoThanks", rect((0.5, 0.5), (0, -410), (320, 88)), image(color=[0, 0, 0, 0], raycast=True),
+             {"type": "Button"},
+             {"type": "UITweenClickScale", "time": 0.08, "from": [1, 1, 1], "to": [0.92, 0.92, 1]},
+             active=False,
+             children=[node("Text", rect(stretch=(0, 0, 0, 0)), text("", 32, "#7A7F9A"),
+                            localize("UIPChest.no_thanks"))]),
+    ]
+    return page_root("UIPChestAfterGame", kids, layer="Popup", modal=True, back_dark=[0.75, 0.3], animated=True)
+
+
+def blank_root_front():
+    """In front of every other page and see-through for clicks: the parent of flying coins."""
+    root = page_root("UIPBlankRootFront", [], layer="MsgDlg")
+    for c in root["components"]:
+        if c["type"] == "UIPageInterface":
+            c["mPenetrate"] = "Yes"
+    return root
+
+
+def coin_effect_in_chest():
+    """The chest prize: a glow behind a big coin and the amount under it."""
+    return node("UICoinEffectInChest", rect((0.5, 0.5), (0, 0), (240, 240)), {"type": "CanvasGroup"}, children=[
+        node("ImgLight", rect((0.5, 0.5), (0, 10), (260, 260)), image("UI/icon_star", color=[1, 0.9, 0.4, 0.55],
+                                                                      preserve=True)),
+        icon("Icon", "UI/icon_coin", rect((0.5, 0.5), (0, 20), (130, 130))),
+        node("TxtCoin", rect((0.5, 0), (0, -10), (240, 70)), text("+0", 52, GOLD), outline(3)),
+    ])
+
+
+# [SECTION] Settings
+
+def switch(name, y, knob):
+    """A switch: the track picture (on: icon_42, off: icon_43) is the button, its first child the
+    knob that slides 98 px either side of the middle."""
+    return node(name, rect((0.5, 0.5), (120, y), (300, 100)), image("Atlas/icon_42", raycast=True),
+                {"type": "Button"}, children=[
+                    node("Knob", rect((0.5, 0.5), (98, 0), (96, 96)), image(f"Atlas/{knob}", preserve=True))])
+
+
+def settings_page():
+    rows = [("Music", "UIPSetting.music", "icon_38"), ("Sound", "UIPSetting.sound", "icon_36"),
+            ("Vibrate", "UIPSetting.vibrate", "icon_37"), ("FrameCap", "UIPSetting.frame_cap", "icon_36")]
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 0), (640, 880))),
+        node("TxtTitle", rect((0.5, 0.5), (0, 360), (400, 80)), text("", 50, TEXT_DARK), localize("UIPSetting.title")),
+        icon_button("ImgClose", rect((0.5, 0.5), (262, 382), (96, 96)), "UI/icon_close"),
+    ]
+    for i, (name, key, knob) in enumerate(rows):
+        y = 200 - i * 140
+        kids.append(node(f"Lbl{name}", rect((0.5, 0.5), (-160, y), (250, 80)),
+                         text("", 38, TEXT_DARK, "MiddleLeft", min_size=16), localize(key)))
+        kids.append(switch(f"Img{name}", y, knob))
+    kids.append(node("TxtInfo", rect((0.5, 0.5), (0, -380), (580, 50)), text("", 24, "#6A6F8A", min_size=12)))
+    return page_root("UIPSettings", kids, layer="Popup", modal=True, back_dark=[0.6, 0.3], animated=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("UIPMain", main_page())
+    write("UIPGameFinish", result_page())
+    write("UIPChestAfterGame", chest_page())
+    write("UIPBlankRootFront", blank_root_front())
+    write("UIPSettings", settings_page())
+    os.makedirs(CELL_OUT, exist_ok=True)
+    write("UICoinEffectInChest", coin_effect_in_chest(), CELL_OUT)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,234 @@
+// The result page, the chest after a win and the settings page, clicked through the real event
+// system on the real templates: badges by rank, double reward and its count-up, the chest's prize
+// table, opening it (and a failed video closing it), what Continue flies into the counter, and the
+// settings switches storing their bit and moving their knob.
+#include <map>
+
+#include "support/MatchFixture.h"
+#include "data/LocalStorgeConst.h"
+#include "data/PlayerMgr.h"
+#include "engine/core/Random.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDriver.h"
+#include "screens/RewardedVideo.h"
+#include "screens/UIPChestAfterGame.h"
+#include "screens/UIPSettings.h"
+#include "ui/UIBlockOP.h"
+
+namespace {
+
+class ResultAndChest : public MatchFixture {
+ protected:
+  void TearDown() override {
+    screens::ShowRewardedVideo = m_RealVideo;
+    MatchFixture::TearDown();
+  }
+  /// Rewarded videos answer `res` on the next call, as the ad manager would (a frame later).
+  void VideosAnswer(EAdRes res) {
+    screens::ShowRewardedVideo = [this, res](std::function<void(EAdRes)> cb) {
+      ++m_VideosShown;
+      cb(res);
+    };
+  }
+  engine::GameObject* At(UIPageCore* page, const std::string& path) {
+    engine::Transform* t = page && page->gameObject() ? page->gameObject()->transform()->Find(path) : nullptr;
+    return t ? t->gameObject() : nullptr;
+  }
+  std::string TextAt(UIPageCore* page, const std::string& path) {
+    engine::GameObject* go = At(page, path);
+    auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text() : "<none>";
+  }
+  bool ShownAt(UIPageCore* page, const std::string& path) {
+    engine::GameObject* go = At(page, path);
+    return go && go->activeInHierarchy();
+  }
+  void WaitNotBlocking() { RunUntil([] { return !UIBlockOP::instance().isBlocking(); }, 600); }
+  void CloseTip() {
+    RunUntil([] {
+      if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+      return !UISystem::instance().GetUIPage<UIPTip>();
+    }, 120);
+  }
+  UIPGameFinish* Result() { return UISystem::instance().GetUIPage<UIPGameFinish>(); }
+  UIPChestAfterGame* Chest() { return UISystem::instance().GetUIPage<UIPChestAfterGame>(); }
+  int Coins() { return PlayerMgr::instance().pCoin(); }
+
+  std::function<void(std::function<void(EAdRes)>)> m_RealVideo = screens::ShowRewardedVideo;
+  int m_VideosShown = 0;
+};
+
+TEST(ChestPrize, DrawsFollowTheWeightsOfTheTable) {
+  engine::Random random(20261224);
+  std::map<int, int> seen;
+  const int draws = 20000;
+  for (int i = 0; i < draws; ++i) ++seen[UIPChestAfterGame::GenerateCoinNumInChest(random)];
+  const std::map<int, double> expected = {{100, 0.50}, {200, 0.25}, {300, 0.15}, {500, 0.10}};
+  EXPECT_EQ(seen.size(), expected.size()) << "only the table's prizes come out";
+  for (const auto& [coins, share] : expected) {
+    EXPECT_NEAR(static_cast<double>(seen[coins]) / draws, share, 0.015) << coins << " coins";
+  }
+}
+
+TEST_F(ResultAndChest, BadgeFollowsTheRank) {
+  Boot(1);
+  struct Case {
+    bool win;
+    int rank;
+    const char* badge;
+  } cases[] = {{false, 1, "Atlas/paiming2"}, {false, 2, "Atlas/paiming2"}, {false, 3, "Atlas/paiming3"},
+               {false, 7, "Atlas/paiming3"}, {true, 1, "Atlas/paiming1"}};
+  for (const Case& c : cases) {
+    UIPGameFinish* page = c.win ? UIPGameFinish::ShowWithWin(c.rank, 2, 50) : UIPGameFinish::ShowWithLost(c.rank, 0, 0, "");
+    Frame();
+    auto* badge = At(page, "TxtRank/Image") ? At(page, "TxtRank/Image")->GetComponent<engine::Image>() : nullptr;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->sprite(), c.badge) << "rank " << c.rank << (c.win ? " win" : " loss");
+    EXPECT_EQ(TextAt(page, "TxtRank"), std::to_string(c.rank));
+    page->Hide();
+    Frame();
+    EXPECT_EQ(Result(), nullptr) << "the result page deletes itself when hidden";
+  }
+}
+
+TEST_F(ResultAndChest, DoubleRewardCountsUpAndContinueFliesTheDoubledCoins) {
+  Boot(1);
+  CloseTip();
+  VideosAnswer(EAdRes::Success);
+  int before = Coins();
+  UIPGameFinish* page = UIPGameFinish::ShowWithLost(4, 1, 120, "");
+  ASSERT_FALSE(page->m_DoubleShown) << "no video is ready in a headless run";
+  page->m_DoubleShown = true;  // as when a video is ready
+  WaitNotBlocking();
+  Frame();
+  EXPECT_EQ(TextAt(page, "GroupBtns/BtnDoubleReward/Text"), "+120");
+  engine::UiDriver ui(E());
+  ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnDoubleReward"));
+  EXPECT_EQ(m_VideosShown, 1);
+  EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnDoubleReward"));
+  WaitNotBlocking();
+  Frame();
+  EXPECT_EQ(Coins(), before + 120);
+  EXPECT_TRUE(UIPGameFinish::IS_WATCH_REWARD_AD);
+  // Half-way through the 1.5 s count-up the text is between the two numbers.
+  Simulate(0.75f);
+  int mid = std::stoi(TextAt(page, "TxtCoin").substr(1));
+  EXPECT_GT(mid, 150);
+  EXPECT_LT(mid, 210);
+  Simulate(1.f);
+  EXPECT_EQ(TextAt(page, "TxtCoin"), "+240");
+  ASSERT_TRUE(ShownAt(page, "GroupBtns/BtnContinue"));
+  ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
+  EXPECT_EQ(GM().m_CoinFlyNum, 240);
+}
+
+TEST_F(ResultAndChest, OpenedChestAddsItsPrizeAndContinueFliesTheSum) {
+  Boot(1);
+  CloseTip();
+  VideosAnswer(EAdRes::Success);
+  UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 3, 120);
+  page->m_ContinueShown = false;  // as while the chest is offered
+  int before = Coins();
+  bool finished = false;
+  UIPChestAfterGame* chest = UIPChestAfterGame::ShowWithData([&] {
+    finished = true;
+    page->m_ContinueShown = true;
+  });
+  ASSERT_NE(chest, nullptr);
+  ASSERT_NE(chest->m_Chest.get(), nullptr) << "the chest model is drawn into the page";
+  WaitNotBlocking();
+  Frame();
+  EXPECT_FALSE(ShownAt(chest, "TxtNoThanks")) << "the way out shows only after 2 s";
+  Simulate(2.1f);
+  EXPECT_TRUE(ShownAt(chest, "TxtNoThanks"));
+
+  engine::UiDriver ui(E());
+  ASSERT_TRUE(ui.Click("UIPChestAfterGame/BtnOpenByVideo"));
+  EXPECT_FALSE(ShownAt(chest, "BtnOpenByVideo"));
+  EXPECT_FALSE(ShownAt(chest, "TxtNoThanks"));
+  WaitNotBlocking();
+  Frame();
+  int prize = chest->m_CoinAward;
+  EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500) << prize;
+  EXPECT_EQ(Coins(), before + prize) << "the prize is added as soon as the chest opens";
+  auto* anim = chest->m_Chest->GetComponentInChildren<engine::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_TRUE(anim->GetBool("open"));
+
+  // The chest closes by itself 3.5 s after opening; the prize then counts up on the result page.
+  ASSERT_TRUE(RunUntil([&] { return Chest() == nullptr; }, 60 * 6));
+  EXPECT_TRUE(finished);
+  ASSERT_TRUE(RunUntil([&] { return TextAt(page, "TxtCoin") == "+" + std::to_string(120 + prize); }, 60 * 4));
+  RunUntil([&] { return ShownAt(page, "GroupBtns/BtnContinue"); }, 60);
+  ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
+  EXPECT_EQ(GM().m_CoinFlyNum, 120 + prize);
+}
+
+TEST_F(ResultAndChest, FailedChestVideoClosesTheChestWithoutAPrize) {
+  Boot(1);
+  CloseTip();
+  VideosAnswer(EAdRes::Failed);
+  UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 0, 60);
+  page->m_ContinueShown = false;
+  int before = Coins();
+  UIPChestAfterGame::ShowWithData([page] { page->m_ContinueShown = true; });
+  WaitNotBlocking();
+  engine::UiDriver ui(E());
+  ASSERT_TRUE(ui.Click("UIPChestAfterGame/BtnOpenByVideo"));
+  ASSERT_TRUE(RunUntil([&] { return Chest() == nullptr; }, 120));
+  EXPECT_EQ(Coins(), before);
+  Frame();
+  EXPECT_TRUE(ShownAt(page, "GroupBtns/BtnContinue"));
+  EXPECT_EQ(TextAt(page, "TxtCoin"), "+60");
+}
+
+TEST_F(ResultAndChest, SettingsSwitchStoresItsBitAndMovesItsKnob) {
+  Boot(1);
+  CloseTip();
+  struct Case {
+    const char* path;
+    UIPSettings::ESwitch which;
+    const char* knobOff;
+    const char* knobOn;
+    int bit;  // its bit in the stored client settings (clear while on)
+    bool bitWhenOn;
+  } cases[] = {{"ImgMusic", UIPSettings::ESwitch::Music, "Atlas/icon_39", "Atlas/icon_38", 0, false},
+               {"ImgSound", UIPSettings::ESwitch::Sound, "Atlas/icon_41", "Atlas/icon_36", 1, false},
+               {"ImgVibrate", UIPSettings::ESwitch::Vibrate, "Atlas/icon_40", "Atlas/icon_37", 6, false}};
+  engine::UiDriver ui(E());
+  for (const Case& c : cases) {
+    PlayerMgr& p = PlayerMgr::instance();
+    p.pMusicSwitch(false);
+    p.pSoundSwitch(false);
+    p.pVibrateSwitch(false);
+    ASSERT_TRUE(ui.Click("UIPMain/Panel/ImgSetting"));
+    UIPSettings* page = UISystem::instance().GetUIPage<UIPSettings>();
+    ASSERT_NE(page, nullptr) << "the settings button opens the settings page";
+    WaitNotBlocking();
+    Simulate(0.3f);
+    engine::GameObject* knob = At(page, std::string(c.path) + "/Knob");
+    ASSERT_NE(knob, nullptr);
+    auto* rt = dynamic_cast<engine::RectTransform*>(knob->transform());
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().x, -98.f) << c.path;
+    EXPECT_EQ(knob->GetComponent<engine::Image>()->sprite(), c.knobOff);
+    EXPECT_EQ(At(page, c.path)->GetComponent<engine::Image>()->sprite(), "Atlas/icon_43");
+
+    ASSERT_TRUE(ui.Click(std::string("UIPSettings/") + c.path));
+    EXPECT_TRUE(UIPSettings::IsOn(c.which));
+    EXPECT_EQ(knob->GetComponent<engine::Image>()->sprite(), c.knobOn);
+    Simulate(0.1f);
+    EXPECT_GT(rt->anchoredPosition().x, -98.f);
+    EXPECT_LT(rt->anchoredPosition().x, 98.f) << "the knob slides over 0.2 s";
+    Simulate(0.2f);
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().x, 98.f);
+    // Stored at once.
+    EXPECT_EQ(((LocalStorgeConst::GetClientSettings() >> c.bit) & 1u) != 0, c.bitWhenOn) << c.path;
+    page->OnClickModalBackground();
+    ASSERT_TRUE(RunUntil([] { return !UISystem::instance().GetUIPage<UIPSettings>(); }, 120));
+  }
+}
+
+}  // namespace
