@@ -63,7 +63,8 @@ void UIPChestAfterGame::MakeChestPicture() {
     return;
   }
   m_Chest = chest;
-  m_RenderTextureUnit = RenderTextureCtrl::CreateRenderTextureUnit(512, 512, chest, {0.f, -2.f, 45.9f},
+  // Close enough to the camera that our chest model fills about half of the picture.
+  m_RenderTextureUnit = RenderTextureCtrl::CreateRenderTextureUnit(512, 512, chest, {0.f, -0.3f, 22.f},
                                                                    {0.f, 250.f, 0.f});
   StageLightSeesChest(true);
   if (m_RawImg && m_RenderTextureUnit) m_RawImg->renderTexture(m_RenderTextureUnit->rt);

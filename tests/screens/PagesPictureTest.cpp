@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/UIPChestAfterGame.h"
 #include "screens/UIPRate.h"
 #include "ui/UIFloatTips.h"
 #include "ui/UIFullScreenBlock.h"
@@ -204,3 +205,60 @@ TEST_F(PagesPicture, TheShopShowsTheSelectedCharactersModelInItsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Share of the pixels inside a widget's rect for which `pick` holds.
+template <class Pick>
+float ShareIn(const FrameGrabAfterUi& grab, engine::GameObject* page, const std::string& path, Pick pick) {
+  engine::Transform* t = page->transform()->Find(path);
+  auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+  if (!rt) return -1.f;
+  engine::Rect r = rt->screenRect();
+  int hit = 0, total = 0;
+  for (float y = r.y + 1.f; y < r.y + r.height - 1.f; y += 1.f) {
+    for (float x = r.x + 1.f; x < r.x + r.width - 1.f; x += 1.f) {
+      ++total;
+      if (pick(grab.At({x, y}))) ++hit;
+    }
+  }
+  return total > 0 ? static_cast<float>(hit) / static_cast<float>(total) : -1.f;
+}
+
+bool Gold(const Rgb& c) { return c.r > 220 && c.g > 170 && c.g < 235 && c.b < 130; }
+
+}  // namespace
+
+TEST_F(PagesPicture, TheResultPageShowsTheBadgeOfTheRank) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  UIPGameFinish* win = UIPGameFinish::ShowWithWin(1, 3, 80);
+  Simulate(0.5f);
+  float goldWin = ShareIn(*m_Grab, win->gameObject(), "TxtRank/Image", Gold);
+  SavePicture(*m_Grab, "result_win.png");
+  EXPECT_GT(goldWin, 0.15f) << "the winner's gold badge";
+  win->Hide();
+  Frame();
+  UIPGameFinish* loss = UIPGameFinish::ShowWithLost(5, 0, 0, "");
+  Simulate(0.5f);
+  float goldLoss = ShareIn(*m_Grab, loss->gameObject(), "TxtRank/Image", Gold);
+  EXPECT_LT(goldLoss, goldWin / 3.f) << "rank 5 shows the bronze badge, not the gold one";
+  EXPECT_GE(goldLoss, 0.f);
+}
+
+TEST_F(PagesPicture, TheChestPageShowsTheChestModel) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  UIPGameFinish::ShowWithWin(1, 3, 80);
+  UIPChestAfterGame* chest = UIPChestAfterGame::ShowWithData({});
+  ASSERT_NE(chest, nullptr);
+  Simulate(0.5f);
+  SavePicture(*m_Grab, "chest.png");
+  engine::Transform* t = chest->gameObject()->transform()->Find("RawImage");
+  auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+  ASSERT_NE(rt, nullptr);
+  engine::Rect r = rt->screenRect();
+  Rgb corner = m_Grab->At({r.x + 3.f, r.y + 3.f});
+  float differ = ShareIn(*m_Grab, chest->gameObject(), "RawImage", [&](const Rgb& c) {
+    return std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 60;
+  });
+  EXPECT_GT(differ, 0.08f) << "the chest stands in the picture";
+}
