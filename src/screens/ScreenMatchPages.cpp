@@ -8,6 +8,8 @@
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
 #include "screens/UIPSettings.h"
+#include "screens/UIPUpgrade.h"
+#include "service/KXGame.h"
 #include "service/KXGameGates.h"
 #include "ui/UISystem.h"
 
@@ -48,4 +50,5 @@ void InstallScreens() {
   KXGameGates::IsWatchRewardAd = [] { return UIPGameFinish::IS_WATCH_REWARD_AD; };
   KXGameGates::IsModalPageOpen = [] { return UISystem::pPageController().GetModalPageCnt() > 0; };
   UIPMain::OpenSettingsPage = [] { UIPSettings::CreateAndShow(); };
+  KXGame::ShowUpgradePage = [](bool force, const std::string& url) { UIPUpgrade::ShowWithData(force, url); };
 }

@@ -1,5 +1,7 @@
 #include "screens/UIPTip.h"
 
+#include "engine/ui/Text.h"
+#include "match/GameConfig.h"
 #include "ui/PageWidgets.h"
 #include "ui/UIBlockOP.h"
 
@@ -21,7 +23,9 @@ void UIPTip::OnCreateChild() {
   engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("BtnClose")) return;  // a page without its template: state only
   pagewidgets::BindClick(r, "BtnClose", [this] { OnClickClose(); }, m_Subs);
-  pagewidgets::SetTextKey(r, "Panel/TxtTip", "UIPTips.how_to_play");
+  // A new player is told plainly that the other balls are played by the computer.
+  pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "Panel/TxtTip"),
+                       GameConfig::GetString("UIPTips.how_to_play") + "\n" + GameConfig::GetString("UIPTips.computer_players"));
   pagewidgets::SetTextKey(r, "Panel/TxtHint", "UIPMain.tap_to_start");
 }
 

@@ -246,6 +246,32 @@ def settings_page():
     return page_root("UIPSettings", kids, layer="Popup", modal=True, back_dark=[0.6, 0.3], animated=True)
 
 
+# [SECTION] Upgrade prompt and the frame counter
+
+def upgrade_page():
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 0), (620, 620))),
+        node("TxtTitle", rect((0.5, 0.5), (0, 230), (440, 80)), text("", 50, TEXT_DARK), localize("UIPUpgrade.title")),
+        node("TxtTip", rect((0.5, 0.5), (0, 70), (540, 180)), text("", 34, TEXT_DARK, min_size=16)),
+        node("BtnUpgrade", rect((0.5, 0.5), (0, -120), (400, 120)),
+             image("UI/btn_green", sliced=[44, 44, 44, 44], raycast=True), {"type": "Button"},
+             {"type": "UITweenClickScale", "time": 0.08, "from": [1, 1, 1], "to": [0.92, 0.92, 1]},
+             children=[label("Label", "UIPUpgrade.upgrade", 46)]),
+        node("TxtInfo", rect((0.5, 0.5), (0, -240), (560, 50)), text("", 24, "#6A6F8A", min_size=12)),
+    ]
+    return page_root("UIPUpgrade", kids, layer="MsgDlg", modal=True, back_dark=[0.7, 0.3], animated=True)
+
+
+def debug_page():
+    root = page_root("UIPDebug", [
+        node("TxtFPS", rect((1, 1), (-16, -16), (200, 50), pivot=(1, 1)), text("", 30, TEXT_LIGHT, "MiddleRight"),
+             outline(2))], layer="MsgDlg")
+    for c in root["components"]:
+        if c["type"] == "UIPageInterface":
+            c["mPenetrate"] = "Yes"
+    return root
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("UIPMain", main_page())
@@ -253,6 +279,8 @@ def main():
     write("UIPChestAfterGame", chest_page())
     write("UIPBlankRootFront", blank_root_front())
     write("UIPSettings", settings_page())
+    write("UIPUpgrade", upgrade_page())
+    write("UIPDebug", debug_page())
     os.makedirs(CELL_OUT, exist_ok=True)
     write("UICoinEffectInChest", coin_effect_in_chest(), CELL_OUT)
 
