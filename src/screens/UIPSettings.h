@@ -32,6 +32,8 @@ class UIPSettings : public UIPageCore {
   void OnShow() override;
   void OnHide() override;
   void OnClickModalBackground() override;
+  /// Escape (a gamepad's B) closes the page like a tap beside it.
+  void OnTick(float dt) override;
 
  private:
   void RefreshSwitch(ESwitch which, float tweenTime);

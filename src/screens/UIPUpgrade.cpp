@@ -6,6 +6,7 @@
 #include "screens/UIPSettings.h"
 #include "service/KXAds.h"
 #include "service/KXGameGates.h"
+#include "engine/input/Input.h"
 #include "ui/PageWidgets.h"
 
 UIPUpgrade* UIPUpgrade::ShowWithData(bool forceUpgrade, const std::string& upgradeUrl) {
@@ -46,4 +47,9 @@ void UIPUpgrade::OnClickModalBackground() {
 void UIPUpgrade::OnHide() {
   if (KXGameGates::CanShowVideoAd()) KXAds::ShowSmallWindowsAds();
   UISystem::instance().DeleteUIPage(this);
+}
+
+void UIPUpgrade::OnTick(float) {
+  engine::Input* in = engine::Input::Current();
+  if (pVisible() && !m_ForceUpgrade && in && in->GetKeyDown(engine::Key::Escape)) AnimationHide();
 }

@@ -19,6 +19,8 @@ class UIPUpgrade : public UIPageCore {
   void OnShow() override;
   void OnHide() override;
   void OnClickModalBackground() override;
+  /// Escape (a gamepad's B) closes the page like a tap beside it.
+  void OnTick(float dt) override;
 
   bool m_ForceUpgrade = false;
   std::string m_UpgradeUrl;

@@ -1,9 +1,11 @@
 // The upgrade prompt (forced or optional), the frame counter and the first-match tip, on the real
 // templates through the real page system.
 #include "support/MatchFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "match/GameConfig.h"
 #include "screens/UIPDebug.h"
+#include "screens/UIPSettings.h"
 #include "screens/UIPUpgrade.h"
 
 namespace {
@@ -66,6 +68,38 @@ TEST_F(SmallPages, FirstMatchTipSaysTheOpponentsAreComputerPlayers) {
   std::string shown = TextAt(tip, "Panel/TxtTip");
   EXPECT_NE(shown.find(GameConfig::GetString("UIPTips.computer_players")), std::string::npos) << shown;
   EXPECT_NE(shown.find(GameConfig::GetString("UIPTips.how_to_play")), std::string::npos) << shown;
+}
+
+TEST_F(SmallPages, EscapeClosesSettingsAndAnOptionalUpgradeButNotAForcedOne) {
+  Boot(1);
+  struct Case {
+    const char* name;
+    std::function<UIPageCore*()> open;
+    std::function<bool()> exists;
+    bool closes;
+  } cases[] = {
+      {"settings", [] { return UIPSettings::CreateAndShow(); },
+       [] { return UISystem::instance().GetUIPage<UIPSettings>() != nullptr; }, true},
+      {"optional upgrade", [] { return UIPUpgrade::ShowWithData(false, ""); },
+       [] { return UISystem::instance().GetUIPage<UIPUpgrade>() != nullptr; }, true},
+      {"forced upgrade", [] { return UIPUpgrade::ShowWithData(true, ""); },
+       [] { return UISystem::instance().GetUIPage<UIPUpgrade>() != nullptr; }, false},
+  };
+  engine::Input& in = *engine::Input::Current();
+  for (const Case& c : cases) {
+    UIPageCore* page = c.open();
+    ASSERT_NE(page, nullptr) << c.name;
+    Simulate(0.4f);
+    in.FeedKey(engine::Key::Escape, true);
+    Frame();
+    in.FeedKey(engine::Key::Escape, false);
+    Simulate(0.5f);
+    EXPECT_EQ(!c.exists(), c.closes) << c.name;
+    if (c.exists()) {
+      UISystem::instance().DeleteUIPage(page);
+      Frame();
+    }
+  }
 }
 
 }  // namespace
