@@ -274,6 +274,7 @@ void LoadTable(engine::Resources& resources, const TableRule& rule, const std::s
   }
   table.loaded = true;
   table.xml.ParseText(*text);
+  if (table.xml.GetNodeCount() == 0) report.Problem(path, "no rows: the file is empty or not a table");
 
   // Align the reader's rows with the strict reading.
   const std::vector<StrictRow> strict = StrictRows(*text);

@@ -7,6 +7,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/BlankObj.h"
+#include "app/LoadableAssetCheck.h"
 #include "app/MainObj.h"
 #include "app/MatchAssetCheck.h"
 #include "app/MatchObserver.h"
@@ -127,7 +128,9 @@ MainObj* CreateRoot(engine::Engine& e) {
 
 int ValidateGameAssets(engine::Host& host, std::ostream& out) {
   if (!AddGameSystems(host.engine(), true)) return 1;
-  return ValidateMatchAssets(host.engine(), out);
+  const int loadable = ValidateLoadableAssets(host.engine(), out);
+  const int match = ValidateMatchAssets(host.engine(), out);
+  return loadable != 0 ? loadable : match;
 }
 
 int RunGame(engine::Host& host) {

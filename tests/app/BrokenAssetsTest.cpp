@@ -1,7 +1,8 @@
 // Broken and missing assets never leave the game hanging on the loading page. A table of damaged
 // copies of the shipped assets, each booted headless with the simulated player (the real
 // program, all at once): each ends with exit status 1 and its one line. With a window the
-// loading page turns into a message whose button goes on to another stage.
+// loading page turns into a message whose button goes on to another stage. --validate-assets
+// finds each kind of broken asset.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -92,11 +93,13 @@ struct ProgramRun {
   int status = -1;
 };
 
-/// Starts the program on `assets` with output (both streams) to `out`.
-ProgramRun Start(const std::vector<std::string>& extra, const fs::path& out) {
+/// Starts the program with output (both streams) to `out`: a headless autoplay run of two
+/// matches, or (`play` false) only `extra`.
+ProgramRun Start(const std::vector<std::string>& extra, const fs::path& out, bool play = true) {
   ProgramRun r;
   r.out = out;
-  std::vector<std::string> args = {SUMOROLL_BINARY_DIR "/src/main/sumoroll", "--headless", "--autoplay", "--matches", "2"};
+  std::vector<std::string> args = {SUMOROLL_BINARY_DIR "/src/main/sumoroll"};
+  if (play) args.insert(args.end(), {"--headless", "--autoplay", "--matches", "2"});
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -190,6 +193,48 @@ TEST_F(BrokenAssetRuns, AMissingAssetFolderIsAStartUpErrorNamingIt) {
   const std::string out = ReadFile(runs[0].out);
   EXPECT_EQ(runs[0].status, 2) << out;
   EXPECT_NE(out.find(nowhere.string()), std::string::npos) << out;
+}
+
+// --validate-assets loads everything the game can load: each damaged copy is one problem line
+// naming what is wrong, and status 1.
+TEST_F(BrokenAssetRuns, ValidationFindsEveryKindOfBrokenAsset) {
+  const std::vector<Broken> cases = {
+      {"truncated page template",
+       [](const fs::path& a) {
+         WriteFile(a / "Templates/UIPage/UIPMain.json", ReadFile(a / "Templates/UIPage/UIPMain.json").substr(0, 200));
+       },
+       "problem: template UIPage/UIPMain: "},
+      {"deleted page template", [](const fs::path& a) { fs::remove(a / "Templates/UIPage/UIPGameFinish.json"); },
+       "page template UIPage/UIPGameFinish is missing"},
+      {"garbage country table", [](const fs::path& a) { WriteFile(a / "Config/player_country.xml", "this is not xml"); },
+       "Config/player_country: no rows"},
+      {"missing game sound", [](const fs::path& a) { fs::remove(a / "Audio/Game/countdown_go.wav"); },
+       "game sound Audio/Game/countdown_go is missing"},
+      {"garbage game sound", [](const fs::path& a) { WriteFile(a / "Audio/Game/Wow.wav", "junk"); },
+       "problem: sound Audio/Game/Wow: "},
+      {"broken material", [](const fs::path& a) { WriteFile(a / "Materials/Match/antenna.json", "{"); },
+       "problem: material Materials/Match/antenna: "},
+      {"broken build settings", [](const fs::path& a) { WriteFile(a / "build_settings.json", "{ bad"); },
+       "problem: build settings build_settings.json: "},
+      {"broken collision matrix", [](const fs::path& a) { WriteFile(a / "Physics/collision_matrix.json", "[1,"); },
+       "problem: collision matrix Physics/collision_matrix: "},
+  };
+  std::vector<ProgramRun> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const fs::path dir = m_Root / ("v" + std::to_string(i));
+    fs::create_directories(dir);
+    fs::copy(SUMOROLL_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+    cases[i].damage(dir / "assets");
+    runs.push_back(Start({"--validate-assets", "--assets", (dir / "assets").string(), "--data-dir", (dir / "data").string()},
+                         dir / "out.txt", false));
+  }
+  WaitAll(runs, 240);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string out = ReadFile(runs[i].out);
+    EXPECT_EQ(runs[i].status, 1) << out;
+    EXPECT_EQ(CountLines(out, cases[i].line), 1) << out;
+  }
 }
 
 // With a window the message stays up; its button plays the next stage that loads, for this run
