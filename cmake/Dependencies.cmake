@@ -29,7 +29,7 @@ endif()
 pkg_check_modules(OPENAL_VERSION REQUIRED openal>=1.19)
 
 find_package(nlohmann_json 3.11 REQUIRED)
-find_package(OpenSSL 3.0 REQUIRED)
+find_package(OpenSSL 3.0)                # only the tests, to check our MD5 against it
 find_package(CURL 7.88 REQUIRED)
 find_package(glm 0.9.9 REQUIRED CONFIG)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy>=1.5.10)

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/core/Compat.h"
+
 /// The primitive field types of a message record (bool, byte, sbyte, char as one UTF-16 unit,
 /// 16/32/64-bit integers, float, double).
 template <class T>
@@ -79,7 +81,7 @@ inline void PutLE(uint8_t* dst, T value) {
   if constexpr (std::is_same_v<T, bool>) {
     dst[0] = value ? 1 : 0;
   } else {
-    auto bits = std::bit_cast<Bits<T>>(value);
+    auto bits = engine::BitCast<Bits<T>>(value);
     if constexpr (std::endian::native == std::endian::big) bits = ByteSwap(bits);
     std::memcpy(dst, &bits, sizeof(bits));
   }
@@ -94,7 +96,7 @@ inline T GetLE(const uint8_t* src) {
     Bits<T> bits;
     std::memcpy(&bits, src, sizeof(bits));
     if constexpr (std::endian::native == std::endian::big) bits = ByteSwap(bits);
-    return std::bit_cast<T>(bits);
+    return engine::BitCast<T>(bits);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 #include "util/Format.h"
 
@@ -153,7 +154,7 @@ std::optional<T> ParseReal(std::string_view text, std::string& error) {
   }
   T v{};
   const bool signAgain = plus && !s.empty() && s.front() == '-';
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  const auto r = engine::FromChars(s.data(), s.data() + s.size(), v);
   if (s.empty() || signAgain || r.ptr != s.data() + s.size() ||
       (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
     error = "The input string " + Quoted(text) + " was not in a correct format.";

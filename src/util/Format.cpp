@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 #include "util/Utf16.h"
 
@@ -72,15 +73,15 @@ Digits FromScientific(std::string_view s, bool negative) {
 // The exact decimal value of a finite double (at most 767 significant digits).
 Digits ExactDigits(double v) {
   char buf[800];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 767);
+  const auto r = engine::ToCharsScientific(buf, buf + sizeof buf, std::fabs(v), 767);
   return FromScientific(std::string_view(buf, r.ptr - buf), std::signbit(v));
 }
 
 // The shortest digits that read back as the same double (or float).
 Digits ShortestDigits(double v, bool single) {
   char buf[64];
-  const auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)), std::chars_format::scientific)
-                        : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const auto r = single ? engine::ToCharsScientific(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)))
+                        : engine::ToCharsScientific(buf, buf + sizeof buf, std::fabs(v));
   return FromScientific(std::string_view(buf, r.ptr - buf), std::signbit(v));
 }
 

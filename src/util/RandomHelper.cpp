@@ -1,6 +1,5 @@
 #include "util/RandomHelper.h"
 
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -155,7 +155,7 @@ std::vector<uint8_t> RandomHelper::NextBytes(size_t length) {
 float RandomHelper::NextFloat() {
   float v;
   do {
-    v = std::bit_cast<float>(static_cast<uint32_t>(Bits()));
+    v = engine::BitCast<float>(static_cast<uint32_t>(Bits()));
   } while (!std::isfinite(v));
   return v;
 }
@@ -163,7 +163,7 @@ float RandomHelper::NextFloat() {
 double RandomHelper::NextDouble() {
   double v;
   do {
-    v = std::bit_cast<double>(Bits());
+    v = engine::BitCast<double>(Bits());
   } while (!std::isfinite(v));
   return v;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ bool ParseInteger(const std::string& v, int64_t& out) {
 }
 
 bool ParseNumber(const std::string& v, double& out) {
-  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  auto r = FromChars(v.data(), v.data() + v.size(), out);
   return r.ec == std::errc() && r.ptr == v.data() + v.size() && !v.empty();
 }
 

@@ -19,13 +19,14 @@
 // frame (and its locals) is destroyed, never resumed.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Compat.h"
 
 namespace engine {
 

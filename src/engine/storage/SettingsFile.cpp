@@ -1,8 +1,9 @@
 #include "engine/storage/SettingsFile.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
+
+#include "engine/core/Compat.h"
 
 namespace engine {
 namespace {
@@ -101,7 +102,7 @@ std::string EncodeSettingsFile(const SettingsMap& values, uint32_t version) {
     } else if (const auto* f = std::get_if<float>(&value)) {
       PutU8(payload, kTypeFloat);
       PutBytes(payload, key);
-      PutU32(payload, std::bit_cast<uint32_t>(*f));
+      PutU32(payload, engine::BitCast<uint32_t>(*f));
     } else {
       PutU8(payload, kTypeString);
       PutBytes(payload, key);
@@ -160,7 +161,7 @@ SettingsDecodeResult DecodeSettingsFile(std::string_view bytes) {
       if (type == kTypeInt) {
         value = static_cast<int32_t>(raw);
       } else {
-        value = std::bit_cast<float>(raw);
+        value = engine::BitCast<float>(raw);
       }
     } else if (type == kTypeString) {
       std::string s;

@@ -5,15 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
 #include <thread>
 
 #include "TempDir.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -52,7 +53,7 @@ TEST_F(SettingsStoreTest, OddKeysAndValuesRoundTrip) {
       {"negzero", -0.f},
       {"inf", std::numeric_limits<float>::infinity()},
       {"denorm", std::numeric_limits<float>::denorm_min()},
-      {"nan", std::bit_cast<float>(0x7FC01234u)},
+      {"nan", engine::BitCast<float>(0x7FC01234u)},
       {"pi", 3.14159265f},
   };
   {
@@ -71,7 +72,7 @@ TEST_F(SettingsStoreTest, OddKeysAndValuesRoundTrip) {
   }
   for (auto& [k, v] : ints) EXPECT_EQ(again.GetInt("i." + k, 7), v) << k;
   for (auto& [k, v] : floats) {
-    EXPECT_EQ(std::bit_cast<uint32_t>(again.GetFloat("f." + k, 7.f)), std::bit_cast<uint32_t>(v)) << k;
+    EXPECT_EQ(engine::BitCast<uint32_t>(again.GetFloat("f." + k, 7.f)), engine::BitCast<uint32_t>(v)) << k;
   }
 }
 
