@@ -1,36 +1,17 @@
 #include "net/HttpMgr.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include <system_error>
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/HttpGet.h"
 
 using engine::Debug;
 
 namespace {
 constexpr const char* kTag = "HttpMgr";
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  const size_t n = size * count;
-  constexpr size_t kMaxBody = 8u << 20;  // an answer larger than 8 MiB is not a JSON record we want
-  if (body->size() + n > kMaxBody) return 0;
-  body->append(data, n);
-  return n;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
 
 [[maybe_unused]] const bool s_ResetRegistered = [] {
   engine::ResetRegistry::Register("HttpMgr", [] { HttpMgr::m_Instance = nullptr; });
@@ -50,40 +31,26 @@ HttpRequest::~HttpRequest() {
 }
 
 void HttpRequest::Start() {
-  GlobalInit();
-  m_Thread = std::thread([this] { Run(); });
-}
-
-void HttpRequest::Run() {
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    m_Error = "curl_easy_init failed";
+  if (!engine::HttpAvailable()) {
+    m_Error = engine::HttpGetBlocking(m_Url, m_Abort).error;
     m_Done.store(true, std::memory_order_release);
     return;
   }
-  char errorText[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_Body);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_Abort);
-  const CURLcode rc = curl_easy_perform(curl);
-  if (rc != CURLE_OK) {
-    m_Error = errorText[0] ? errorText : curl_easy_strerror(rc);
-  } else {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_Status);
-    if (m_Status < 200 || m_Status >= 300) m_Error = "HTTP/1.1 " + std::to_string(m_Status);
+  try {
+    m_Thread = std::thread([this] { Run(); });
+  } catch (const std::system_error& e) {
+    // A platform without threads (the browser build) plays offline: the request just fails.
+    m_Error = std::string("can not start the transfer thread: ") + e.what();
+    m_Done.store(true, std::memory_order_release);
   }
-  curl_easy_cleanup(curl);
+}
+
+void HttpRequest::Run() {
+  engine::HttpGetResult r = engine::HttpGetBlocking(m_Url, m_Abort);
+  m_Status = r.status;
+  m_Body = std::move(r.body);
+  m_Error = std::move(r.error);
+  if (m_Error.empty() && (m_Status < 200 || m_Status >= 300)) m_Error = "HTTP/1.1 " + std::to_string(m_Status);
   m_Done.store(true, std::memory_order_release);
 }
 

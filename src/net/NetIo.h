@@ -23,6 +23,7 @@ class NetIo {
   bool onIoThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
 
  private:
+  void StartThread();
   asio::io_context m_Context;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_Work;
   std::thread m_Thread;
