@@ -426,6 +426,7 @@ bool SettingsStore::Save() {
   SyncDirectory(DirOf(m_Path));
   m_Main = MainFile::Ours;
   m_Dirty = false;
+  if (onSaved) onSaved();
   return true;
 }
 

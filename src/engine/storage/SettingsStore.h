@@ -23,6 +23,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,10 @@ class SettingsStore : public EngineSystem {
   /// logs) when the file could not be written; the values stay in memory and a later Save()
   /// tries again.
   bool Save();
+
+  /// Called after each successful write (the browser build copies the folder to the page's
+  /// lasting storage from here).
+  std::function<void()> onSaved;
 
   /// True when there are changes not yet written.
   bool dirty() const { return m_Dirty; }

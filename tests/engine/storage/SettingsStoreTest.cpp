@@ -114,6 +114,32 @@ TEST_F(SettingsStoreTest, ValuesReachTheDiskOnlyWhenSaved) {
   EXPECT_EQ(store.size(), 0u);
 }
 
+// The saved hook (the browser build persists the folder from it) runs once per real write:
+// not for a save with nothing to write, not for a write that failed.
+TEST_F(SettingsStoreTest, SavedHookRunsOncePerWrite) {
+  SettingsStore store(dir.path());
+  int saved = 0;
+  store.onSaved = [&] { ++saved; };
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(saved, 0);
+  store.SetInt("a", 1);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(saved, 1);
+
+  const std::string notAFolder = dir.path() + "/plain-file";
+  { std::ofstream(notAFolder) << "x"; }
+  LogCapture log;
+  SettingsStore broken(notAFolder + "/inside");
+  int brokenSaved = 0;
+  broken.onSaved = [&] { ++brokenSaved; };
+  broken.SetInt("a", 1);
+  EXPECT_FALSE(broken.Save());
+  EXPECT_EQ(brokenSaved, 0);
+  EXPECT_GE(log.Count(engine::LogLevel::Error, "Settings not saved"), 1);
+}
+
 // [SECTION] Damaged files
 
 struct Damage {
