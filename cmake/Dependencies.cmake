@@ -1,6 +1,11 @@
 # Every outside library comes from Debian's packages (scripts/setup-deps). Each one the build
 # links is required with the oldest version we build and test with (Debian 12's), so a missing
-# or too old library stops the configure step with its name.
+# or too old library stops the configure step with its name. The browser build declares the
+# same targets from its own libraries (Web.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 

@@ -14,6 +14,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
+#include "engine/host/WebPlatform.h"
 #include "engine/host/WindowMemory.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
@@ -243,6 +244,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool Host::Boot() {
+#ifdef __EMSCRIPTEN__
+  WebPrepareOptions(m_Options);
+#endif
   EngineOptions eo;
   eo.seed = m_Options.seedGiven ? m_Options.seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -305,6 +309,9 @@ bool Host::Boot() {
     }
     if (remembered && remembered->frameCap != 0) RenderSettings::frameCap(remembered->frameCap);
   }
+#ifdef __EMSCRIPTEN__
+  WebAttach(*this);
+#endif
   m_LastFrame = std::chrono::steady_clock::now();
   return true;
 }
@@ -317,6 +324,7 @@ bool Host::Frame() {
   auto now = std::chrono::steady_clock::now();
   if (measured) {
     // The window driver runs on the clock, capped at the target frame rate.
+#ifndef __EMSCRIPTEN__  // the page's animation frames pace the browser build
     int rate = m_Application->targetFrameRate() > 0 ? m_Application->targetFrameRate() : 60;
     auto budget = std::chrono::duration<double>(1.0 / rate);
     auto elapsed = now - m_LastFrame;
@@ -324,6 +332,7 @@ bool Host::Frame() {
       std::this_thread::sleep_for(budget - elapsed);
       now = std::chrono::steady_clock::now();
     }
+#endif
     dt = std::chrono::duration<float>(now - m_LastFrame).count();
   }
   m_LastFrame = now;
@@ -343,6 +352,10 @@ void Host::RememberWindow() {
 
 int Host::Run() {
   if (m_Options.frames == 0) return 0;
+#ifdef __EMSCRIPTEN__
+  WebRunFrames(*this);  // the page runs the frames from here on
+  return 0;
+#endif
   while (Frame()) {
   }
   m_Application->NotifyQuit();

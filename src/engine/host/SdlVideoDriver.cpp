@@ -496,12 +496,15 @@ void SdlVideoDriver::Present() {
     if (auto* renderer = m_Engine ? m_Engine->system<Renderer>() : nullptr) renderer->InvalidateFramebufferCache();
     m_HaveFrame = true;
   }
+#ifndef __EMSCRIPTEN__
   if (!m_Offscreen) {
-    // The battery-saving cap (30) on top of the host's 60.
+    // The battery-saving cap (30) on top of the host's 60. (In the browser, where sleeping
+    // would spin, the host paces frames by the page's animation frames instead.)
     auto budget = std::chrono::duration<double>(1.0 / std::max(1, RenderSettings::frameCap()));
     auto elapsed = std::chrono::steady_clock::now() - m_LastPresent;
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
   }
+#endif
   SDL_GL_SwapWindow(m_Window);
   m_LastPresent = std::chrono::steady_clock::now();
 }

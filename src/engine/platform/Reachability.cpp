@@ -27,6 +27,15 @@ bool HasUsableInterface(const ifaddrs* list) {
 }
 
 bool ProbeNetworkReachable() {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no sockets of its own nor an HTTP client: it always plays offline.
+  static const bool logged = [] {
+    Debug::Log("Application", "The browser build plays offline: the game service and HTTP are off");
+    return true;
+  }();
+  (void)logged;
+  return false;
+#else
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) {
     Debug::LogError("Application", std::string("Can not list the network interfaces: ") + std::strerror(errno));
@@ -35,6 +44,7 @@ bool ProbeNetworkReachable() {
   bool reachable = HasUsableInterface(list);
   ::freeifaddrs(list);
   return reachable;
+#endif
 }
 
 }  // namespace engine

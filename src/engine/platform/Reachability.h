@@ -12,7 +12,8 @@ namespace engine {
 /// True when the list holds an interface as described above. `list` may be null.
 bool HasUsableInterface(const ifaddrs* list);
 
-/// Runs the probe now; false (logged) when the interfaces can not be listed.
+/// Runs the probe now; false (logged) when the interfaces can not be listed, and always false in
+/// the browser build, which plays offline.
 bool ProbeNetworkReachable();
 
 }  // namespace engine

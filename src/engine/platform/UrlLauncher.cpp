@@ -4,6 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 
@@ -131,6 +135,21 @@ UrlVerdict CheckUrl(std::string_view url) {
 
 SpawnLauncher::~SpawnLauncher() { Reap(); }
 
+#ifdef __EMSCRIPTEN__
+
+// The browser has no programs to start: the address (the last argument, already checked by
+// CheckUrl) opens in a new tab, cut off from this page.
+bool SpawnLauncher::Launch(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  // With "noopener" the browser returns no window even when the tab opened: nothing to check.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, argv.back().c_str());
+  return true;
+}
+
+void SpawnLauncher::Reap() {}
+
+#else
+
 bool SpawnLauncher::Launch(const std::vector<std::string>& argv) {
   Reap();
   if (argv.empty()) return false;
@@ -165,5 +184,7 @@ void SpawnLauncher::Reap() {
     m_Children.pop_back();
   }
 }
+
+#endif
 
 }  // namespace engine

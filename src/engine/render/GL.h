@@ -1,8 +1,13 @@
-// GL: the one place the renderer's files get OpenGL from (libepoxy loads the functions).
-// Only files in src/engine/render include this; no GL call lives anywhere else.
+// GL: the one place the renderer's files get OpenGL from (libepoxy loads the functions; the
+// browser build links GL ES 3 directly). Only files in src/engine/render include this; no GL
+// call lives anywhere else.
 #pragma once
 
+#ifdef SUMOROLL_GLES_ONLY
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifdef SUMOROLL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +92,8 @@ struct Font::Page {
   bool dirty = false;
 };
 
+#ifdef SUMOROLL_HAVE_FONTCONFIG
+
 std::string Font::FindFontFile(const std::string& family) {
   // A configuration of our own, freed after the look-up: nothing of fontconfig stays behind.
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -119,6 +123,22 @@ std::string Font::FindFontFile(const std::string& family) {
   FcConfigDestroy(config);
   return result;
 }
+
+#else
+
+std::string Font::FindFontFile(const std::string& family) {
+  // Without fontconfig (the browser build) the fonts we ship sit where Debian installs them.
+  static const struct {
+    const char* family;
+    const char* file;
+  } kShipped[] = {{"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}};
+  for (const auto& f : kShipped) {
+    if ((family == f.family || family == "sans-serif") && Readable(f.file)) return f.file;
+  }
+  return "";
+}
+
+#endif
 
 Font& Font::Default() {
   auto& slot = DefaultSlot();

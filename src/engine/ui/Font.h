@@ -2,7 +2,8 @@
 //
 // One face serves every size (the game's CJK face, so Chinese and Latin share it). The face file
 // is the setting "ui.font_path" (a file, or "file#index" for a face of a collection) when set and readable, else what fontconfig matches for
-// "WenQuanYi Micro Hei", else its match for "sans-serif"; without any, text measures as empty and
+// "WenQuanYi Micro Hei", else its match for "sans-serif" (without fontconfig, as in the browser
+// build, the shipped copy at Debian's path for that face); without any, text measures as empty and
 // one error line says so. Measuring needs no GL; glyph pictures are made only when text is drawn
 // and live in atlas pages (white, alpha = coverage) that the UI tints. Main thread only.
 #pragma once
