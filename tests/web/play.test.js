@@ -206,3 +206,26 @@ test('a stored value survives a reload', async () => {
   assert.equal(await storedInt('WAS_SHOW_TIPS'), 1, 'the stored mark survived the reload');
   assert.deepEqual(errors, []);
 });
+
+test('on a high-density screen the canvas has the device pixels', async () => {
+  const dense = await browser.newPage();
+  try {
+    await dense.setViewport({ width: W / 2, height: H / 2, deviceScaleFactor: 2 });
+    dense.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    dense.on('pageerror', (e) => errors.push('page error: ' + e.message));
+    await dense.goto(`${server.url}/index.html?lang=ENG&seed=7`, { waitUntil: 'domcontentloaded' });
+    const size = await waitFor('the dense page to start', BOOT_MS, async () => {
+      const s = await dense.evaluate(() => {
+        if (typeof Module === 'undefined' || !Module.calledRun) return null;
+        const c = document.getElementById('canvas');
+        return [c.clientWidth, c.clientHeight, c.width, c.height];
+      });
+      // The canvas keeps its default 300x150 until the game's window takes it over.
+      return s && !(s[2] === 300 && s[3] === 150) ? s : null;
+    });
+    assert.deepEqual(size, [W / 2, H / 2, W, H], 'CSS size of the page, pixels at twice that');
+    assert.deepEqual(errors, []);
+  } finally {
+    await dense.close();
+  }
+});

@@ -45,11 +45,15 @@ constexpr EnvironmentEntry kEnvironment[] = {
 };
 
 bool WindowSystemPresent() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas is the window
+#else
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* v = std::getenv(name);
     if (v && *v) return true;
   }
   return false;
+#endif
 }
 }  // namespace
 
