@@ -1,33 +1,10 @@
 #include "net/HttpDownload.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
-namespace {
-
-struct Sink {
-  std::FILE* file = nullptr;
-  int64_t written = 0;
-  int64_t max = 0;
-  bool tooLarge = false;
-  const std::atomic<bool>* abort = nullptr;
-};
-
-size_t Write(char* data, size_t size, size_t n, void* user) {
-  auto* s = static_cast<Sink*>(user);
-  const size_t bytes = size * n;
-  if (s->abort->load() || s->written + static_cast<int64_t>(bytes) > s->max) {
-    s->tooLarge = !s->abort->load();
-    return 0;  // stops the transfer
-  }
-  if (std::fwrite(data, 1, bytes, s->file) != bytes) return 0;
-  s->written += static_cast<int64_t>(bytes);
-  return bytes;
-}
-
-}  // namespace
+#include "engine/platform/HttpGet.h"
 
 HttpDownload::HttpDownload(std::string url, std::string targetPath, int64_t maxBytes)
     : m_Url(std::move(url)), m_Target(std::move(targetPath)), m_MaxBytes(maxBytes) {}
@@ -39,44 +16,57 @@ HttpDownload::~HttpDownload() {
 
 void HttpDownload::Start() {
   if (m_Thread.joinable()) return;
-  m_Thread = std::thread([this] { Run(); });
+  if (!engine::HttpAvailable()) {
+    m_Error = engine::HttpGetBlocking(m_Url, m_Abort).error;
+    m_Done.store(true, std::memory_order_release);
+    return;
+  }
+  try {
+    m_Thread = std::thread([this] { Run(); });
+  } catch (const std::system_error& e) {
+    m_Error = std::string("can not start the download thread: ") + e.what();
+    m_Done.store(true, std::memory_order_release);
+  }
 }
 
 void HttpDownload::Run() {
   const std::string part = m_Target + ".part";
-  Sink sink;
-  sink.max = m_MaxBytes;
-  sink.abort = &m_Abort;
-  sink.file = std::fopen(part.c_str(), "wb");
-  if (!sink.file) {
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  if (!file) {
     m_Error = "can not write " + part;
     m_Done.store(true, std::memory_order_release);
     return;
   }
-  CURL* curl = curl_easy_init();
-  CURLcode rc = CURLE_FAILED_INIT;
-  if (curl) {
-    curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxBytes));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_Status);
-    curl_easy_cleanup(curl);
-  }
-  const bool closed = std::fclose(sink.file) == 0;
-  m_Bytes = sink.written;
-  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+  int64_t written = 0;
+  bool tooLarge = false, writeFailed = false;
+  engine::HttpSink write = [&](const char* data, size_t n) {
+    if (m_Abort.load()) return false;
+    if (written + static_cast<int64_t>(n) > m_MaxBytes) {
+      tooLarge = true;
+      return false;  // stops the transfer
+    }
+    if (std::fwrite(data, 1, n, file) != n) {
+      writeFailed = true;
+      return false;
+    }
+    written += static_cast<int64_t>(n);
+    return true;
+  };
+  engine::HttpStreamOptions options;
+  options.followRedirects = true;
+  options.connectTimeoutSeconds = 15;
+  options.timeoutSeconds = 120;
+  options.maxBytes = m_MaxBytes;
+  const engine::HttpGetResult r = engine::HttpGetStream(m_Url, options, write, m_Abort);
+  m_Status = r.status;
+  const bool closed = std::fclose(file) == 0;
+  m_Bytes = written;
+  if (tooLarge || r.tooLarge) {
     m_Error = "too large (over " + std::to_string(m_MaxBytes) + " bytes)";
-  } else if (rc != CURLE_OK) {
-    m_Error = curl_easy_strerror(rc);
+  } else if (writeFailed) {
+    m_Error = "can not write " + part;
+  } else if (!r.error.empty()) {
+    m_Error = r.error;
   } else if (m_Status < 200 || m_Status >= 300) {
     m_Error = "HTTP " + std::to_string(m_Status);
   } else if (!closed) {

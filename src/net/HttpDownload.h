@@ -1,4 +1,4 @@
-// HttpDownload: one HTTP(S) download into a file, on its own worker thread (libcurl).
+// HttpDownload: one HTTP(S) download into a file, on its own worker thread (engine/platform/HttpGet).
 //
 // The body goes to "<target>.part" beside the target and is renamed over the target only after
 // a complete 2xx transfer, so a failed or cut download never leaves a half file under the real

@@ -51,17 +51,10 @@ function arenaStats(img) {
 }
 const looksLikeArena = (s) => s.sky > 0.05 && s.floor > 0.1 && s.ballNearCentre;
 
-// A dark panel over the middle of the view: the first match's steering tip, closed by a tap.
+// The first match's steering tip dims the whole view (no bright sky left) until a tap on its
+// panel, which sits in the middle.
 function tipShown(img) {
-  let dark = 0, all = 0;
-  for (let y = Math.round(img.height * 0.35); y < img.height * 0.65; y += 3) {
-    for (let x = Math.round(img.width * 0.3); x < img.width * 0.7; x += 3) {
-      const [r, g, b] = img.at(x, y);
-      all++;
-      if (r + g + b < 200) dark++;
-    }
-  }
-  return dark > all * 0.6;
+  return arenaStats(img).sky < 0.01;
 }
 
 let lastPng = null;
@@ -172,7 +165,7 @@ test('clicking play starts a match showing the arena and the player ball', async
   await waitFor('the arena with the player ball', STEP_MS, async () => {
     const img = await shot();
     if (tipShown(img)) {
-      await page.mouse.click(W / 2, Math.round(H * 0.6));
+      await page.mouse.click(W / 2, Math.round(H * 0.55));
       return null;
     }
     stats = arenaStats(img);

@@ -17,13 +17,9 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
+size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
-  constexpr size_t kMaxBody = 8u << 20;  // an answer larger than 8 MiB is not a record we want
-  if (body->size() + n > kMaxBody) return 0;
-  body->append(data, n);
-  return n;
+  return (*static_cast<const HttpSink*>(user))(data, n) ? n : 0;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -34,7 +30,8 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool HttpAvailable() { return true; }
 
-HttpGetResult HttpGetBlocking(const std::string& url, const std::atomic<bool>& abort) {
+HttpGetResult HttpGetStream(const std::string& url, const HttpStreamOptions& options, const HttpSink& write,
+                            const std::atomic<bool>& abort) {
   GlobalInit();
   HttpGetResult result;
   CURL* curl = curl_easy_init();
@@ -45,25 +42,41 @@ HttpGetResult HttpGetBlocking(const std::string& url, const std::atomic<bool>& a
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  if (options.maxBytes > 0) {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+  }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToSink);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, const_cast<HttpSink*>(&write));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
   const CURLcode rc = curl_easy_perform(curl);
-  if (rc != CURLE_OK) {
-    result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
-  } else {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-  }
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  if (rc == CURLE_FILESIZE_EXCEEDED) result.tooLarge = true;
+  if (rc != CURLE_OK) result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
   curl_easy_cleanup(curl);
+  return result;
+}
+
+HttpGetResult HttpGetBlocking(const std::string& url, const std::atomic<bool>& abort) {
+  constexpr size_t kMaxBody = 8u << 20;  // an answer larger than 8 MiB is not a record we want
+  std::string body;
+  HttpSink sink = [&body](const char* data, size_t n) {
+    if (body.size() + n > kMaxBody) return false;
+    body.append(data, n);
+    return true;
+  };
+  HttpGetResult result = HttpGetStream(url, HttpStreamOptions{}, sink, abort);
+  result.body = std::move(body);
   return result;
 }
 
@@ -71,10 +84,14 @@ HttpGetResult HttpGetBlocking(const std::string& url, const std::atomic<bool>& a
 
 bool HttpAvailable() { return false; }
 
-HttpGetResult HttpGetBlocking(const std::string&, const std::atomic<bool>&) {
+HttpGetResult HttpGetStream(const std::string&, const HttpStreamOptions&, const HttpSink&, const std::atomic<bool>&) {
   HttpGetResult result;
   result.error = "this build has no HTTP client (offline play)";
   return result;
+}
+
+HttpGetResult HttpGetBlocking(const std::string& url, const std::atomic<bool>& abort) {
+  return HttpGetStream(url, HttpStreamOptions{}, HttpSink{}, abort);
 }
 
 #endif

@@ -1,19 +1,24 @@
 #include "engine/video/VideoDecoder.h"
 
+#ifdef SUMOROLL_HAVE_FFMPEG
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libswscale/swscale.h>
 }
+#endif
 
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include <system_error>
+
 namespace engine {
 
+#ifdef SUMOROLL_HAVE_FFMPEG
 namespace {
 
 std::string AvError(int err) {
@@ -53,6 +58,7 @@ void FitSize(int w, int h, int& outW, int& outH) {
 }
 
 }  // namespace
+#endif
 
 VideoDecoder::~VideoDecoder() { Stop(); }
 
@@ -70,7 +76,18 @@ void VideoDecoder::Start(const std::string& path, bool looping) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Error.clear();
   }
-  m_Thread = std::thread([this, path, looping] { Run(path, looping); });
+#ifndef SUMOROLL_HAVE_FFMPEG
+  // The browser build has no FFmpeg (and no threads): every clip fails to open.
+  (void)path;
+  (void)looping;
+  Fail("this build decodes no video");
+#else
+  try {
+    m_Thread = std::thread([this, path, looping] { Run(path, looping); });
+  } catch (const std::system_error& e) {
+    Fail(std::string("can not start the decoder thread: ") + e.what());
+  }
+#endif
 }
 
 void VideoDecoder::Stop() {
@@ -112,6 +129,9 @@ void VideoDecoder::Fail(const std::string& why) {
   m_State = State::Failed;
 }
 
+#ifndef SUMOROLL_HAVE_FFMPEG
+void VideoDecoder::Run(std::string, bool) { Fail("this build decodes no video"); }
+#else
 void VideoDecoder::Run(std::string path, bool looping) {
   AvState av;
   AVDictionary* opts = nullptr;
@@ -240,5 +260,7 @@ void VideoDecoder::Run(std::string path, bool looping) {
     avcodec_flush_buffers(av.dec);
   }
 }
+
+#endif
 
 }  // namespace engine
