@@ -202,14 +202,15 @@ void VideoDecoder::Run(std::string path, bool looping) {
     vf.time = std::max(0.0, t);
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
+      // Ready before the first picture is visible: whoever takes a frame sees the decoder ready.
+      if (!announced) {
+        announced = true;
+        m_State = State::Ready;
+      }
       m_Queue.push_back(std::move(vf));
     }
     ++m_Decoded;
     m_CpuSeconds = ThreadCpuSeconds() - cpuStart;
-    if (!announced) {
-      announced = true;
-      m_State = State::Ready;
-    }
     return true;
   };
   // Takes every picture the decoder has ready; false when stopping or failing.
