@@ -275,7 +275,7 @@ void NetMgr::OnConnectCallback(const ConnectParam& p, int errorCode, const std::
   if (errorCode == 0 && conn.m_Socket->socket.is_open()) {
     conn.m_Socket->connected = true;
     conn.m_State = ConnState::CONNECTED;
-    conn.m_LastReadTime = Now();
+    conn.m_ReadSinceCheck = true;  // timed on the main thread (the clock is the engine's)
     m_ConnectingCount.fetch_sub(1, std::memory_order_relaxed);
     try {
       StartReceive(it->second);
@@ -465,7 +465,7 @@ void NetMgr::OnRecvCallback(const ReceiveParam& p, int errorCode, const std::str
     discon();
     return;
   }
-  conn->m_LastReadTime = Now();
+  conn->m_ReadSinceCheck = true;  // the main thread stamps the time at its next check
   std::vector<std::shared_ptr<NetMessage>> messages;
   const AssembleResult result =
       AssembleFrames(conn->m_PacketBuff, conn->m_PacketBuffOffset, conn->m_ReceiveBuff.data(), received, messages);
@@ -547,6 +547,10 @@ void NetMgr::CheckReadTimeouts() {
   std::lock_guard<std::recursive_mutex> lock(m_MutexObjectSocket);
   const double now = Now();
   for (auto& [id, conn] : m_ConnDic) {
+    if (conn->m_ReadSinceCheck) {
+      conn->m_ReadSinceCheck = false;
+      conn->m_LastReadTime = now;
+    }
     if (conn->m_ReadTimeout <= 0 || conn->m_State != ConnState::CONNECTED || conn->m_ReadPaused) continue;
     if (now - conn->m_LastReadTime < conn->m_ReadTimeout) continue;
     const uint32_t silent = id;

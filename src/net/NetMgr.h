@@ -80,6 +80,7 @@ class NetMgr : public INotifyNetEvent {
     bool m_ReadPaused = false;     // reading stopped until the queue drains
     float m_ReadTimeout = 0;       // seconds without received bytes before closing; 0 = never
     double m_LastReadTime = 0;     // when bytes last arrived (or the connect completed)
+    bool m_ReadSinceCheck = false;  // bytes arrived on the I/O thread since the last time-out check
   };
   using ConnPtr = std::shared_ptr<Conn>;
 
