@@ -511,6 +511,7 @@ void NetMgr::ReleaseDelivered(const std::map<uint32_t, std::pair<int, size_t>>& 
     if (conn->m_QueuedMessages > kMaxQueuedMessages / 2 || conn->m_QueuedBytes > kMaxQueuedBytes / 2) continue;
     conn->m_ReadPaused = false;
     conn->m_LastReadTime = Now();  // the pause was ours, not the peer's silence
+    conn->m_ReadSinceCheck = false;
     // Reads start on the I/O thread, where every other completion of the socket runs.
     asio::post(m_Io->context(), [this, id = id, conn] {
       std::lock_guard<std::recursive_mutex> relock(m_MutexObjectSocket);
@@ -540,6 +541,7 @@ void NetMgr::SetReadTimeout(uint32_t connId, float seconds) {
   if ((conn.m_ReadTimeout > 0) != (next > 0)) m_TimedCount.fetch_add(next > 0 ? 1 : -1, std::memory_order_relaxed);
   conn.m_ReadTimeout = next;
   conn.m_LastReadTime = Now();
+  conn.m_ReadSinceCheck = false;
 }
 
 void NetMgr::CheckReadTimeouts() {

@@ -51,4 +51,5 @@ void InstallScreens() {
   KXGameGates::IsModalPageOpen = [] { return UISystem::pPageController().GetModalPageCnt() > 0; };
   UIPMain::OpenSettingsPage = [] { UIPSettings::CreateAndShow(); };
   KXGame::ShowUpgradePage = [](bool force, const std::string& url) { UIPUpgrade::ShowWithData(force, url); };
+  KXGameGates::IsCharacterPanelShowing = [] { return UIPMain::IS_ON_CHOOSE_CHARACTER; };
 }
