@@ -63,10 +63,11 @@ async function shot() {
   return decodePng(lastPng);
 }
 
-// The green pixels' bounding box and count, sampled on a grid.
+// The green pixels' bounding box and count in the lower part of the view, where the play
+// button sits (the title above may be green too), sampled on a grid.
 function greenArea(img) {
   let n = 0, x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
-  for (let y = 0; y < img.height; y += 2) {
+  for (let y = Math.round(img.height * 0.6); y < img.height; y += 2) {
     for (let x = 0; x < img.width; x += 2) {
       if (!buttonGreen(img.at(x, y))) continue;
       n++;
