@@ -6,7 +6,7 @@
 //   "_name"        the element's name (string; absent on the document root)
 //   "@" + name     an attribute's value (string), or true for a valueless attribute closed by "/>"
 //   child name     an XMLNodeList of the children of that name, in document order
-// Nodes and lists are shared (std::shared_ptr); a null pointer is the design's "null".
+// Nodes and lists are shared (std::shared_ptr); a null pointer reads as "no node".
 // Read-only after parsing; main thread.
 #pragma once
 

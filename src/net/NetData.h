@@ -55,7 +55,7 @@ class NetFieldWalk {
   template <class T>
   void Field(const char* name, T& value);
 
-  /// `fixedCount` is the element count used for the record type's fixed size (the design's
+  /// `fixedCount` is the element count used for the record type's fixed size (the protocol's
   /// NAME_SIZE constant); -1 when the type declares none.
   template <class T>
   void Array(const char* name, std::vector<T>& array, int fixedCount = -1);

@@ -1,7 +1,7 @@
 // BufferHelper: byte-buffer fills, tests and bounds-checked copies (the connection manager's
 // receive and send buffers).
 //
-// Where the caller may hold "no buffer", the pointer forms take null and treat it as the design
+// Where the caller may hold "no buffer", the pointer forms take null and treat it as the contract
 // of each operation says; the span forms are for buffers that always exist. Copies never write
 // outside either buffer: a bad index or length logs (tag "BufferHelper") and copies nothing.
 // Main thread or any one thread per buffer.

@@ -480,7 +480,7 @@ def stage_scene(sid, title, material, pieces, layout, prop_places, min_scale, k=
     for i, (x, z) in enumerate(spawns):
         yaw = spawn_yaw(pieces, layout, x, z)
         spawn_nodes.append({"name": f"Pos{i}", "position": r3([x, 0, z]), "rotation": r3([0, yaw, 0])})
-    # The player starts at spawn 0; it faces world forward (the design places it unrotated).
+    # The player starts at spawn 0; it faces world forward (the match places it unrotated).
     place_nodes = [{"name": f"Place{i}", "position": r3([x, 0, z])} for i, (x, z) in enumerate(places)]
     look = LOOKS[sid]
     title, material = look["name"], f"floor_{look['floor']}"

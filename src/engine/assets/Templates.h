@@ -53,7 +53,7 @@ class Templates : public EngineSystem {
   std::map<std::string, std::optional<Json>> m_Cache;
 };
 
-/// The design's class-wide instantiate: the current engine's Templates.
+/// The class-wide instantiate: the current engine's Templates.
 GameObject* InstantiateTemplate(const std::string& path, Transform* parent = nullptr);
 
 }  // namespace engine

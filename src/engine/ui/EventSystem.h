@@ -125,7 +125,7 @@ class EventSystem : public EngineSystem {
   /// of the frame; the mouse with no button down is tested where it is now; any other id is over
   /// nothing.
   bool IsPointerOverUI(int pointerId = -1);
-  /// The design's class-wide form on the current engine.
+  /// The class-wide form, on the current engine.
   static bool IsPointerOverGameObject(int pointerId = -1);
 
   GameObject* currentSelectedGameObject() const { return m_Selected.get(); }

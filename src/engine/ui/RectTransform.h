@@ -54,7 +54,7 @@ class RectTransform : public Transform {
   void offsetMax(Vector2 v);
   /// Offsets that take effect at the next layout (templates: independent of field order).
   void SetOffsetsOnFirstLayout(std::optional<Vector2> min, std::optional<Vector2> max);
-  /// Sets the size along one axis (0 = x, 1 = y), keeping the anchors (the design's
+  /// Sets the size along one axis (0 = x, 1 = y), keeping the anchors (also known as
   /// SetSizeWithCurrentAnchors).
   void SetSizeWithCurrentAnchors(int axis, float size);
 
