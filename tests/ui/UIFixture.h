@@ -44,7 +44,7 @@ UIFW_TEST_PAGE(PageF)
 UIFW_TEST_PAGE(PageG)
 #undef UIFW_TEST_PAGE
 
-struct PageSpec {
+struct PageSetup {
   std::string stage = "Normal";
   std::string layer = "Normal";
   bool modal = false;
@@ -55,7 +55,7 @@ struct PageSpec {
 };
 
 /// A full-screen page template with one button "Btn" in the middle (200 × 100).
-inline Json PageTemplate(const std::string& name, const PageSpec& s) {
+inline Json PageTemplate(const std::string& name, const PageSetup& s) {
   Json comps = Json::array({
       {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
       {{"type", "CanvasGroup"}},
@@ -101,8 +101,8 @@ class UIFixture : public ::testing::Test {
   UISystem& UI() { return UISystem::instance(); }
   PageController& PC() { return UISystem::pPageController(); }
   template <class T>
-  T* Make(const PageSpec& spec = {}) {
-    return UI().CreateAndGetUIPageFromTemplate<T>(PageTemplate(T::kPageName, spec));
+  T* Make(const PageSetup& setup = {}) {
+    return UI().CreateAndGetUIPageFromTemplate<T>(PageTemplate(T::kPageName, setup));
   }
   /// One frame of `dt` seconds, with the UI system's tick as the game's root drives it.
   void Frame(float dt = 1.f / 60.f) {
