@@ -45,7 +45,7 @@ struct RegisterReset {
 } g_RegisterReset;
 
 std::string BuildValue(const char* name) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   engine::BuildSettings* b = e ? e->system<engine::BuildSettings>() : nullptr;
   return b ? b->Get(name).value_or("") : std::string();
 }

@@ -39,7 +39,7 @@ void MatchObserver::OnEvent(const std::string& ev, const nlohmann::json& fields)
     line["ev"] = ev;
     line["match"] = m_Match;
     line["t"] = GameMgr::instance ? GameMgr::instance->m_GameTime : 0.f;
-    engine::Engine* e = engine::Engine::current();
+    engine::Engine* e = engine::Engine::Current();
     line["frame"] = e ? e->time().frameCount() : 0;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -33,7 +33,7 @@ AudioSystem::AudioSystem()
     : m_Sound(std::make_unique<Sound>(m_State)), m_BGMusic(std::make_unique<BGMusic>(m_State, *m_Sound)) {}
 
 void AudioSystem::DoInit() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) {
     engine::Debug::LogError(kTag, "No running engine: audio is not started");
     return;

@@ -5,7 +5,7 @@
 namespace {
 /// A whole number in [0, count) from the engine's random (0 without an engine).
 int PickIndex(size_t count) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e || count == 0) return 0;
   return e->random().Range(0, static_cast<int>(count));
 }

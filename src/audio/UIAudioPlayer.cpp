@@ -23,7 +23,7 @@ State& S() {
 }
 
 double RealTime() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   return e ? e->time().realtimeSinceStartup() : 0.0;
 }
 }  // namespace

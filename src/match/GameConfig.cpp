@@ -54,7 +54,7 @@ const Sprite* GameConfig::GetSprite(const std::string& name) {
 
 void GameConfig::Init() {
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   engine::GameObject* go = e->CreateGameObject("[GameConfig]");
   instance = go->AddComponent<GameConfig>();

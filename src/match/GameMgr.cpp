@@ -77,7 +77,7 @@ Quaternion CamRotation() {
 
 void GameMgr::Init() {
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   GameObject* go = e->CreateGameObject("[GameMgr]");
   instance = go->AddComponent<GameMgr>();

@@ -12,7 +12,7 @@
 
 namespace match {
 
-engine::Engine& E() { return *engine::Engine::current(); }
+engine::Engine& E() { return *engine::Engine::Current(); }
 float Dt() { return E().time().deltaTime(); }
 float RandRange(float min, float max) { return E().random().Range(min, max); }
 int RandInt(int min, int max) { return E().random().Range(min, max); }

@@ -33,7 +33,7 @@ ParticlePlay* ParticlePlay::Add(GameObject* go, const std::string& particleName,
 
 ParticlePlay* ParticlePlay::Add(const engine::Vector3& pos, const std::string& particleName, int sortingLayerID,
                                 int sortingOrder) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   GameObject* holder = e->CreateGameObject("ParticlePlay");
   holder->transform()->position(pos);

@@ -32,7 +32,7 @@ void SetLayerRecursive(GameObject* go, int layer) {
 }  // namespace
 
 void RenderTextureUnit::Destroy() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (e && m_GOTransform) e->Destroy(m_GOTransform.get());
   if (e && goCamera) e->Destroy(goCamera.get());
   if (rt) rt->Release();
@@ -41,7 +41,7 @@ void RenderTextureUnit::Destroy() {
 
 void RenderTextureCtrl::Init() {
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   GameObject* go = e->CreateGameObject("[RenderTextureCtrl]");
   instance = go->AddComponent<RenderTextureCtrl>();
@@ -55,7 +55,7 @@ void RenderTextureCtrl::OnDestroy() {
 std::shared_ptr<RenderTextureUnit> RenderTextureCtrl::CreateRenderTextureUnit(int w, int h, GameObject* goToRender,
                                                                               const Vector3& posOffset,
                                                                               const Vector3& rotaEuler) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   auto unit = std::make_shared<RenderTextureUnit>();
   unit->m_ChangePosWhenOtherDestroy = true;
@@ -86,7 +86,7 @@ std::shared_ptr<RenderTextureUnit> RenderTextureCtrl::CreateRenderTextureUnit(in
 
 std::shared_ptr<RenderTextureUnit> RenderTextureCtrl::CreateRenderTexture(int w, int h, const Vector3& camPos,
                                                                           const Vector3& camRota) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   auto unit = std::make_shared<RenderTextureUnit>();
   unit->m_ChangePosWhenOtherDestroy = false;

@@ -58,7 +58,7 @@ void HttpRequest::Run() {
 
 HttpMgr* HttpMgr::instance() {
   if (m_Instance) return m_Instance;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* host = engine::GameObject::Find("MainObj");
   if (!host) {

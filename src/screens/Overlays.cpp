@@ -58,7 +58,7 @@ struct LookSpec {
 UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& style) {
   engine::Transform* parent = go->transform()->parent();
   if (!parent || !parent->gameObject()->GetComponent<engine::Canvas>()) return nullptr;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   auto* rt = go->AddComponent<engine::RectTransform>();
   rt->anchorMin({0.f, 0.f});
   rt->anchorMax({0.f, 0.f});
@@ -95,7 +95,7 @@ UIOverlayLook* AddLook(engine::GameObject* go, const LookSpec& style) {
 
 template <class T>
 T* MakeOverlay(const char* name, const LookSpec& style) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject(name, UIPBlankRoot::RootTransform());
   T* overlay = go->AddComponent<T>();
@@ -106,7 +106,7 @@ T* MakeOverlay(const char* name, const LookSpec& style) {
   }
   return overlay;
 }
-void DestroySelf(engine::Component* c) { engine::Engine::current()->Destroy(c->gameObject()); }
+void DestroySelf(engine::Component* c) { engine::Engine::Current()->Destroy(c->gameObject()); }
 }  // namespace
 
 UIKillOneTip* UIKillOneTip::instance = nullptr;

@@ -14,7 +14,7 @@ UICoinEffectInChest* UICoinEffectInChest::Create(const engine::Vector3& uiTarget
                                                  std::function<void()> /*onFlyFinish*/) {
   GameConfig::PlayGameSound("Wow", 0.f);
   engine::Transform* parent = UIPBlankRootFront::RootTransform();
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!parent || !e) return nullptr;
   engine::GameObject* go = engine::InstantiateTemplate("UICell/UICoinEffectInChest", parent);
   if (!go) {
@@ -50,5 +50,5 @@ UICoinEffectInChest* UICoinEffectInChest::Create(const engine::Vector3& uiTarget
 void UICoinEffectInChest::DoDestroy() {
   if (m_Sequence) m_Sequence.Kill();
   engine::Tween::KillAll(gameObject());
-  if (engine::Engine* e = engine::Engine::current()) e->Destroy(gameObject());
+  if (engine::Engine* e = engine::Engine::Current()) e->Destroy(gameObject());
 }

@@ -13,7 +13,7 @@
 
 UICountry* UICountry::ShowCountryAndName(engine::GameObject* root, const CountryAndPlayerName& c,
                                          const engine::Vector3& offset) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject("UICountry", UIPBlankRoot::RootTransform());
   auto* label = go->AddComponent<UICountry>();
@@ -36,7 +36,7 @@ UICountry* UICountry::ShowCountryAndName(engine::GameObject* root, const Country
 void UICountry::BuildWidgets() {
   engine::Transform* parent = transform()->parent();
   if (!parent || !parent->gameObject()->GetComponent<engine::Canvas>()) return;  // no canvas: state only
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   auto* rt = gameObject()->AddComponent<engine::RectTransform>();
   rt->anchorMin({0.f, 0.f});
   rt->anchorMax({0.f, 0.f});
@@ -78,7 +78,7 @@ void UICountry::LateUpdate() {
   if (m_Gone) return;
   if (Follow()) return;
   m_Gone = true;
-  engine::Engine::current()->Destroy(gameObject());
+  engine::Engine::Current()->Destroy(gameObject());
 }
 
 bool UICountry::Follow() {

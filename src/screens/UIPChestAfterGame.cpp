@@ -122,7 +122,7 @@ void UIPChestAfterGame::OnClickOpen() {
       if (m_Chest) {
         if (auto* anim = m_Chest->GetComponentInChildren<engine::Animator>()) anim->SetBool("open", true);
       }
-      engine::Engine* e = engine::Engine::current();
+      engine::Engine* e = engine::Engine::Current();
       m_CoinAward = e ? GenerateCoinNumInChest(e->random()) : kCoins[0];
       match::ProfileAddCoin(m_CoinAward);
       engine::Tween::DelayedCall(1.5f, [this, self] {

@@ -126,7 +126,7 @@ void UIPGameFinish::OnGetCoinFromChest(int coin, UICoinEffectInChest* uiEffect) 
         .Join(engine::Tween::Move(t, landing->position(), 0.5f))
         .AppendCallback([this, self, fxGo, coin] {
           if (fxGo) {
-            if (engine::Engine* e = engine::Engine::current()) e->Destroy(fxGo.get());
+            if (engine::Engine* e = engine::Engine::Current()) e->Destroy(fxGo.get());
           }
           if (self) StartCountUp(coin);
         });

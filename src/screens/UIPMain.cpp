@@ -38,8 +38,8 @@ void UIPMain::OnCreateChild() {
   if (gameObject()) {
     m_ImgGameCount = gameObject()->transform()->Find("ImgCountdown") ? gameObject()->transform()->Find("ImgCountdown")->gameObject()
                                                                : nullptr;
-    if (!m_ImgGameCount && engine::Engine::current()) {
-      m_ImgGameCount = engine::Engine::current()->CreateGameObject("ImgCountdown", gameObject()->transform());
+    if (!m_ImgGameCount && engine::Engine::Current()) {
+      m_ImgGameCount = engine::Engine::Current()->CreateGameObject("ImgCountdown", gameObject()->transform());
     }
   }
   BindWidgets();
@@ -75,7 +75,7 @@ void UIPMain::BindWidgets() {
   BindClick(r, "Panel/ImgCharacter", [this] { OnClickCharacter(); }, m_Subs);
   BindCharacterPanel();
   BindClick(r, "Panel/ImgAdBigger", [this] { OnClickStartBigger(); }, m_Subs);
-  if (engine::GameObject* blank = Find(r, "BlankArea"); blank && engine::EventSystem::current()) {
+  if (engine::GameObject* blank = Find(r, "BlankArea"); blank && engine::EventSystem::Current()) {
     auto* relay = blank->AddComponent<UIPointerRelay>();
     relay->onDown = [this] {
       if (m_TouchOnBlank || UIBlockOP::instance().isBlocking()) return;

@@ -234,7 +234,7 @@ void UIPMain::SetCharacterSpin(int idx, bool spin) {
 
 void UIPMain::CreateCharacterGOList() {
   PlayerMgr* profile = Profile();
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!profile || !e) return;
   if (!m_CharacterRootGO) {
     if (!m_ConfigTaken) {

@@ -37,7 +37,7 @@ std::string AmountText(double amount) {
 
 void AdsMgr::DoInit(OnAdShowCB onAdShowCB) {
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) {
     engine::Debug::LogError(kTag, "DoInit without a running engine");
     return;

@@ -114,7 +114,7 @@ std::string KXAds::DataPath(const std::string& fileName) const {
 
 void KXAds::DoInit(int gameId, int spid, int refWidth, int refHeight, bool uploadAdStatus) {
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   engine::GameObject* go = e->CreateGameObject("[KXAds]");
   e->DontDestroyOnLoad(go);

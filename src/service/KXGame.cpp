@@ -81,7 +81,7 @@ void KXGame::DoInit() {
   s_ProfileStatus = PlayerMgr::StatusChanged().Subscribe([] { BeginUploadPlayerStatus(false); });
   NetMessageBuilder::instance().SetPlayerIdSource([] { return PlayerMgr::instance().pPlayerId(); });
   if (instance) return;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   engine::GameObject* go = e->CreateGameObject("[KXGame]");
   e->DontDestroyOnLoad(go);

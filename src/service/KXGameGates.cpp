@@ -43,7 +43,7 @@ bool KXGameGates::CanShowRatePage() {
 
 bool KXGameGates::CanShowChestAfterGame() {
   if (!isRewardedAdReady()) return false;
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   return e && e->random().Range(0, 100) < KXGame::GetSwitchNumber(ESwitchValueType::SHOW_CHEST_AFTER_GAME_ODDS);
 }
 

@@ -172,7 +172,7 @@ void PageController::RefreshFullScreenBlock() {
 
 void PageController::DestroyFullScreenBlock() {
   if (UIFullScreenBlock* b = mFullScreenBlock.get()) {
-    if (engine::Engine* e = engine::Engine::current()) e->Destroy(b->gameObject());
+    if (engine::Engine* e = engine::Engine::Current()) e->Destroy(b->gameObject());
   }
   mFullScreenBlock = nullptr;
 }

@@ -60,7 +60,7 @@ void SetAtlasSprite(engine::Image* image, const std::string& name) {
 }
 
 bool TakeConfirmKey() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   engine::Input* in = engine::Input::Current();
   if (!e || !in) return false;
   if (!in->GetKeyDown(engine::Key::Space) && !in->GetKeyDown(engine::Key::Enter)) return false;

@@ -22,7 +22,7 @@ void Tools::SetActive(engine::GameObject* go, bool state, bool compatibilityMode
 }
 
 void Tools::Destroy(engine::Object* obj) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!obj || !e) return;
   if (auto* t = dynamic_cast<engine::Transform*>(obj)) {
     obj = t->gameObject();
@@ -52,7 +52,7 @@ bool Tools::ConstrainTargetToOther(engine::RectTransform* target, engine::RectTr
 }
 
 engine::Vector2 Tools::GetScreenSize() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   return e ? engine::Canvas::ScreenSize(*e) : engine::Vector2(0.f);
 }
 

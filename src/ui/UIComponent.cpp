@@ -146,7 +146,7 @@ engine::RectTransform* UIComponent::GetChildCtrl(const std::string& childPath) {
 }
 
 engine::GameObject* UIComponent::CreateNewNode(engine::Transform* parent) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject("GameObject");
   go->AddComponent<engine::RectTransform>();

@@ -57,7 +57,7 @@ PageController& UISystem::pPageController() {
 }
 
 void UISystem::DoInit() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e || mUIRootRectTransform) return;
   engine::Camera* cam = UITools::CreateNewCamera();
   mUICamera = cam;
@@ -84,7 +84,7 @@ UIPageCore* UISystem::Registered(const std::string& name) const {
 }
 
 engine::GameObject* UISystem::InstantiatePage(const std::string& path, const std::string& name) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   if (!mUIRootRectTransform) DoInit();
   engine::Transform* root = mUIRootRectTransform.get();
@@ -102,7 +102,7 @@ engine::GameObject* UISystem::InstantiatePage(const std::string& path, const std
 }
 
 engine::GameObject* UISystem::BuildPage(const nlohmann::json& templ, const std::string& name) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   engine::Templates* t = engine::Templates::Current();
   if (!e || !t) return nullptr;
   if (!mUIRootRectTransform) DoInit();

@@ -8,7 +8,7 @@
 #include "ui/UIDefine.h"
 
 engine::Camera* UITools::CreateNewCamera() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject("UICamera");
   go->layer(ui::kUILayer);
@@ -24,7 +24,7 @@ engine::Camera* UITools::CreateNewCamera() {
 }
 
 engine::Canvas* UITools::CreateNewCanvas(engine::Transform* cameraTransform) {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::GameObject* go = e->CreateGameObject("UIRoot");
   go->layer(ui::kUILayer);
@@ -46,7 +46,7 @@ engine::Canvas* UITools::CreateNewCanvas(engine::Transform* cameraTransform) {
 }
 
 bool UITools::CreateEventSystem() {
-  engine::Engine* e = engine::Engine::current();
+  engine::Engine* e = engine::Engine::Current();
   if (!e) return false;
   if (!e->system<engine::EventSystem>()) e->AddSystem<engine::EventSystem>(*e);
   return true;

@@ -21,7 +21,7 @@ std::optional<std::mt19937_64> g_Random;  // sRandom
 // The generator, created on first use (g_Mutex held).
 std::mt19937_64& Gen() {
   if (!g_Random) {
-    engine::Engine* e = engine::Engine::current();
+    engine::Engine* e = engine::Engine::Current();
     if (e && e->random().fixedSeed()) {
       // A run with a chosen seed repeats exactly: draw our seed from the engine's random and
       // leave the engine's state alone.

@@ -16,7 +16,7 @@ class HeardPlayer : public IUIAudioPlayer {
  public:
   explicit HeardPlayer(engine::AudioSource* src) : m_Source(src) {}
   engine::AudioSource* PlaySound(const engine::AudioClipPtr& clip, float, float) override {
-    times.push_back(engine::Engine::current()->time().realtimeSinceStartup());
+    times.push_back(engine::Engine::Current()->time().realtimeSinceStartup());
     clips.push_back(clip.get());
     return m_Source;
   }

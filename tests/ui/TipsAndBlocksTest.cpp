@@ -111,12 +111,12 @@ TEST_F(Blocks, TwoTimeOutsEndInTurnAndInputStaysBlockedUntilTheLast) {
   Run(1.02f);
   EXPECT_EQ(order, std::vector<int>{1});
   EXPECT_TRUE(B().isBlocking());
-  EXPECT_TRUE(engine::EventSystem::current()->RaycastAll({360.f, 600.f}).size() > 0u);
+  EXPECT_TRUE(engine::EventSystem::Current()->RaycastAll({360.f, 600.f}).size() > 0u);
   Run(1.f);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_FALSE(B().isBlocking());
   Frame();
-  EXPECT_TRUE(engine::EventSystem::current()->RaycastAll({360.f, 600.f}).empty()) << "nothing catches pointers";
+  EXPECT_TRUE(engine::EventSystem::Current()->RaycastAll({360.f, 600.f}).empty()) << "nothing catches pointers";
 }
 
 TEST_F(Blocks, EndAllLeavesTimersAndCallbacksMayStartNewBlocks) {

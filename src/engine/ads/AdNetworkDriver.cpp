@@ -12,7 +12,7 @@ Engine* s_DriverEngine = nullptr;
 }  // namespace
 
 AdNetworkDriver* AdNetworkDriver::Get() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (!e) return nullptr;
   if (s_Driver && s_DriverEngine == e) return s_Driver.get();
   GameObject* go = e->CreateGameObject("[AdNetworks]");

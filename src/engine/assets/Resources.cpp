@@ -165,7 +165,7 @@ std::vector<std::string> Resources::List(AssetKind kind, const std::string& unde
 }
 
 Resources* Resources::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<Resources>() : nullptr;
 }
 

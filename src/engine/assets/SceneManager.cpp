@@ -8,7 +8,7 @@ constexpr const char* kTag = "SceneManager";
 }
 
 SceneManager* SceneManager::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<SceneManager>() : nullptr;
 }
 

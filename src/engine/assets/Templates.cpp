@@ -16,7 +16,7 @@ struct Templates::BuildState {
 };
 
 Templates* Templates::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<Templates>() : nullptr;
 }
 
@@ -55,7 +55,7 @@ GameObject* Templates::Instantiate(const std::string& path, const Vector3& posit
 }
 
 GameObject* Templates::Build(const Json& node, Transform* parent, const std::string& origin) {
-  Engine* engine = Engine::current();
+  Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   BuildState st;
   engine->HoldAwake();
@@ -109,7 +109,7 @@ GameObject* Templates::BuildNode(const Json& node, Transform* parent, BuildState
     go = BuildNode(*doc, parent, st, file ? *file : path, "", nullptr, depth + 1);
     if (!go) return nullptr;
   } else {
-    go = Engine::current()->CreateGameObject(name.empty() ? "GameObject" : name, parent);
+    go = Engine::Current()->CreateGameObject(name.empty() ? "GameObject" : name, parent);
     if (!st.first) st.first = go;
   }
   if (!templateRoot) templateRoot = go;

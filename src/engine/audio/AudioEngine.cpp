@@ -166,7 +166,7 @@ class AudioEngine::Device {
 // [SECTION] AudioEngine
 
 AudioEngine::AudioEngine(Resources& resources, AudioBackendChoice choice)
-    : m_Engine(Engine::current()), m_Resources(resources) {
+    : m_Engine(Engine::Current()), m_Resources(resources) {
   if (choice == AudioBackendChoice::Auto) {
     m_Device = Device::Open();
     if (m_Device) {
@@ -187,7 +187,7 @@ AudioEngine::~AudioEngine() {
 }
 
 AudioEngine* AudioEngine::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<AudioEngine>() : nullptr;
 }
 

@@ -32,7 +32,7 @@ void AudioListener::OnDestroy() {
 }
 
 AudioListener::~AudioListener() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (AudioEngine* a = e ? e->system<AudioEngine>() : nullptr) a->ClearListener(this);
 }
 

@@ -195,7 +195,7 @@ std::vector<std::pair<std::string, std::string>> BuildSettings::All() const {
 }
 
 BuildSettings* BuildSettings::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<BuildSettings>() : nullptr;
 }
 std::string BuildSettings::String(const std::string& name, const std::string& def) {

@@ -5,7 +5,7 @@
 // on read; a missing name or an unconvertible value gives the caller's default (and a log line
 // for the latter). Each name keeps the kind of its value in the file (text, whole number, number,
 // boolean) so a command-line override can be checked before anything starts. A value the
-// program itself supplies (the version) is fixed: the file can not change it, --set can. Owned by the host; reached through Engine::current()->system<BuildSettings>()
+// program itself supplies (the version) is fixed: the file can not change it, --set can. Owned by the host; reached through Engine::Current()->system<BuildSettings>()
 // or the static helpers, which fall back to the default when no engine is running.
 #pragma once
 

@@ -55,7 +55,7 @@ Engine::~Engine() {
   if (g_Current == this) g_Current = m_PreviousCurrent;
 }
 
-Engine* Engine::current() { return g_Current; }
+Engine* Engine::Current() { return g_Current; }
 
 // [SECTION] Objects
 

@@ -70,7 +70,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   /// The engine most recently constructed and still alive (the one the game runs on).
-  static Engine* current();
+  static Engine* Current();
 
   TimeState& time() { return m_Time; }
   const TimeState& time() const { return m_Time; }

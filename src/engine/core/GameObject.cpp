@@ -14,7 +14,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (!e) {
     Debug::LogError("GameObject", "No engine is running; can not create " + name);
     return nullptr;
@@ -23,7 +23,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (!e) return nullptr;
   for (GameObject* go : e->AllObjects()) {
     if (go->m_ActiveInHierarchy && !go->m_DestroyPending && go->name() == name) return go;
@@ -32,7 +32,7 @@ GameObject* GameObject::Find(const std::string& name) {
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (!e) return nullptr;
   for (GameObject* go : e->AllObjects()) {
     if (go->m_ActiveInHierarchy && !go->m_DestroyPending && go->m_Tag == tag) return go;
@@ -42,7 +42,7 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   if (!e) return out;
   for (GameObject* go : e->AllObjects()) {
     if (go->m_ActiveInHierarchy && !go->m_DestroyPending && go->m_Tag == tag) out.push_back(go);

@@ -9,7 +9,7 @@ constexpr float kDeadZone = 0.2f;
 }
 
 Input* Input::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<Input>() : nullptr;
 }
 

@@ -43,7 +43,7 @@ class TextInput : public EngineSystem {
 
   /// The current engine's text input, or null.
   static TextInput* Current() {
-    Engine* e = Engine::current();
+    Engine* e = Engine::Current();
     return e ? e->system<TextInput>() : nullptr;
   }
 

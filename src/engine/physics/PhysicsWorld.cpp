@@ -1010,7 +1010,7 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 // [SECTION] Class-wide facade
 
 PhysicsWorld* Physics::world() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<PhysicsWorld>() : nullptr;
 }
 

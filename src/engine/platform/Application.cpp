@@ -35,7 +35,7 @@ Application::Application(Engine& engine, ApplicationOptions options) : m_Engine(
 Application::~Application() = default;
 
 Application* Application::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<Application>() : nullptr;
 }
 

@@ -906,7 +906,7 @@ Renderer::~Renderer() {
 }
 
 Renderer* Renderer::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<Renderer>() : nullptr;
 }
 

@@ -115,7 +115,7 @@ UiRenderPass::~UiRenderPass() {
 void UiRenderPass::SetDefaultProvider(Provider provider) { DefaultProvider() = std::move(provider); }
 
 UiRenderPass* UiRenderPass::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<UiRenderPass>() : nullptr;
 }
 

@@ -431,7 +431,7 @@ bool SettingsStore::Save() {
 }
 
 SettingsStore* SettingsStore::Current() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<SettingsStore>() : nullptr;
 }
 

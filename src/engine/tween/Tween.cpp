@@ -220,7 +220,7 @@ Sequence& Sequence::InsertCallback(float seconds, std::function<void()> fn) {
 // [SECTION] Factories
 
 TweenManager* Tween::manager() {
-  Engine* e = Engine::current();
+  Engine* e = Engine::Current();
   return e ? e->system<TweenManager>() : nullptr;
 }
 

@@ -23,7 +23,7 @@ UiPassScope::UiPassScope() {
 UiPassScope::~UiPassScope() {
   if (--g_PassDepth == 0) g_PassSerial = 0;
 }
-uint64_t UiPassScope::current() { return g_PassSerial; }
+uint64_t UiPassScope::Current() { return g_PassSerial; }
 
 // [SECTION] Canvas
 

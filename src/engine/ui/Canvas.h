@@ -36,7 +36,7 @@ class UiPassScope {
   UiPassScope(const UiPassScope&) = delete;
   UiPassScope& operator=(const UiPassScope&) = delete;
   /// The current pass's number, or 0 outside any pass.
-  static uint64_t current();
+  static uint64_t Current();
 };
 
 class Canvas : public Component {

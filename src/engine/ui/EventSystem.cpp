@@ -8,13 +8,13 @@
 
 namespace engine {
 
-EventSystem* EventSystem::current() {
-  Engine* e = Engine::current();
+EventSystem* EventSystem::Current() {
+  Engine* e = Engine::Current();
   return e ? e->system<EventSystem>() : nullptr;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
-  EventSystem* es = current();
+  EventSystem* es = Current();
   return es && es->IsPointerOverUI(pointerId);
 }
 

@@ -114,7 +114,7 @@ class EventSystem : public EngineSystem {
   explicit EventSystem(Engine& engine) : m_Engine(engine) {}
 
   /// The current engine's event system, or null.
-  static EventSystem* current();
+  static EventSystem* Current();
 
   void BeginFrame() override;
 

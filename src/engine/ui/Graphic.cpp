@@ -56,7 +56,7 @@ std::shared_ptr<Texture2D> LoadUiSprite(const std::string& path) {
 
 Color Graphic::finalColor() const {
   Color c{m_Color.r * m_Tint.r, m_Color.g * m_Tint.g, m_Color.b * m_Tint.b, m_Color.a * m_Tint.a};
-  bool walked = m_PassSerial != 0 && m_PassSerial == UiPassScope::current();
+  bool walked = m_PassSerial != 0 && m_PassSerial == UiPassScope::Current();
   c.a *= walked ? m_PassAlpha : CanvasGroup::GroupAlpha(gameObject());
   return c;
 }
@@ -64,11 +64,11 @@ Color Graphic::finalColor() const {
 void Graphic::SetPassGroupState(float alpha, bool blocksRaycasts) {
   m_PassAlpha = alpha;
   m_PassBlocks = blocksRaycasts;
-  m_PassSerial = UiPassScope::current();
+  m_PassSerial = UiPassScope::Current();
 }
 
 bool Graphic::groupsBlockRaycasts() const {
-  if (m_PassSerial != 0 && m_PassSerial == UiPassScope::current()) return m_PassBlocks;
+  if (m_PassSerial != 0 && m_PassSerial == UiPassScope::Current()) return m_PassBlocks;
   return CanvasGroup::GroupsBlockRaycasts(gameObject());
 }
 
