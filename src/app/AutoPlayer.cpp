@@ -156,7 +156,7 @@ void AutoPlayer::Step() {
     return;
   }
   m_MenuFrames = 0;
-  if (!GameMgr::m_Gaming || gm->m_Dead || gm->m_Win || !gm->m_Ball) {
+  if (!GameMgr::m_Gaming || gm->pDead() || gm->m_Win || !gm->m_Ball) {
     Release();
     return;
   }

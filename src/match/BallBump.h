@@ -10,25 +10,14 @@
 #include "match/BumpMath.h"
 #include "match/MatchTypes.h"
 
+class Ball;
+
 namespace engine {
-class Animator;
-class Component;
 class GameObject;
 class Transform;
 }  // namespace engine
 
 namespace BallBump {
-
-/// One ball's fields that a bump reads and writes.
-struct Ball {
-  engine::GameObject* ball;   // the moving ball: the kick tip hangs over it
-  engine::Transform* body;    // its transform
-  engine::Ref<engine::GameObject>& model;
-  TweenRef& catTweener;
-  engine::Ref<engine::Component>& kickTip;
-  engine::Animator* animator;
-  engine::Ref<engine::GameObject>& fireBall;
-};
 
 /// Where the two balls are at the touch.
 struct Contact {
@@ -41,11 +30,11 @@ struct Contact {
 engine::Vector3 NormalizedOrZero(const engine::Vector3& v);
 
 /// The star between the balls and the model's squeeze (not while a squeeze still plays).
-Contact Touch(Ball& b, const engine::Vector3& otherPos);
+Contact Touch(::Ball& b, const engine::Vector3& otherPos);
 
 /// The knock-back of this ball: own velocity `vA` and bump mass `mA`, the other's `vB`, `mB`,
 /// this ball's jet speed; from behind also the kick tip, kick, smoke and fire ball.
-BumpResult KnockBack(Ball& b, const Contact& c, const engine::Vector3& vA, float mA, const engine::Vector3& vB,
+BumpResult KnockBack(::Ball& b, const Contact& c, const engine::Vector3& vA, float mA, const engine::Vector3& vB,
                      float mB, float jet);
 
 /// The fire ball follows behind the ball while the knock-back lasts.

@@ -1,10 +1,14 @@
 // BallCollision: relays a ball's trigger contacts to the ball's owner (the match manager for
-// the player's ball, the bot for a bot's ball).
+// the player's ball, the bot for a bot's ball), and names the Ball whose body this is while
+// that ball is in play, so a contact finds the other side's Ball from its collider.
 #pragma once
 
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class Ball;
 
 class BallCollision : public engine::Component {
  public:
@@ -22,4 +26,6 @@ class BallCollision : public engine::Component {
 
   ContactCB m_OnTriggerEnter;
   ContactCB m_OnTriggerExit;
+  /// The Ball this is the body of, while it is in play (Ball::JoinContacts); else null.
+  engine::Ref<Ball> m_Owner;
 };

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "match/BallBump.h"
 #include "match/BallCollision.h"
-#include "match/BumpMath.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchData.h"
@@ -38,17 +37,14 @@ float Min1(float d) { return std::min(d, 1.f); }
 // [SECTION] Class-wide
 
 EnemyBall* EnemyBall::GetEnemyBallByCollider(const engine::Collider* collider) {
-  if (!collider) return nullptr;
-  for (auto& r : m_EnemyBallList) {
-    if (r && r->m_Collider.get() == collider) return r.get();
-  }
-  return nullptr;
+  Ball* b = Ball::OfCollider(collider);
+  return b ? b->GetComponent<EnemyBall>() : nullptr;
 }
 
 int EnemyBall::GetEnemyAliveNum() {
   int n = 0;
   for (auto& r : m_EnemyBallList) {
-    if (r && !r->m_Dead) ++n;
+    if (r && !r->pDead()) ++n;
   }
   return n;
 }
@@ -57,7 +53,7 @@ int EnemyBall::GetEnemyNum() { return static_cast<int>(m_EnemyBallList.size()); 
 
 bool EnemyBall::GetRandAliveEnemyPos(Vector3& pos) {
   for (auto& r : m_EnemyBallList) {
-    if (r && !r->m_Dead && r->ball()) {
+    if (r && !r->pDead() && r->ball()) {
       pos = r->ball()->position();
       return true;
     }
@@ -68,16 +64,22 @@ bool EnemyBall::GetRandAliveEnemyPos(Vector3& pos) {
 
 void EnemyBall::OnDeadOne() {
   GameMgr* gm = GameMgr::instance;
-  if (!gm || !gm->m_Dead || GetEnemyAliveNum() != 1) return;
+  if (!gm || !gm->pDead() || GetEnemyAliveNum() != 1) return;
   for (auto& r : m_EnemyBallList) {
-    if (r && !r->m_Dead) {
+    if (r && !r->pDead()) {
       r->m_Stop = true;
       return;
     }
   }
 }
 
-void EnemyBall::OnResetGame() { m_EnemyBallList.clear(); }
+void EnemyBall::OnResetGame() {
+  // The bots of the old match stay until their scene goes, but contacts no longer find them.
+  for (auto& r : m_EnemyBallList) {
+    if (r && r->m_BotBall) r->m_BotBall->LeaveContacts();
+  }
+  m_EnemyBallList.clear();
+}
 
 void EnemyBall::ResetAllEnemyBall() {
   for (auto& r : m_EnemyBallList) {
@@ -107,19 +109,24 @@ float EnemyBall::GetIdleTime() {
 
 void EnemyBall::Awake() {
   m_KillCnt = 0;
-  m_Collider = GetComponent<engine::Collider>();
+  m_BotBall = GetComponent<Ball>();
+  if (!m_BotBall) m_BotBall = gameObject()->AddComponent<Ball>();
+  m_BotBall->m_Collider = GetComponent<engine::Collider>();
 }
 
 void EnemyBall::Start() {
   if (!m_Ball) m_Ball = gameObject();
-  m_Animator = GetComponentInChildren<engine::Animator>(true);
-  m_BallCollision = m_Ball->GetComponent<BallCollision>();
-  if (m_BallCollision) m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnBallTriggerEnter(c); });
+  Ball& b = *m_BotBall;
+  b.m_Body = m_Ball;
+  b.m_Animator = GetComponentInChildren<engine::Animator>(true);
+  b.m_BallCollision = m_Ball->GetComponent<BallCollision>();
+  if (b.m_BallCollision) b.m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnBallTriggerEnter(c); });
   m_BallResetPos = ball()->position();
-  m_LastPos = m_BallResetPos;
+  b.m_LastPos = m_BallResetPos;
   m_EnemyBallList.push_back(this);
+  b.JoinContacts(b.m_BallCollision.get());
   gameObject()->name("Enemy " + std::to_string(m_EnemyBallList.size()));
-  m_LastTargetBiggerScale = ball()->localScale();
+  b.m_LastTargetBiggerScale = ball()->localScale();
 }
 
 void EnemyBall::OnDestroy() {
@@ -128,19 +135,16 @@ void EnemyBall::OnDestroy() {
 
 Transform* EnemyBall::ball() const { return m_Ball ? m_Ball->transform() : transform(); }
 
-BallBump::Ball EnemyBall::BumpFields() {
-  return BallBump::Ball{m_Ball.get(), ball(), m_Model, m_CatCollisionTweener, m_KickTipUI, m_Animator.get(), m_FirBallEffect};
-}
-
 // [SECTION] Per frame
 
 void EnemyBall::Update() {
   float dt = Dt();
   Transform* b = ball();
-  if (GameMgr::m_Gaming && !m_Dead && !m_Stop) {
+  Ball& me = *m_BotBall;
+  if (GameMgr::m_Gaming && !me.m_Dead && !m_Stop) {
     Vector3 f = engine::math::Normalized(b->forward());
     Vector3 p = b->position();
-    float v = m_Speed * (1.f + m_SpeedBuffer);
+    float v = me.m_Speed * (1.f + me.m_SpeedBuffer);
     p.x += dt * f.x * v;
     p.z += dt * f.z * v;
     b->position(p);
@@ -149,18 +153,18 @@ void EnemyBall::Update() {
     m_FollowTime -= dt;
     m_NoFollowTime -= dt;
     if (FloorBelow(b->position(), 1.f)) {
-      m_ResetTime = 0.f;
+      me.m_ResetTime = 0.f;
     } else {
-      m_ResetTime += dt;
-      if (m_ResetTime > 0.2f) {
-        m_Dead = true;
+      me.m_ResetTime += dt;
+      if (me.m_ResetTime > 0.2f) {
+        me.m_Dead = true;
         Die();
       }
     }
   }
   Vector3 pos = b->position();
-  if (dt > 0.f) m_Velocity = (pos - m_LastPos) / dt;
-  m_LastPos = pos;
+  if (dt > 0.f) me.m_Velocity = (pos - me.m_LastPos) / dt;
+  me.m_LastPos = pos;
 }
 
 void EnemyBall::Yaw(float degrees) { ball()->Rotate(Vector3{0, 1, 0}, degrees, engine::Space::World); }
@@ -181,7 +185,7 @@ bool EnemyBall::UpdateEdgeAvoidance(float dt) {
         if (FloorBelow(pos + c, 1.f) && FloorBelow(pos + 2.f * c, 1.f) && FloorBelow(pos + 3.f * c, 1.f)) {
           m_RiskRotaMax = l / 500.f;
           m_RiskRotaDir = true;
-          m_AvoidRiskTime = (2.f + Clamp01D(Difficulty())) / m_Speed;
+          m_AvoidRiskTime = (2.f + Clamp01D(Difficulty())) / m_BotBall->m_Speed;
           found = true;
           break;
         }
@@ -227,8 +231,8 @@ void EnemyBall::TurnTowards(const Vector3& point, float dt) {
 
 void EnemyBall::UpdateChase(float dt) {
   GameMgr* gm = GameMgr::instance;
-  bool playerAlive = gm && !gm->m_Dead;
-  bool followBot = m_Follow && !m_Follow->m_Dead;
+  bool playerAlive = gm && !gm->pDead();
+  bool followBot = m_Follow && !m_Follow->pDead();
   bool chase = followBot || (m_FollowPlayer && playerAlive);
   if (chase) {
     if (m_FollowTime > 0.f) {
@@ -268,14 +272,14 @@ EnemyBall* EnemyBall::GetOneEnemyToFollow() {
   m_FollowPlayer = nullptr;
   std::vector<EnemyBall*> candidates;
   for (auto& r : m_EnemyBallList) {
-    if (r && !r->m_Dead && r.get() != this) candidates.push_back(r.get());
+    if (r && !r->pDead() && r.get() != this) candidates.push_back(r.get());
   }
   float d = Difficulty();
   int k = d > 0.7f ? -3 : (d > 0.5f ? -2 : -1);
   int i = RandInt(k, static_cast<int>(candidates.size()));
   if (i >= 0) return candidates[static_cast<size_t>(i)];
   GameMgr* gm = GameMgr::instance;
-  if (gm && !gm->m_Dead && gm->m_Ball) m_FollowPlayer = gm->m_Ball;
+  if (gm && !gm->pDead() && gm->m_Ball) m_FollowPlayer = gm->m_Ball;
   return nullptr;
 }
 
@@ -302,7 +306,7 @@ bool EnemyBall::SetFollowTargetPos(GameObject* follow, float& followTargetTime) 
           break;
         }
         m_TargetPos = wp;
-        followTargetTime = 0.5f * dist / m_Speed + 0.5f;
+        followTargetTime = 0.5f * dist / m_BotBall->m_Speed + 0.5f;
         return true;
       }
       q = engine::math::AngleAxis(step, Vector3{0, 1, 0}) * q;
@@ -319,79 +323,38 @@ void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
   // solid pushers reach this trigger, and those are no ball to bump against.
   if (!other.GetComponent<BallCollision>()) return;
   GameMgr* gm = GameMgr::instance;
-  BallBump::Ball me = BumpFields();
-  BallBump::Contact c = BallBump::Touch(me, other.transform()->position());
-  m_LastCollider = &other;
-  m_LastCollisionTime = gm ? gm->m_GameTime : 0.f;
-
-  Vector3 vB{0.f};
-  float mB = 0.f;
-  if (gm) gm->GetBallVolecityAndMassByCollider(&other, vB, mB);
-  float mA = m_Mass + m_SpringBuffer * GameMgr::SPRING_PARAM_SELF;
-  BumpResult bump = BallBump::KnockBack(me, c, m_Velocity, mA, vB, mB, m_CollisionJetSpeed);
-  bool rear = bump.rear;
-  Vector3 n = bump.dir;
-  m_CollisionDir = n;
-  float s = bump.speed;
-  m_CollisionSpeed = s;
-  if (MatchEvents::enabled()) {
-    int otherId = -1;
-    if (EnemyBall* ob = GetEnemyBallByCollider(&other)) {
-      otherId = ob->m_PlayerId;
-    } else if (gm && gm->m_Collider && gm->m_Collider.get() == &other) {
-      otherId = 0;
-    }
-    MatchEvents::Emit("bump", {{"a", m_PlayerId},
-                               {"b", otherId >= 0 ? nlohmann::json(otherId) : nlohmann::json(nullptr)},
-                               {"speed", s},
-                               {"rear", rear}});
-  }
-  if (m_CorCollisionUpdate) StopRoutine(m_CorCollisionUpdate);
-  m_CorCollisionUpdate = 0;
-  m_CorCollisionUpdate = StartRoutine(CorCollisionUpdate(n, s));
-}
-
-engine::Routine EnemyBall::CorCollisionUpdate(Vector3 dir, float speed) {
-  while (true) {
-    if (speed <= 0.f) {
-      m_CorCollisionUpdate = 0;
-      BallBump::EndFireBall(m_FirBallEffect);
-      co_return;
-    }
-    float dt = Dt();
-    Transform* b = ball();
-    b->position(b->position() + dir * speed * dt);
-    speed -= dt * m_CollisionFade;
-    BallBump::FollowFireBall(m_FirBallEffect, b);
-    co_await engine::WaitFrame{};
-  }
+  Ball* ob = Ball::OfCollider(&other);
+  m_BotBall->Bump(other, gm ? gm->m_GameTime : 0.f, ob ? ob->m_PlayerId : -1);
 }
 
 // [SECTION] Growth, kills, death
 
 void EnemyBall::Bigger(int cnt) {
-  Vector3 target = GrowSteps(cnt, m_Mass);
-  if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
-  m_LastTargetBiggerScale = target;
-  Ref<GameObject> trail = m_Trail;
-  m_BiggerTweener = TweenScale(ball(), target, 0.3f, 1, [trail] {
+  Ball& me = *m_BotBall;
+  Vector3 target = me.GrowSteps(cnt, me.m_Mass);
+  if (TweenActive(me.m_BiggerTweener)) KillTween(me.m_BiggerTweener);
+  me.m_LastTargetBiggerScale = target;
+  Ref<GameObject> trail = me.m_Trail;
+  me.m_BiggerTweener = TweenScale(ball(), target, 0.3f, 1, [trail] {
     if (trail) trail->transform()->localPosition(GameMgr::TRAIL_OFFSET_POS);
   });
 }
 
 void EnemyBall::OnKillOne(int hisKillCnt) {
-  if (m_Dead) return;
+  if (pDead()) return;
   ++m_KillCnt;
   int steps = hisKillCnt < 0 ? 1 : hisKillCnt + 1;
   Bigger(steps);
   if (MatchEvents::enabled()) {
-    MatchEvents::Emit("kill", {{"killer", m_PlayerId}, {"victim", 0}, {"victim_kills", hisKillCnt},
+    MatchEvents::Emit("kill", {{"killer", m_BotBall->m_PlayerId}, {"victim", 0}, {"victim_kills", hisKillCnt},
                                {"coins", 0}, {"growth_steps", steps}});
   }
 }
 
 void EnemyBall::Die() {
   GameMgr* gm = GameMgr::instance;
+  Ball& me = *m_BotBall;
+  int id = me.m_PlayerId;
   ClearAllBuffer();
   if (m_UICountry) {
     Destroy(m_UICountry->gameObject());
@@ -405,55 +368,57 @@ void EnemyBall::Die() {
   float now = gm ? gm->m_GameTime : 0.f;
   int killer = -1;
   nlohmann::json touchAge = nullptr;
-  if (m_LastCollider) touchAge = now - m_LastCollisionTime;
-  if (m_LastCollider && now < m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
-    EnemyBall* kb = GetEnemyBallByCollider(m_LastCollider.get());
+  if (me.m_LastCollider) touchAge = now - me.m_LastCollisionTime;
+  if (me.m_LastCollider && now < me.m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
+    EnemyBall* kb = GetEnemyBallByCollider(me.m_LastCollider.get());
     if (!kb) {
       if (gm) {
-        bool credited = !gm->m_Dead;
+        bool credited = !gm->pDead();
         int k = m_KillCnt < 0 ? 0 : m_KillCnt;
         gm->OnKillOne(m_KillCnt, gameObject());
         if (credited) {
           killer = 0;
           if (MatchEvents::enabled()) {
-            MatchEvents::Emit("kill", {{"killer", 0}, {"victim", m_PlayerId}, {"victim_kills", m_KillCnt},
+            MatchEvents::Emit("kill", {{"killer", 0}, {"victim", id}, {"victim_kills", m_KillCnt},
                                        {"coins", k * 10 + 50}, {"growth_steps", k + 1}});
           }
         }
       }
-    } else if (!kb->m_Dead) {
+    } else if (!kb->pDead()) {
       ++kb->m_KillCnt;
       int steps = m_KillCnt < 0 ? 1 : m_KillCnt + 1;
       kb->Bigger(steps);
-      killer = kb->m_PlayerId;
+      killer = kb->body().m_PlayerId;
       if (MatchEvents::enabled()) {
-        MatchEvents::Emit("kill", {{"killer", kb->m_PlayerId}, {"victim", m_PlayerId}, {"victim_kills", m_KillCnt},
+        MatchEvents::Emit("kill", {{"killer", killer}, {"victim", id}, {"victim_kills", m_KillCnt},
                                    {"coins", 0}, {"growth_steps", steps}});
       }
     }
   }
   if (MatchEvents::enabled()) {
-    MatchEvents::Emit("fall", {{"ball", m_PlayerId},
+    MatchEvents::Emit("fall", {{"ball", id},
                                {"killer", killer >= 0 ? nlohmann::json(killer) : nlohmann::json(nullptr)},
                                {"touch_age", touchAge}});
   }
   if (gm) gm->OnDeadOne(pos, false);
   MatchPages::Get().ShowDeadSoulTip(pos);
-  if (GetEnemyAliveNum() == 0 && gm && !gm->m_Dead) gm->OnWin();
+  if (GetEnemyAliveNum() == 0 && gm && !gm->pDead()) gm->OnWin();
 }
 
 void EnemyBall::ResetBall() {
   gameObject()->SetActive(true);
   StopAllRoutines();
-  m_CorCollisionUpdate = 0;
-  m_CorBombCollisionUpdate = 0;
+  Ball& me = *m_BotBall;
+  me.StopAllRoutines();
+  me.m_CorCollisionUpdate = 0;
+  me.m_CorBombCollisionUpdate = 0;
   ball()->position(m_BallResetPos);
   ball()->localScale(Vector3{1.f});
-  m_Mass = 1.f;
-  m_LastCollider = nullptr;
+  me.m_Mass = 1.f;
+  me.m_LastCollider = nullptr;
   m_Follow = nullptr;
   m_FollowPlayer = nullptr;
-  m_Dead = false;
+  me.m_Dead = false;
   m_Stop = false;
 }
 
@@ -464,31 +429,16 @@ void EnemyBall::OnPropBombExplode(GameObject* bomb, const PropConfigUnit& config
   Vector3 bp = bomb->transform()->position();
   for (auto& r : m_EnemyBallList) {
     EnemyBall* e = r.get();
-    if (!e || e->m_Dead) continue;
+    if (!e || e->pDead()) continue;
     Vector3 d = e->ball()->position() - bp;
     float d2 = glm::dot(d, d);
     if (config.m_BombRadiusSqr > d2) {
       Vector3 h{d.x, 0.f, d.z};
       Vector3 dir = NormalizedOrZero(h);
       float speed = (config.m_BombRadiusSqr - d2) * config.m_Power;
-      if (e->m_CorBombCollisionUpdate) e->StopRoutine(e->m_CorBombCollisionUpdate);
-      e->m_CorBombCollisionUpdate = 0;
-      e->m_CorBombCollisionUpdate = e->StartRoutine(e->CorBombCollisionUpdate(dir, speed));
-      pushed.push_back(e->m_PlayerId);
+      e->body().BombPush(dir, speed);
+      pushed.push_back(e->body().m_PlayerId);
     }
-  }
-}
-
-engine::Routine EnemyBall::CorBombCollisionUpdate(Vector3 dir, float speed) {
-  while (true) {
-    if (speed <= 0.f) {
-      m_CorBombCollisionUpdate = 0;
-      co_return;
-    }
-    float dt = Dt();
-    ball()->position(ball()->position() + dir * speed * dt);
-    speed -= dt * m_CollisionFade;
-    co_await engine::WaitFrame{};
   }
 }
 
@@ -503,18 +453,9 @@ void EnemyBall::OnSpringBufferGet(int playerId, const PropConfigUnit& config) {
 }
 void EnemyBall::TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config) {
   for (auto& r : m_EnemyBallList) {
-    if (r && !r->m_Dead && r->m_PlayerId == playerId) {
-      r->OnBuffGet(kind, config);
+    if (r && !r->pDead() && r->body().m_PlayerId == playerId) {
+      r->body().OnBuffGet(kind, config);
       return;
     }
   }
-}
-
-BallBuffs::State EnemyBall::BuffState() {
-  return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
-}
-
-bool EnemyBall::BuffAnchor(Vector3& pos) const {
-  pos = ball()->position();
-  return true;
 }

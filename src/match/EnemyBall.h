@@ -1,7 +1,9 @@
-// EnemyBall: a bot. Rolls forward all the time and decides only where to face: edge
-// avoidance first, then wandering with a chase on top; bumps like the player's ball, grows
-// with kills, carries buffs, and falls when it is off the stage for 0.2 s.
-// The component sits on the root of the "EnemyFactory" template, which is the moving ball.
+// EnemyBall: a bot's brain on its Ball. The ball rolls forward all the time and the brain
+// decides only where it faces: edge avoidance first, then wandering with a chase on top. The
+// Ball (the same component as the player's) bumps, carries buffs and grows; the brain credits
+// kills and makes the bot fall when it is off the stage for 0.2 s.
+// The component sits on the root of the "EnemyFactory" template, which is the moving ball; the
+// Ball beside it comes from the template or is added on creation.
 #pragma once
 
 #include <limits>
@@ -11,42 +13,24 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "match/BallBuffs.h"
-#include "match/BallBump.h"
+#include "match/Ball.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
 class BallCollision;
 class PropConfigUnit;
 
-class EnemyBall : public engine::Component, public BallBuffs {
+class EnemyBall : public engine::Component {
  public:
   static constexpr float kNoTarget = std::numeric_limits<float>::max();
 
   // [SECTION] Fields (design order; public ones may be set by the template)
-  engine::Ref<engine::GameObject> m_Ball;
-  engine::Ref<engine::GameObject> m_Trail;
-  engine::Ref<engine::GameObject> m_Model;
-  float m_CollisionFade = 20.f;
-  float m_CollisionJetSpeed = 5.5f;
-  float m_Speed = 4.f;
-  float m_SpeedBuffer = 0.f;
-  float m_SpringBuffer = 0.f;
-  float m_Mass = 1.f;
-  bool m_Dead = false;
+  engine::Ref<engine::GameObject> m_Ball;  ///< the moving ball (its Ball's body)
+  /// The bot's ball: trail, model, speed, buffs, mass, velocity, last contact, growth,
+  /// knock-back — the same component as the player's.
+  engine::Ref<Ball> m_BotBall;
   bool m_Stop = false;
-  float m_ResetTime = 0.f;
-  engine::Ref<BallCollision> m_BallCollision;
-  engine::Ref<engine::Animator> m_Animator;
-  engine::Ref<engine::GameObject> m_BufferFlag;
-  engine::Vector3 m_CollisionDir{0.f};
-  float m_CollisionSpeed = 0.f;
   engine::Vector3 m_BallResetPos{0.f};
-  engine::Vector3 m_LastPos{0.f};
-  engine::Vector3 m_Velocity{0.f};
-  engine::Ref<engine::Collider> m_LastCollider;
-  float m_LastCollisionTime = 0.f;
-  engine::Ref<engine::Collider> m_Collider;
   float m_RotateTime = 0.f;
   float m_RotateWait = 0.f;
   bool m_RotateDirLeft = true;
@@ -56,27 +40,18 @@ class EnemyBall : public engine::Component, public BallBuffs {
   int m_KillCnt = 0;
   CountryAndPlayerName m_CountryAndPlayerName;
   engine::Ref<engine::Component> m_UICountry;
-  int m_PlayerId = 0;
   static std::vector<engine::Ref<EnemyBall>> m_EnemyBallList;
   float m_RiskRotaMax = 0.f;
   bool m_RiskRotaDir = false;
   float m_AvoidRiskTime = 0.f;
-  TweenRef m_BiggerTweener;
-  engine::Vector3 m_LastTargetBiggerScale{1.f};
-  int m_SpeedBufferDelay = 0;
-  int m_SpringBufferDelay = 0;
-  engine::Ref<engine::Component> m_KickTipUI;
-  TweenRef m_CatCollisionTweener;
-  engine::Ref<engine::GameObject> m_FirBallEffect;
-  engine::RoutineId m_CorCollisionUpdate = 0;
-  engine::RoutineId m_CorBombCollisionUpdate = 0;
   engine::Ref<EnemyBall> m_Follow;
   engine::Ref<engine::GameObject> m_FollowPlayer;
   engine::Vector3 m_TargetPos{0.f, kNoTarget, 0.f};
 
-  bool pDead() const { return m_Dead; }
-  engine::Vector3 pVelocity() const { return m_Velocity; }
-  engine::Collider* pCollider() const { return m_Collider.get(); }
+  Ball& body() const { return *m_BotBall; }
+  bool pDead() const { return m_BotBall->m_Dead; }
+  engine::Vector3 pVelocity() const { return m_BotBall->m_Velocity; }
+  engine::Collider* pCollider() const { return m_BotBall->m_Collider.get(); }
   int pKillCnt() const { return m_KillCnt; }
 
   // [SECTION] Class-wide operations
@@ -102,7 +77,10 @@ class EnemyBall : public engine::Component, public BallBuffs {
   void OnKillOne(int hisKillCnt);
   void Bigger(int cnt);
   void ResetBall();
-  // AddSpeedBuffer, AddSpringBuffer, ClearAllBuffer: the buff rules of BallBuffs.
+  // The bot's buffs: the buff rules of its Ball.
+  void AddSpeedBuffer(float buffer, float duration) { m_BotBall->AddSpeedBuffer(buffer, duration); }
+  void AddSpringBuffer(float buffer, float duration) { m_BotBall->AddSpringBuffer(buffer, duration); }
+  void ClearAllBuffer() { m_BotBall->ClearAllBuffer(); }
   EnemyBall* GetOneEnemyToFollow();
   bool SetFollowTargetPos(engine::GameObject* follow, float& followTargetTime);
 
@@ -118,16 +96,5 @@ class EnemyBall : public engine::Component, public BallBuffs {
   void TurnTowards(const engine::Vector3& point, float dt);
   void Yaw(float degrees);
   void Die();
-  engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
-  engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
   engine::Transform* ball() const;
-  BallBump::Ball BumpFields();
-
-  // The buff rules (BallBuffs) reach this bot's buff fields and ball through these.
-  State BuffState() override;
-  engine::Component& BuffOwner() override { return *this; }
-  int BuffBallId() const override { return m_PlayerId; }
-  bool CanTakeBuff() const override { return !m_Dead; }
-  engine::GameObject* BuffSphere() const override { return gameObject(); }
-  bool BuffAnchor(engine::Vector3& pos) const override;
 };

@@ -6,9 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "match/BallBump.h"
 #include "match/BallCollision.h"
-#include "match/BumpMath.h"
 #include "match/EnemyBall.h"
 #include "match/GameConfig.h"
 #include "match/LayerIdx.h"
@@ -34,7 +32,6 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
-using BallBump::NormalizedOrZero;
 
 // [SECTION] Class-wide state
 
@@ -85,7 +82,22 @@ void GameMgr::Init() {
   instance->m_CharacterConfigList = AllCharacters();
 }
 
-void GameMgr::Awake() { KICK_ANIMATION_HASH_ID = KickTriggerHash(); }
+void GameMgr::Awake() {
+  KICK_ANIMATION_HASH_ID = KickTriggerHash();
+  m_PlayerBall = gameObject()->AddComponent<Ball>();
+  m_PlayerBall->m_IsPlayer = true;
+  m_PlayerBall->m_Speed = 3.f;
+  m_PlayerBall->m_CollisionFade = 15.f;
+}
+
+void GameMgr::StopAllBallRoutines() {
+  StopAllRoutines();
+  if (m_PlayerBall) {
+    m_PlayerBall->StopAllRoutines();
+    m_PlayerBall->m_CorCollisionUpdate = 0;
+    m_PlayerBall->m_CorBombCollisionUpdate = 0;
+  }
+}
 
 void GameMgr::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -134,6 +146,7 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
 
   m_Cam = engine::Camera::main();
   m_CameraTrainsform = m_Cam ? m_Cam->gameObject() : nullptr;
+  m_PlayerBall->m_Rider = m_CameraTrainsform;
   m_CamDistance = 15.06863f;
   m_CamRotation = CamRotation();
   if (m_Cam) {
@@ -179,15 +192,16 @@ engine::Routine GameMgr::CorOnSceneReady(int stageId) {
   m_Stage = stage;
   if (stage) m_StageFirstScale = stage->transform()->localScale();
 
-  m_BallCollision = m_Ball->GetComponent<BallCollision>();
-  if (m_BallCollision) {
-    m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnMyBallTriggerEnter(c); });
-    m_BallCollision->SetOnTriggerExitCB([this](engine::Collider& c) { OnMyBallTriggerExit(c); });
+  Ball& me = *m_PlayerBall;
+  me.m_BallCollision = m_Ball->GetComponent<BallCollision>();
+  if (me.m_BallCollision) {
+    me.m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnMyBallTriggerEnter(c); });
+    me.m_BallCollision->SetOnTriggerExitCB([this](engine::Collider& c) { OnMyBallTriggerExit(c); });
   }
   if (auto* checker = m_Ball->GetComponentInChildren<PropChecker>(true)) checker->SetPlayerId(0);
 
   if (MatchFlow::DelLoadingPage) MatchFlow::DelLoadingPage();
-  m_LastPos = m_Ball->transform()->position();
+  me.m_LastPos = m_Ball->transform()->position();
 
   MatchPages& pages = MatchPages::Get();
   m_MainPage = pages.ShowMainPage();
@@ -243,24 +257,28 @@ void GameMgr::InitPlayer() {
   GameObject* ball = Instantiate("player", p, engine::math::Identity());
   if (!ball) return;
   m_Ball = ball;
-  m_Collider = ball->GetComponent<engine::Collider>();
+  Ball& me = *m_PlayerBall;
+  me.m_Body = ball;
+  me.m_Collider = ball->GetComponent<engine::Collider>();
+  me.JoinContacts(ball->GetComponent<BallCollision>());
   if (GameObject* trail = Instantiate("CatTrail", ball->transform())) {
     trail->name("Trail");
     trail->transform()->localScale(Vector3{1.f});
     trail->transform()->localPosition(TRAIL_OFFSET_POS);
-    m_Trail = trail;
+    me.m_Trail = trail;
   }
-  m_LastTargetBiggerScale = ball->transform()->localScale();
-  m_Model = ball->transform()->childCount() > 1 ? ball->transform()->GetChild(1)->gameObject() : nullptr;
+  me.m_LastTargetBiggerScale = ball->transform()->localScale();
+  me.m_Model = ball->transform()->childCount() > 1 ? ball->transform()->GetChild(1)->gameObject() : nullptr;
   ChangeCharacter(ProfileCharacterId());
 }
 
 void GameMgr::ChangeCharacter(int id) {
   const CharacterConfigUnit* c = CharacterConfig(id);
   if (!c || !m_Ball) return;
-  if (m_Model) {
-    m_Model->transform()->SetParent(nullptr, false);
-    Destroy(m_Model.get());
+  Ball& me = *m_PlayerBall;
+  if (me.m_Model) {
+    me.m_Model->transform()->SetParent(nullptr, false);
+    Destroy(me.m_Model.get());
   }
   GameObject* model = Instantiate(c->m_PrefabName, m_Ball->transform());
   if (!model) return;
@@ -270,8 +288,8 @@ void GameMgr::ChangeCharacter(int id) {
   model->transform()->localPosition(CAT_OFFSET);
   model->transform()->localScale(CAT_SCALE);
   model->transform()->localRotation(engine::math::Identity());
-  m_Model = model;
-  m_Animator = model->GetComponentInChildren<engine::Animator>(true);
+  me.m_Model = model;
+  me.m_Animator = model->GetComponentInChildren<engine::Animator>(true);
 }
 
 // [SECTION] Per frame
@@ -291,14 +309,15 @@ void GameMgr::Update() {
     }
   }
   if (!m_Ball) return;
-  if (!m_Dead && !m_Win) {
+  Ball& me = *m_PlayerBall;
+  if (!me.m_Dead && !m_Win) {
     UpdateBallMove(dt);
     UpdateCamera();
   }
   Vector3 pos = m_Ball->transform()->position();
-  if (dt > 0.f) m_Velocity = (pos - m_LastPos) / dt;
-  m_LastPos = pos;
-  if (!m_Dead && !m_Win) UpdateFloorCheck(dt);
+  if (dt > 0.f) me.m_Velocity = (pos - me.m_LastPos) / dt;
+  me.m_LastPos = pos;
+  if (!me.m_Dead && !m_Win) UpdateFloorCheck(dt);
 }
 
 void GameMgr::EmitStageScale() {
@@ -315,7 +334,7 @@ void GameMgr::UpdateBallMove(float dt) {
   Transform* t = m_Ball->transform();
   Vector3 f = engine::math::Normalized(t->forward());
   Vector3 p = t->position();
-  float v = m_Speed * (1.f + m_SpeedBuffer);
+  float v = m_PlayerBall->m_Speed * (1.f + m_PlayerBall->m_SpeedBuffer);
   p.x += dt * f.x * v;
   p.z += dt * f.z * v;
   t->position(p);
@@ -329,10 +348,11 @@ void GameMgr::UpdateCamera() {
 void GameMgr::PlaceCameraAtBall() { UpdateCamera(); }
 
 void GameMgr::UpdateFloorCheck(float dt) {
+  Ball& me = *m_PlayerBall;
   if (FloorBelow(m_Ball->transform()->position(), 1.f)) {
-    m_ResetTime = 0.f;
+    me.m_ResetTime = 0.f;
     return;
   }
-  m_ResetTime += dt;
-  if (m_ResetTime > 0.3f) OnPlayerDead();
+  me.m_ResetTime += dt;
+  if (me.m_ResetTime > 0.3f) OnPlayerDead();
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "match/BallBuffs.h"
+#include "match/Ball.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 #include "match/PlayerSteering.h"
@@ -23,15 +23,15 @@ class EnemyBall;
 class CharacterConfigUnit;
 class PropConfigUnit;
 
-class GameMgr : public engine::Component, public BallBuffs {
+class GameMgr : public engine::Component {
  public:
   // [SECTION] Class-wide state
   static GameMgr* instance;
   /// The steering area of the main page is held down (the steering part keeps it from the
   /// page's press event).
   static bool PRESS_BLANK_UI;
-  static constexpr float SPRING_PARAM_SELF = 10.f;
-  static constexpr float SPRING_PARAM_OTHER = 16.f;
+  static constexpr float SPRING_PARAM_SELF = Ball::SPRING_PARAM_SELF;
+  static constexpr float SPRING_PARAM_OTHER = Ball::SPRING_PARAM_OTHER;
   static bool m_Gaming;
   static int m_StageId;
   static bool LAST_GAME_IS_WIN;
@@ -69,7 +69,10 @@ class GameMgr : public engine::Component, public BallBuffs {
 
   // [SECTION] Props and buffs
   void CreatePropFromSky();
-  // AddSpeedBuffer, AddSpringBuffer, ClearAllBuffer: the buff rules of BallBuffs.
+  // The player's buffs: the buff rules of its Ball.
+  void AddSpeedBuffer(float buffer, float duration) { m_PlayerBall->AddSpeedBuffer(buffer, duration); }
+  void AddSpringBuffer(float buffer, float duration) { m_PlayerBall->AddSpringBuffer(buffer, duration); }
+  void ClearAllBuffer() { m_PlayerBall->ClearAllBuffer(); }
   void OnPropBombExplode(engine::GameObject* bomb, const PropConfigUnit& config);
   void OnSpeedUpBufferGet(int playerId, float buffer, const PropConfigUnit& config);
   void OnSlowDownBufferGet(int playerId, float buffer, const PropConfigUnit& config);
@@ -84,7 +87,9 @@ class GameMgr : public engine::Component, public BallBuffs {
   float pGameTime() const { return m_GameTime; }
   int pAliveCnt() const { return m_AliveCnt; }
   int pKillCnt() const { return m_KillCnt; }
-  bool pDead() const { return m_Dead; }
+  bool pDead() const { return m_PlayerBall && m_PlayerBall->m_Dead; }
+  /// The player's ball: its state lives across matches; each match gives it a new body (m_Ball).
+  Ball& pBall() const { return *m_PlayerBall; }
 
   void Awake() override;
   void Update() override;
@@ -94,29 +99,16 @@ class GameMgr : public engine::Component, public BallBuffs {
   std::vector<const CharacterConfigUnit*> m_CharacterConfigList;
   MatchMainPage* m_MainPage = nullptr;
   engine::Ref<engine::GameObject> m_CameraTrainsform;
-  engine::Ref<engine::GameObject> m_Ball;
-  engine::Ref<engine::GameObject> m_Trail;
-  engine::Ref<engine::GameObject> m_Model;
-  engine::Ref<BallCollision> m_BallCollision;
-  engine::Ref<engine::Animator> m_Animator;
-  engine::Ref<engine::GameObject> m_BufferFlag;
-  float m_Speed = 3.f;
-  float m_SpeedBuffer = 0.f;
-  float m_SpringBuffer = 0.f;
-  float m_CollisionFade = 15.f;
-  float m_CollisionJetSpeed = 5.5f;
-  float m_Mass = 1.f;
+  engine::Ref<engine::GameObject> m_Ball;  ///< this match's body of the player's ball (m_PlayerBall->m_Body)
+  /// The player's ball (trail, model, speed, buffs, mass, velocity, last contact, growth,
+  /// knock-back): the same component as every bot's, beside this one on "[GameMgr]".
+  engine::Ref<Ball> m_PlayerBall;
   engine::Ref<engine::GameObject> m_Stage;
   engine::Vector3 m_StageFirstScale{1.f};
   engine::Ref<engine::Camera> m_Cam;
   engine::Vector3 m_BallResetPos{0.f};
   engine::Vector3 m_CameResetPos{0.f};
-  float m_ResetTime = 0.f;
   float m_GameTime = 0.f;
-  engine::Vector3 m_LastPos{0.f};
-  engine::Vector3 m_Velocity{0.f};
-  engine::Ref<engine::Collider> m_Collider;
-  bool m_Dead = false;
   int m_AliveCnt = 0;
   int m_CoinGet = 0;
   int m_CoinFlyNum = 0;
@@ -126,23 +118,10 @@ class GameMgr : public engine::Component, public BallBuffs {
   engine::Vector3 m_StageMinScale{1.f};
   float m_StageScaleTime = 40.f;
   float m_StageScaleCurrTime = 0.f;
-  int m_SpeedBufferDelay = 0;
-  int m_SpringBufferDelay = 0;
   float m_TouchLastTime = -1.f;
   bool m_Win = false;
-  TweenRef m_BiggerTweener;
-  engine::Vector3 m_LastTargetBiggerScale{1.f};
   bool m_ShowInterstitialADOnBackMainMenu = false;
-  engine::Vector3 m_CollisionDir{0.f};
-  float m_CollisionSpeed = 0.f;
-  engine::Ref<engine::Collider> m_LastCollider;
-  float m_LastCollisionTime = 0.f;
   CountryAndPlayerName m_LastColliderCountryAndPlayerName;
-  engine::Ref<engine::Component> m_KickTipUI;
-  TweenRef m_CatCollisionTweener;
-  engine::Ref<engine::GameObject> m_FirBallEffect;
-  engine::RoutineId m_CorCollisionUpdate = 0;
-  engine::RoutineId m_CorBombCollisionUpdate = 0;
 
   /// Stage objects found at set-up (spawn points, prop places).
   engine::Ref<engine::GameObject> m_PlayerPos;
@@ -163,8 +142,6 @@ class GameMgr : public engine::Component, public BallBuffs {
   engine::Routine CorInitEnemy();
   engine::Routine CorSetEnemyCountUI();
   engine::Routine CorDelayShowWinPage(int rank, int kill, int coin);
-  engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
-  engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
 
   void InitPlayer();
   void UpdateSteering();
@@ -174,14 +151,9 @@ class GameMgr : public engine::Component, public BallBuffs {
   void OnPlayerDead();
   void PlaceCameraAtBall();
 
-  // The buff rules (BallBuffs) reach the player's buff fields and ball through these.
-  State BuffState() override;
-  engine::Component& BuffOwner() override { return *this; }
-  int BuffBallId() const override { return 0; }
-  bool CanTakeBuff() const override;
-  engine::GameObject* BuffSphere() const override;
-  bool BuffAnchor(engine::Vector3& pos) const override;
-  bool BuffSound() const override { return true; }
+  /// Stops the player's ball's knock-back, bomb push and buff flag routines with this
+  /// manager's own (a win and a reset end them all at once).
+  void StopAllBallRoutines();
   /// A buff prop picked up by ball `playerId` (0 the player, else that live bot).
   void TakeBuff(int playerId, BallBuffs::Kind kind, const PropConfigUnit& config);
   void EmitStageScale();

@@ -7,9 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "match/BallBump.h"
 #include "match/BallCollision.h"
-#include "match/BumpMath.h"
 #include "match/EnemyBall.h"
 #include "match/GameConfig.h"
 #include "match/LayerIdx.h"
@@ -35,12 +33,12 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
-using BallBump::NormalizedOrZero;
 
 // [SECTION] Player death, kills, win and loss
 
 void GameMgr::OnPlayerDead() {
-  m_Dead = true;
+  Ball& me = *m_PlayerBall;
+  me.m_Dead = true;
   GameObject* ball = m_Ball.get();
   if (ball->transform()->childCount() > 0) ball->transform()->GetChild(0)->gameObject()->SetActive(false);
   Ref<GameObject> ballRef = ball;
@@ -54,11 +52,11 @@ void GameMgr::OnPlayerDead() {
   std::string killBy;
   int killer = -1;
   float touchAge = -1.f;
-  if (m_LastCollider) touchAge = m_GameTime - m_LastCollisionTime;
-  if (m_LastCollider && m_GameTime < m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
+  if (me.m_LastCollider) touchAge = m_GameTime - me.m_LastCollisionTime;
+  if (me.m_LastCollider && m_GameTime < me.m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
     killBy = m_LastColliderCountryAndPlayerName.playerName;
-    if (EnemyBall* bot = EnemyBall::GetEnemyBallByCollider(m_LastCollider.get())) {
-      killer = bot->m_PlayerId;
+    if (EnemyBall* bot = EnemyBall::GetEnemyBallByCollider(me.m_LastCollider.get())) {
+      killer = bot->body().m_PlayerId;
       bot->OnKillOne(m_KillCnt);
     }
   }
@@ -96,7 +94,7 @@ void GameMgr::OnDeadOne(const Vector3& pos, bool isSelf) {
 }
 
 void GameMgr::OnKillOne(int hisKillCnt, GameObject* killed) {
-  if (m_Dead) return;
+  if (pDead()) return;
   if (hisKillCnt < 0) hisKillCnt = 0;
   Bigger(hisKillCnt + 1, false);
   ++m_KillCnt;
@@ -126,9 +124,7 @@ void GameMgr::OnWin() {
   }
   m_Win = true;
   ProfileAddCoin(m_CoinGet);
-  StopAllRoutines();
-  m_CorCollisionUpdate = 0;
-  m_CorBombCollisionUpdate = 0;
+  StopAllBallRoutines();
   int rank = EnemyBall::GetEnemyAliveNum() + 1;
   if (MatchEvents::enabled()) {
     MatchEvents::Emit("match_end", {{"result", "win"},
@@ -168,23 +164,22 @@ void GameMgr::CheckAndShowRatePage(float blockWaitTime) {
 
 void GameMgr::ResetGame(int getCoinNum) {
   m_ShowInterstitialADOnBackMainMenu = KXGameGates::CanShowGameOverAd();
-  StopAllRoutines();
-  m_CorCollisionUpdate = 0;
-  m_CorBombCollisionUpdate = 0;
+  StopAllBallRoutines();
   m_CoinFlyNum = getCoinNum;
   m_Gaming = false;
-  m_Mass = 1.f;
-  m_Dead = false;
+  Ball& me = *m_PlayerBall;
+  me.m_Mass = 1.f;
+  me.m_Dead = false;
   m_KillCnt = 0;
   m_AliveCnt = 0;
   m_CoinGet = 0;
   m_Win = false;
-  m_LastCollider = nullptr;
-  m_LastCollisionTime = 0.f;
+  me.m_LastCollider = nullptr;
+  me.m_LastCollisionTime = 0.f;
   // The ball goes with the scene; nothing of the old match may linger, not even a buff's
   // delayed end (it would end the next match's buff and take its flag).
   ClearAllBuffer();
-  m_ResetTime = 0.f;
+  me.m_ResetTime = 0.f;
   if (m_MainPage) m_MainPage->OnResetGame();
   EnemyBall::OnResetGame();
   PropItem::OnResetGame();
@@ -196,12 +191,13 @@ void GameMgr::ResetGame(int getCoinNum) {
 void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (!m_Ball) return;
   if (fromStartBigger) MatchPages::Get().ShowKillOneTip(m_Ball.get(), Vector3{0, 1, 0}, 1);
-  Vector3 target = GrowSteps(cnt, m_Mass);
-  if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
-  m_LastTargetBiggerScale = target;
-  Ref<GameObject> trail = m_Trail;
+  Ball& me = *m_PlayerBall;
+  Vector3 target = me.GrowSteps(cnt, me.m_Mass);
+  if (TweenActive(me.m_BiggerTweener)) KillTween(me.m_BiggerTweener);
+  me.m_LastTargetBiggerScale = target;
+  Ref<GameObject> trail = me.m_Trail;
   Ref<GameObject> ball = m_Ball;
-  m_BiggerTweener = TweenScale(m_Ball->transform(), target, fromStartBigger ? 0.5f : 0.3f, 1, [trail, ball] {
+  me.m_BiggerTweener = TweenScale(m_Ball->transform(), target, fromStartBigger ? 0.5f : 0.3f, 1, [trail, ball] {
     if (trail && ball) trail->transform()->localPosition(TRAIL_OFFSET_POS);
   });
   GameConfig::PlayGameSound("8BIT_RETRO_Powerup_Spawn_Reverse_Repeating_Fading_Zaps_mono", 0.f);

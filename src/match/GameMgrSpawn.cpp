@@ -7,9 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "match/BallBump.h"
 #include "match/BallCollision.h"
-#include "match/BumpMath.h"
 #include "match/EnemyBall.h"
 #include "match/GameConfig.h"
 #include "match/LayerIdx.h"
@@ -34,7 +32,6 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
-using BallBump::NormalizedOrZero;
 
 // [SECTION] Bot names
 
@@ -143,9 +140,9 @@ engine::Routine GameMgr::CorInitEnemy() {
     if (EnemyBall* bot = root->GetComponent<EnemyBall>()) {
       bot->m_CountryAndPlayerName = GetCountryAndPlayerName();
       bot->m_UICountry = MatchPages::Get().ShowCountryAndName(root, bot->m_CountryAndPlayerName, Vector3{0.f, 1.2f, 0.f});
-      bot->m_PlayerId = i;
-      bot->m_Trail = trail;
-      bot->m_Model = model;
+      bot->body().m_PlayerId = i;
+      bot->body().m_Trail = trail;
+      bot->body().m_Model = model;
       if (MatchEvents::enabled()) {
         MatchEvents::Emit("bot_join", {{"ball", i},
                                        {"country", bot->m_CountryAndPlayerName.country},

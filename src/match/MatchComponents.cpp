@@ -1,6 +1,7 @@
 #include "match/MatchComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "match/Ball.h"
 #include "match/BallCollision.h"
 #include "match/EnemyBall.h"
 #include "match/MatchEffects.h"
@@ -13,13 +14,15 @@ void RegisterMatchComponents() {
   auto& reg = engine::ComponentRegistry::Global();
   reg.Register<BallCollision>("BallCollision");
   reg.Register<PropChecker>("PropChecker").Field("m_PlayerId", &PropChecker::m_PlayerId);
-  reg.Register<EnemyBall>("EnemyBall")
-      .Field("m_Ball", &EnemyBall::m_Ball)
-      .Field("m_Speed", &EnemyBall::m_Speed)
-      .Field("m_CollisionFade", &EnemyBall::m_CollisionFade)
-      .Field("m_CollisionJetSpeed", &EnemyBall::m_CollisionJetSpeed)
-      .Field("m_Mass", &EnemyBall::m_Mass)
-      .Field("m_SpringBuffer", &EnemyBall::m_SpringBuffer);
+  // A bot's template may tune its ball by listing a Ball before the EnemyBall; without one the
+  // bot adds a Ball with the defaults.
+  reg.Register<Ball>("Ball")
+      .Field("m_Speed", &Ball::m_Speed)
+      .Field("m_CollisionFade", &Ball::m_CollisionFade)
+      .Field("m_CollisionJetSpeed", &Ball::m_CollisionJetSpeed)
+      .Field("m_Mass", &Ball::m_Mass)
+      .Field("m_SpringBuffer", &Ball::m_SpringBuffer);
+  reg.Register<EnemyBall>("EnemyBall").Field("m_Ball", &EnemyBall::m_Ball);
   reg.Register<PropItem>("PropItem").Field("m_TrailGO", &PropItem::m_TrailGO);
   reg.Register<CupRotate>("CupRotate").Field("speed", &CupRotate::speed);
   reg.Register<FloatEffect>("FloatEffect")

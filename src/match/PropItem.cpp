@@ -225,7 +225,7 @@ void PropItem::OnDead(bool fromDrop) {
     float now = static_cast<float>(E().time().realtimeSinceStartup());
     int paid = 0;
     if (m_LastCollisionPlayerId == 0 && now < m_LastCollisionPlayerTime + 5.f && m_Config && m_Config->m_Coin > 0 &&
-        gm && !gm->m_Dead) {
+        gm && !gm->pDead()) {
       paid = m_Config->m_Coin;
       gm->m_CoinGet += paid;
       if (gm->m_Ball) MatchPages::Get().ShowGetCoinEffect(paid, transform()->position(), gm->m_Ball.get());

@@ -145,7 +145,7 @@ class ArenaPicture : public MatchFixture {
 
   /// The player's body: where the model's round body is, and the tinted blob on screen around it.
   Vector3 BodyCentre() {
-    engine::Transform* body = GM().m_Model ? GM().m_Model->transform()->Find("Body") : nullptr;
+    engine::Transform* body = GM().pBall().m_Model ? GM().pBall().m_Model->transform()->Find("Body") : nullptr;
     return body ? body->position() : GM().m_Ball->transform()->position();
   }
   std::pair<Vector2, int> MagentaAround(const Vector3& screen, int half = 70) {
@@ -196,8 +196,8 @@ class ArenaPicture : public MatchFixture {
 TEST_F(ArenaPicture, PlayerBallIsDrawnWhereItProjectsAndFollowsTheWorldAxes) {
   BOOT_OR_SKIP(1);
   ASSERT_NE(engine::Camera::main(), nullptr);
-  ASSERT_TRUE(GM().m_Model);
-  Tint(GM().m_Model.get(), Color{1.f, 0.f, 1.f, 1.f});
+  ASSERT_TRUE(GM().pBall().m_Model);
+  Tint(GM().pBall().m_Model.get(), Color{1.f, 0.f, 1.f, 1.f});
   Frame();
 
   // Transparent blending: a point of the shadow disc under the ball next to a floor point just

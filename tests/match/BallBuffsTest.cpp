@@ -36,17 +36,14 @@ class BallBuffsTest : public MatchFixture {
   void StartParked() {
     Boot(1);
     StartMatchAndWaitForGo();
-    GM().m_Speed = 0.f;
+    GM().pBall().m_Speed = 0.f;
     for (EnemyBall* b : LiveBots()) b->m_Stop = true;
   }
-  BuffView Player() {
-    GameMgr& g = GM();
-    return {0, g.m_Ball.get(), g.m_Collider.get(), &g.m_SpeedBuffer, &g.m_SpringBuffer, &g.m_BufferFlag,
-            &g.m_SpringBufferDelay, &g.m_Mass};
-  }
-  BuffView Bot(EnemyBall* b) {
-    return {b->m_PlayerId, b->gameObject(), b->m_Collider.get(), &b->m_SpeedBuffer, &b->m_SpringBuffer, &b->m_BufferFlag,
-            &b->m_SpringBufferDelay, &b->m_Mass};
+  BuffView Player() { return View(GM().pBall(), GM().m_Ball.get()); }
+  BuffView Bot(EnemyBall* b) { return View(b->body(), b->gameObject()); }
+  static BuffView View(Ball& me, engine::GameObject* ball) {
+    return {me.m_PlayerId, ball, me.m_Collider.get(), &me.m_SpeedBuffer, &me.m_SpringBuffer, &me.m_BufferFlag,
+            &me.m_SpringBufferDelay, &me.m_Mass};
   }
   int Count(const std::string& ev, int ball, const std::string& type) const {
     int n = 0;
@@ -115,52 +112,52 @@ TEST_F(BallBuffsTest, FlagGrowsWithTheBallAndTheDeadTakeNothing) {
   ASSERT_GE(bots.size(), 2u);
   EnemyBall* bot = bots[0];
   GM().OnSlowDownBufferGet(0, 0.f, Prop(103));
-  GM().OnSlowDownBufferGet(bot->m_PlayerId, 0.f, Prop(103));
-  ASSERT_TRUE(GM().m_BufferFlag);
-  ASSERT_TRUE(bot->m_BufferFlag);
-  float playerFlag = GM().m_BufferFlag->transform()->localScale().x;
-  float botFlag = bot->m_BufferFlag->transform()->localScale().x;
-  float playerMass = GM().m_Mass, botMass = bot->m_Mass;
+  GM().OnSlowDownBufferGet(bot->body().m_PlayerId, 0.f, Prop(103));
+  ASSERT_TRUE(GM().pBall().m_BufferFlag);
+  ASSERT_TRUE(bot->body().m_BufferFlag);
+  float playerFlag = GM().pBall().m_BufferFlag->transform()->localScale().x;
+  float botFlag = bot->body().m_BufferFlag->transform()->localScale().x;
+  float playerMass = GM().pBall().m_Mass, botMass = bot->body().m_Mass;
   GM().Bigger(2, false);
   bot->Bigger(2);
   float size2 = GameConfig::BIGGER_SIZE_ADD * GameConfig::BIGGER_SIZE_ADD;
   float mass2 = GameConfig::BIGGER_MASS_ADD * GameConfig::BIGGER_MASS_ADD;
-  EXPECT_NEAR(GM().m_BufferFlag->transform()->localScale().x, playerFlag * size2, 1e-4f);
-  EXPECT_NEAR(bot->m_BufferFlag->transform()->localScale().x, botFlag * size2, 1e-4f);
-  EXPECT_NEAR(GM().m_Mass, playerMass * mass2, 1e-4f);
-  EXPECT_NEAR(bot->m_Mass, botMass * mass2, 1e-4f);
-  EXPECT_NEAR(GM().m_LastTargetBiggerScale.x, size2, 1e-4f);
-  EXPECT_NEAR(bot->m_LastTargetBiggerScale.x, size2, 1e-4f);
+  EXPECT_NEAR(GM().pBall().m_BufferFlag->transform()->localScale().x, playerFlag * size2, 1e-4f);
+  EXPECT_NEAR(bot->body().m_BufferFlag->transform()->localScale().x, botFlag * size2, 1e-4f);
+  EXPECT_NEAR(GM().pBall().m_Mass, playerMass * mass2, 1e-4f);
+  EXPECT_NEAR(bot->body().m_Mass, botMass * mass2, 1e-4f);
+  EXPECT_NEAR(GM().pBall().m_LastTargetBiggerScale.x, size2, 1e-4f);
+  EXPECT_NEAR(bot->body().m_LastTargetBiggerScale.x, size2, 1e-4f);
 
   // A falling bot's buff ends with it (logged once); a dead bot takes no new buff.
   EnemyBall* other = bots[1];
-  GM().OnSpringBufferGet(other->m_PlayerId, 0.f, Prop(104));
-  ASSERT_FLOAT_EQ(other->m_SpringBuffer, Prop(104).m_Power);
+  GM().OnSpringBufferGet(other->body().m_PlayerId, 0.f, Prop(104));
+  ASSERT_FLOAT_EQ(other->body().m_SpringBuffer, Prop(104).m_Power);
   other->m_Stop = false;
   other->m_Ball->transform()->position(Void());
   ASSERT_TRUE(RunUntil([other] { return other->pDead(); }, 60)) << "the bot never fell";
-  EXPECT_EQ(Count("buff_end", other->m_PlayerId, "Spring"), 1);
-  EXPECT_FLOAT_EQ(other->m_SpringBuffer, 0.f);
-  EXPECT_FALSE(other->m_BufferFlag);
+  EXPECT_EQ(Count("buff_end", other->body().m_PlayerId, "Spring"), 1);
+  EXPECT_FLOAT_EQ(other->body().m_SpringBuffer, 0.f);
+  EXPECT_FALSE(other->body().m_BufferFlag);
   size_t buffsBefore = Events("buff").size();
-  GM().OnSpringBufferGet(other->m_PlayerId, 0.f, Prop(104));
+  GM().OnSpringBufferGet(other->body().m_PlayerId, 0.f, Prop(104));
   other->AddSpeedBuffer(0.5f, 3.f);
   EXPECT_EQ(Events("buff").size(), buffsBefore);
-  EXPECT_FLOAT_EQ(other->m_SpringBuffer, 0.f);
-  EXPECT_FLOAT_EQ(other->m_SpeedBuffer, 0.f);
-  EXPECT_FALSE(other->m_BufferFlag);
+  EXPECT_FLOAT_EQ(other->body().m_SpringBuffer, 0.f);
+  EXPECT_FLOAT_EQ(other->body().m_SpeedBuffer, 0.f);
+  EXPECT_FALSE(other->body().m_BufferFlag);
   Simulate(Prop(104).m_Duration + 0.2f);
-  EXPECT_EQ(Count("buff_end", other->m_PlayerId, "Spring"), 1);
+  EXPECT_EQ(Count("buff_end", other->body().m_PlayerId, "Spring"), 1);
 }
 
 TEST_F(BallBuffsTest, ContinueEndsThePlayersBuffInsteadOfCarryingItIntoTheNextMatch) {
   StartParked();
   GM().AddSpeedBuffer(0.5f, 3.f);
-  int speedEnd = GM().m_SpeedBufferDelay;
+  int speedEnd = GM().pBall().m_SpeedBufferDelay;
   ASSERT_GT(speedEnd, 0);
   GM().ResetGame(0);
   EXPECT_FALSE(GameConfig::instance->IsDelayDoPending(speedEnd));
-  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, 0.f);
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpeedBuffer, 0.f);
   ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600)) << "the next stage never came up";
   Simulate(4.f);
   // The buff ended once, with the match it belonged to.

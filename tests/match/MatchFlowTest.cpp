@@ -35,7 +35,7 @@ TEST_F(MatchFlow, WholeMatchFromReadyToResult) {
   EXPECT_EQ(end[0]["coins"], GM().m_CoinGet);
   bool win = end[0]["result"] == "win";
   EXPECT_EQ(win, GM().m_Win);
-  EXPECT_EQ(!win, GM().m_Dead);
+  EXPECT_EQ(!win, GM().pBall().m_Dead);
   // Every kill the player made paid 50 + 10 x the victim's kills.
   int paid = 0;
   for (auto& k : Events("kill")) {
@@ -75,7 +75,7 @@ TEST_F(MatchFlow, AliveCountAndRankOnLoss) {
   int alive = EnemyBall::GetEnemyAliveNum();
   EXPECT_EQ(alive, spawnPoints - 1 - 3);
   GM().m_Ball->transform()->position(Void());
-  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 60));
+  ASSERT_TRUE(RunUntil([this] { return GM().pBall().m_Dead; }, 60));
   auto end = Events("match_end");
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(end[0]["result"], "lost");
@@ -93,7 +93,7 @@ TEST_F(MatchFlow, FallTimersPlayerAfterPoint3BotAfterPoint2) {
   for (int f = 1; f <= 40 && (botFrames < 0 || playerFrames < 0); ++f) {
     Frame();
     if (botFrames < 0 && bot->pDead()) botFrames = f;
-    if (playerFrames < 0 && GM().m_Dead) playerFrames = f;
+    if (playerFrames < 0 && GM().pBall().m_Dead) playerFrames = f;
   }
   // The count starts in the first frame without floor and must exceed the limit, summed in
   // single precision frame by frame as the game does.
@@ -118,13 +118,13 @@ TEST_F(MatchFlow, ReturningOverTheFloorResetsTheFallCount) {
   Vector3 safe = GM().m_Ball->transform()->position();
   GM().m_Ball->transform()->position(Void());
   Simulate(0.25f);
-  EXPECT_FALSE(GM().m_Dead);
+  EXPECT_FALSE(GM().pBall().m_Dead);
   GM().m_Ball->transform()->position(safe);
   Simulate(0.05f);
-  EXPECT_EQ(GM().m_ResetTime, 0.f);
+  EXPECT_EQ(GM().pBall().m_ResetTime, 0.f);
   GM().m_Ball->transform()->position(Void());
   Simulate(0.25f);
-  EXPECT_FALSE(GM().m_Dead);
+  EXPECT_FALSE(GM().pBall().m_Dead);
 }
 
 TEST_F(MatchFlow, KillWindowAndCoinsPerKill) {
@@ -135,23 +135,23 @@ TEST_F(MatchFlow, KillWindowAndCoinsPerKill) {
   // A bot the player touched 4.9 s before it falls is the player's kill; it had 2 kills.
   EnemyBall* victim = bots[0];
   victim->m_KillCnt = 2;
-  victim->m_LastCollider = GM().m_Collider;
-  victim->m_LastCollisionTime = GM().m_GameTime - 4.9f + 13.f / 60.f;
-  float massBefore = GM().m_Mass;
+  victim->body().m_LastCollider = GM().pBall().m_Collider;
+  victim->body().m_LastCollisionTime = GM().m_GameTime - 4.9f + 13.f / 60.f;
+  float massBefore = GM().pBall().m_Mass;
   int coinsBefore = GM().m_CoinGet;
   victim->m_Ball->transform()->position(Void());
   ASSERT_TRUE(RunUntil([&] { return victim->pDead(); }, 30));
   EXPECT_EQ(GM().m_KillCnt, 1);
   EXPECT_EQ(GM().m_CoinGet - coinsBefore, 70);
-  EXPECT_NEAR(GM().m_Mass / massBefore, 1.3f * 1.3f * 1.3f, 1e-4f);
-  EXPECT_NEAR(GM().m_LastTargetBiggerScale.x, 1.15f * 1.15f * 1.15f, 1e-4f);
+  EXPECT_NEAR(GM().pBall().m_Mass / massBefore, 1.3f * 1.3f * 1.3f, 1e-4f);
+  EXPECT_NEAR(GM().pBall().m_LastTargetBiggerScale.x, 1.15f * 1.15f * 1.15f, 1e-4f);
   ASSERT_NE(UIKillOneTip::instance, nullptr);
   EXPECT_EQ(UIKillOneTip::instance->m_Text, "+ 3");
 
   // Touched 5.0 s or more before the fall: nobody is credited.
   EnemyBall* stale = bots[1];
-  stale->m_LastCollider = GM().m_Collider;
-  stale->m_LastCollisionTime = GM().m_GameTime - 5.f + 13.f / 60.f;
+  stale->body().m_LastCollider = GM().pBall().m_Collider;
+  stale->body().m_LastCollisionTime = GM().m_GameTime - 5.f + 13.f / 60.f;
   stale->m_Ball->transform()->position(Void());
   ASSERT_TRUE(RunUntil([&] { return stale->pDead(); }, 30));
   EXPECT_EQ(GM().m_KillCnt, 1);
@@ -165,14 +165,14 @@ TEST_F(MatchFlow, PlayersFallCreditsTheBotThatTouchedItLast) {
   StartMatchAndWaitForGo();
   EnemyBall* killer = LiveBots().at(0);
   GM().m_KillCnt = 1;
-  GM().m_LastCollider = killer->pCollider();
+  GM().pBall().m_LastCollider = killer->pCollider();
   GM().m_LastColliderCountryAndPlayerName = killer->m_CountryAndPlayerName;
-  GM().m_LastCollisionTime = GM().m_GameTime;
-  float massBefore = killer->m_Mass;
+  GM().pBall().m_LastCollisionTime = GM().m_GameTime;
+  float massBefore = killer->body().m_Mass;
   GM().m_Ball->transform()->position(Void());
-  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 40));
+  ASSERT_TRUE(RunUntil([this] { return GM().pBall().m_Dead; }, 40));
   EXPECT_EQ(killer->m_KillCnt, 1);
-  EXPECT_NEAR(killer->m_Mass / massBefore, 1.3f * 1.3f, 1e-4f);  // the player had 1 kill: 2 steps
+  EXPECT_NEAR(killer->body().m_Mass / massBefore, 1.3f * 1.3f, 1e-4f);  // the player had 1 kill: 2 steps
   auto end = Events("match_end");
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(end[0]["killer"], killer->m_CountryAndPlayerName.playerName);
@@ -184,7 +184,7 @@ TEST_F(MatchFlow, LastBotFreezesAfterThePlayersFall) {
   auto bots = LiveBots();
   ASSERT_GE(bots.size(), 3u);
   GM().m_Ball->transform()->position(Void());
-  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 40));
+  ASSERT_TRUE(RunUntil([this] { return GM().pBall().m_Dead; }, 40));
   // Knock every bot but one out; the survivor stops and stays where it is.
   for (size_t i = 1; i < bots.size(); ++i) {
     if (!bots[i]->pDead()) bots[i]->m_Ball->transform()->position(Void());
@@ -261,9 +261,9 @@ TEST_F(MatchFlow, PlayersContactsFilterOnlyTheStageNonBotsAndDeadBots) {
   EXPECT_EQ(playerBumps(), before);
   // After the player's fall a live bot still bumps the falling ball, as before it.
   GM().m_Ball->transform()->position(Void());
-  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 40));
+  ASSERT_TRUE(RunUntil([this] { return GM().pBall().m_Dead; }, 40));
   before = playerBumps();
   GM().OnMyBallTriggerEnter(*bots[0]->pCollider());
   EXPECT_EQ(playerBumps(), before + 1);
-  EXPECT_EQ(GM().m_LastCollider.get(), bots[0]->pCollider());
+  EXPECT_EQ(GM().pBall().m_LastCollider.get(), bots[0]->pCollider());
 }

@@ -25,7 +25,7 @@ class StageAndProps : public MatchFixture {
     return *floor->GetComponent<StageFloor>();
   }
   void ParkPlayer() {
-    GM().m_Speed = 0.f;
+    GM().pBall().m_Speed = 0.f;
     for (EnemyBall* b : LiveBots()) b->m_Stop = true;
   }
 };
@@ -37,7 +37,7 @@ TEST_F(StageAndProps, StageShrinksFrom10sTo50sThenStays) {
   Vector3 smallest = GM().m_StageMinScale;
   ASSERT_LT(smallest.x, first.x);
   // Keep the match going without the balls: the clock drives the shrink.
-  GM().m_Speed = 0.f;
+  GM().pBall().m_Speed = 0.f;
   Simulate(9.9f);
   EXPECT_FLOAT_EQ(GM().m_Stage->transform()->localScale().x, first.x);
   Simulate(20.1f);  // 30 s of match time: half way
@@ -60,7 +60,7 @@ TEST_F(StageAndProps, SkyPropsEverySevenSecondsAtMostFour) {
   StartMatchAndWaitForGo();
   // Nothing may use the props up: the player's ball waits in the middle of the big round stage
   // without its prop pusher, and the bots stand still far away (two balls must be alive).
-  GM().m_Speed = 0.f;
+  GM().pBall().m_Speed = 0.f;
   Vector3 p = GM().m_Ball->transform()->position();
   GM().m_Ball->transform()->position({0.f, p.y, 0.f});
   GM().m_Ball->transform()->GetChild(0)->gameObject()->SetActive(false);
@@ -107,22 +107,22 @@ TEST_F(StageAndProps, NewBuffReplacesTheOldAndItsEndCallNeverFires) {
   StartMatchAndWaitForGo();
   ParkPlayer();
   GM().OnSpeedUpBufferGet(0, 0.f, Prop(102));
-  int speedEnd = GM().m_SpeedBufferDelay;
+  int speedEnd = GM().pBall().m_SpeedBufferDelay;
   ASSERT_GT(speedEnd, 0);
-  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, Prop(102).m_Power);
-  engine::GameObject* oldFlag = GM().m_BufferFlag.get();
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpeedBuffer, Prop(102).m_Power);
+  engine::GameObject* oldFlag = GM().pBall().m_BufferFlag.get();
   ASSERT_NE(oldFlag, nullptr);
   Simulate(1.f);
   GM().OnSlowDownBufferGet(0, 0.f, Prop(103));
   EXPECT_FALSE(GameConfig::instance->IsDelayDoPending(speedEnd));
-  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, -Prop(103).m_Power);
-  EXPECT_NE(GM().m_BufferFlag.get(), oldFlag);
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpeedBuffer, -Prop(103).m_Power);
+  EXPECT_NE(GM().pBall().m_BufferFlag.get(), oldFlag);
   // The slow-down lasts its own duration, not what was left of the speed-up.
   Simulate(Prop(103).m_Duration - 0.1f);
-  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, -Prop(103).m_Power);
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpeedBuffer, -Prop(103).m_Power);
   Simulate(0.2f);
-  EXPECT_FLOAT_EQ(GM().m_SpeedBuffer, 0.f);
-  EXPECT_FALSE(GM().m_BufferFlag);
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpeedBuffer, 0.f);
+  EXPECT_FALSE(GM().pBall().m_BufferFlag);
   // A spring buff grows the collider by its power and gives it back at the end.
   auto* sphere = GM().m_Ball->GetComponent<engine::SphereCollider>();
   float r0 = sphere->radius();
@@ -130,7 +130,7 @@ TEST_F(StageAndProps, NewBuffReplacesTheOldAndItsEndCallNeverFires) {
   EXPECT_NEAR(sphere->radius(), r0 + Prop(104).m_Power, 1e-5f);
   Simulate(Prop(104).m_Duration + 0.1f);
   EXPECT_NEAR(sphere->radius(), r0, 1e-5f);
-  EXPECT_FLOAT_EQ(GM().m_SpringBuffer, 0.f);
+  EXPECT_FLOAT_EQ(GM().pBall().m_SpringBuffer, 0.f);
 }
 
 TEST_F(StageAndProps, FlagIsSteadyThenBlinksForTheLastPart) {
@@ -139,7 +139,7 @@ TEST_F(StageAndProps, FlagIsSteadyThenBlinksForTheLastPart) {
   ParkPlayer();
   // A 5 s buff: steady 3.5 s, then 1.5 s of blinking, starting hidden, 0.15 s per phase.
   GM().AddSpeedBuffer(0.5f, 5.f);
-  engine::Ref<engine::Transform> flag = GM().m_BufferFlag->transform();
+  engine::Ref<engine::Transform> flag = GM().pBall().m_BufferFlag->transform();
   auto hidden = [&] { return flag && flag->position().y > GM().m_Ball->transform()->position().y + 100.f; };
   int steadyFrames = 0;
   while (!hidden() && steadyFrames < 400) {
@@ -157,7 +157,7 @@ TEST_F(StageAndProps, FlagIsSteadyThenBlinksForTheLastPart) {
   GM().ClearAllBuffer();
   Frame();
   GM().AddSpeedBuffer(0.5f, 10.f);
-  flag = GM().m_BufferFlag->transform();
+  flag = GM().pBall().m_BufferFlag->transform();
   ASSERT_TRUE(flag);
   steadyFrames = 0;
   while (!hidden() && steadyFrames < 800) {
@@ -188,7 +188,7 @@ TEST_F(StageAndProps, BombPushesByReachAndNothingAtTheRadius) {
   for (auto& id : bombs.at(1)["pushed"]) EXPECT_NE(id, 0) << "pushed from exactly the radius";
   at->transform()->position(ball + Vector3{r * 0.5f, 0, 0});
   GM().OnPropBombExplode(at, bomb);
-  ASSERT_NE(GM().m_CorBombCollisionUpdate, 0u);
+  ASSERT_NE(GM().pBall().m_CorBombCollisionUpdate, 0u);
   Simulate(0.2f);
   EXPECT_LT(GM().m_Ball->transform()->position().x, ball.x - 0.1f);  // pushed away from the bomb
 }
@@ -197,7 +197,7 @@ TEST_F(StageAndProps, BotHeadingForTheEdgeTurnsTheIncreasingWayThenRunsStraight)
   Boot(1);
   StartMatchAndWaitForGo();
   GM().m_Ball->transform()->position(Void());
-  ASSERT_TRUE(RunUntil([this] { return GM().m_Dead; }, 40));
+  ASSERT_TRUE(RunUntil([this] { return GM().pBall().m_Dead; }, 40));
   EnemyBall* bot = LiveBots().at(0);
   for (EnemyBall* b : LiveBots()) {
     if (b != bot) b->m_Ball->transform()->position(Void() + Vector3{0, 0, 20});
@@ -250,7 +250,7 @@ TEST_F(StageAndProps, DetourAroundTheHoleWhenTheStraightLineCrossesIt) {
   // off the line: the waypoint lies half the distance out that way.
   EXPECT_NEAR(bot->m_TargetPos.x, k * (-5.f + 5.f * std::cos(45.f * engine::math::kDeg2Rad)), 0.05f);
   EXPECT_NEAR(std::fabs(bot->m_TargetPos.z), k * 5.f * std::sin(45.f * engine::math::kDeg2Rad), 0.05f);
-  EXPECT_NEAR(time, 0.5f * 10.f * k / bot->m_Speed + 0.5f, 1e-4f);
+  EXPECT_NEAR(time, 0.5f * 10.f * k / bot->body().m_Speed + 0.5f, 1e-4f);
   // With floor all the way, the chase is direct: no waypoint.
   bot->m_Ball->transform()->position({-5.f * k, y, 6.f * k});
   GM().m_Ball->transform()->position({5.f * k, y, 6.f * k});

@@ -1,0 +1,121 @@
+#include "match/Ball.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "match/BallBump.h"
+#include "match/BallCollision.h"
+#include "match/GameConfig.h"
+#include "match/MatchData.h"
+#include "match/MatchEvents.h"
+#include "match/MatchUtil.h"
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+using namespace match;
+
+Ball* Ball::OfCollider(const engine::Collider* collider) {
+  if (!collider) return nullptr;
+  BallCollision* relay = collider->GetComponent<BallCollision>();
+  Ball* owner = relay ? relay->m_Owner.get() : nullptr;
+  return owner && owner->m_Collider.get() == collider ? owner : nullptr;
+}
+
+Transform* Ball::body() const { return m_Body ? m_Body->transform() : transform(); }
+
+void Ball::JoinContacts(BallCollision* relay) {
+  if (relay) relay->m_Owner = this;
+}
+
+void Ball::LeaveContacts() {
+  if (m_BallCollision && m_BallCollision->m_Owner == this) m_BallCollision->m_Owner = nullptr;
+}
+
+// [SECTION] Bumping
+
+BumpResult Ball::Bump(engine::Collider& other, float now, int otherId) {
+  BallBump::Contact c = BallBump::Touch(*this, other.transform()->position());
+  if (m_IsPlayer) {
+    GameConfig::PlayGameSound("8BIT_RETRO_Hit_Bump_Bright_Reverse_mono", 0.f);
+    if (ProfileVibrateSwitch()) DeviceVibrate();
+  }
+  m_LastCollider = &other;
+  m_LastCollisionTime = now;
+
+  Vector3 vB{0.f};
+  float mB = 0.f;
+  if (Ball* ob = OfCollider(&other)) {
+    vB = ob->m_Velocity;
+    mB = ob->BumpMass();
+  }
+  float mA = m_Mass + m_SpringBuffer * SPRING_PARAM_SELF;
+  BumpResult bump = BallBump::KnockBack(*this, c, m_Velocity, mA, vB, mB, m_CollisionJetSpeed);
+  m_CollisionDir = bump.dir;
+  m_CollisionSpeed = bump.speed;
+  if (MatchEvents::enabled()) {
+    MatchEvents::Emit("bump", {{"a", m_PlayerId},
+                               {"b", otherId >= 0 ? nlohmann::json(otherId) : nlohmann::json(nullptr)},
+                               {"speed", bump.speed},
+                               {"rear", bump.rear}});
+  }
+  if (m_CorCollisionUpdate) StopRoutine(m_CorCollisionUpdate);
+  m_CorCollisionUpdate = 0;
+  m_CorCollisionUpdate = StartRoutine(CorCollisionUpdate(bump.dir, bump.speed));
+  return bump;
+}
+
+void Ball::Shift(const Vector3& delta) {
+  Transform* t = body();
+  t->position(t->position() + delta);
+  if (m_Rider) m_Rider->transform()->position(m_Rider->transform()->position() + delta);
+}
+
+engine::Routine Ball::CorCollisionUpdate(Vector3 dir, float speed) {
+  while (true) {
+    if (speed <= 0.f || !m_Body) {
+      m_CorCollisionUpdate = 0;
+      BallBump::EndFireBall(m_FirBallEffect);
+      co_return;
+    }
+    float dt = Dt();
+    Shift(dir * speed * dt);
+    speed -= dt * m_CollisionFade;
+    BallBump::FollowFireBall(m_FirBallEffect, body());
+    co_await engine::WaitFrame{};
+  }
+}
+
+void Ball::BombPush(const Vector3& dir, float speed) {
+  if (m_CorBombCollisionUpdate) StopRoutine(m_CorBombCollisionUpdate);
+  m_CorBombCollisionUpdate = 0;
+  m_CorBombCollisionUpdate = StartRoutine(CorBombCollisionUpdate(dir, speed));
+}
+
+engine::Routine Ball::CorBombCollisionUpdate(Vector3 dir, float speed) {
+  while (true) {
+    if (speed <= 0.f || !m_Body) {
+      m_CorBombCollisionUpdate = 0;
+      co_return;
+    }
+    float dt = Dt();
+    Shift(dir * speed * dt);
+    speed -= dt * m_CollisionFade;
+    co_await engine::WaitFrame{};
+  }
+}
+
+// [SECTION] Buffs
+
+BallBuffs::State Ball::BuffState() {
+  return State{m_SpeedBuffer, m_SpringBuffer, m_BufferFlag, m_SpeedBufferDelay, m_SpringBufferDelay, m_LastTargetBiggerScale};
+}
+
+bool Ball::CanTakeBuff() const { return !m_Dead && m_Body; }
+
+GameObject* Ball::BuffSphere() const { return m_Body.get(); }
+
+bool Ball::BuffAnchor(Vector3& pos) const {
+  if (!m_Body) return false;
+  pos = body()->position();
+  return true;
+}

@@ -1,0 +1,98 @@
+// Ball: one rolling ball of the arena, the player's or a bot's, and everything the two share:
+// the moving body, its tuning (speed, knock-back fade and jet, mass), buffs, the measured
+// velocity, the last contact, growth, and the bump — when another ball's trigger touches this
+// one, the knock-back along the line between the centres (BumpMath) with its effects
+// (BallBump), then the routines that slide the ball until the push has faded.
+// A brain on top decides where the ball faces and what a fall means: the match manager for
+// the player (this component sits beside it on "[GameMgr]" and, like the manager, lives across
+// matches; each match gives it a new body) and EnemyBall for a bot (on the bot's root, which is
+// the body). Main thread only.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "match/BallBuffs.h"
+#include "match/BumpMath.h"
+#include "match/MatchTypes.h"
+
+class BallCollision;
+
+class Ball : public engine::Component, public BallBuffs {
+ public:
+  static constexpr float SPRING_PARAM_SELF = 10.f;
+  static constexpr float SPRING_PARAM_OTHER = 16.f;
+
+  /// The Ball whose body's trigger is `collider`, while that ball is in play (a bot from its
+  /// first frame until the match is reset; the player's from its body's set-up); else null.
+  static Ball* OfCollider(const engine::Collider* collider);
+
+  // [SECTION] Fields (public ones may be set by a template)
+  engine::Ref<engine::GameObject> m_Body;  ///< the moving ball: all motion moves it
+  engine::Ref<engine::GameObject> m_Trail;
+  engine::Ref<engine::GameObject> m_Model;
+  engine::Ref<BallCollision> m_BallCollision;
+  engine::Ref<engine::Animator> m_Animator;
+  engine::Ref<engine::GameObject> m_BufferFlag;
+  float m_Speed = 4.f;              ///< forward speed, units per second
+  float m_SpeedBuffer = 0.f;
+  float m_SpringBuffer = 0.f;
+  float m_CollisionFade = 20.f;     ///< knock-back speed lost per second
+  float m_CollisionJetSpeed = 5.5f; ///< knock-back speed added to every bump
+  float m_Mass = 1.f;
+  bool m_Dead = false;              ///< the ball has fallen
+  float m_ResetTime = 0.f;          ///< seconds without floor below
+  engine::Vector3 m_LastPos{0.f};
+  engine::Vector3 m_Velocity{0.f};
+  engine::Ref<engine::Collider> m_Collider;  ///< the body's trigger: identifies the ball in contacts
+  engine::Vector3 m_CollisionDir{0.f};
+  float m_CollisionSpeed = 0.f;
+  engine::Ref<engine::Collider> m_LastCollider;
+  float m_LastCollisionTime = 0.f;
+  TweenRef m_BiggerTweener;
+  engine::Vector3 m_LastTargetBiggerScale{1.f};
+  int m_SpeedBufferDelay = 0;
+  int m_SpringBufferDelay = 0;
+  engine::Ref<engine::Component> m_KickTipUI;
+  TweenRef m_CatCollisionTweener;
+  engine::Ref<engine::GameObject> m_FirBallEffect;
+  engine::RoutineId m_CorCollisionUpdate = 0;
+  engine::RoutineId m_CorBombCollisionUpdate = 0;
+  int m_PlayerId = 0;               ///< 0 the player, bots 1..n: the id in contacts and the event log
+  bool m_IsPlayer = false;          ///< the player's ball: its bumps, buffs and growth are heard and felt
+  /// Moves along with the body during knock-backs and bomb pushes (the player's camera).
+  engine::Ref<engine::GameObject> m_Rider;
+
+  engine::Transform* body() const;
+  /// Mass this ball counts with in another ball's bump.
+  float BumpMass() const { return m_Mass + m_SpringBuffer * SPRING_PARAM_OTHER; }
+
+  /// From now on contacts with the body's trigger (`relay` on it) find this Ball ...
+  void JoinContacts(BallCollision* relay);
+  /// ... and from now on they no longer do.
+  void LeaveContacts();
+
+  /// Another ball's trigger `other` touched this one at match time `now`: star and squeeze,
+  /// (the player's ball:) the bump sound and vibration, the contact recorded, the knock-back
+  /// started and logged as a bump against `otherId` (< 0: no ball).
+  BumpResult Bump(engine::Collider& other, float now, int otherId);
+  /// Pushed by a bomb along `dir` at `speed`; a running bomb push is replaced.
+  void BombPush(const engine::Vector3& dir, float speed);
+
+  void Awake() override {}
+
+ private:
+  engine::Routine CorCollisionUpdate(engine::Vector3 dir, float speed);
+  engine::Routine CorBombCollisionUpdate(engine::Vector3 dir, float speed);
+  /// Moves the body (and its rider) by `delta`.
+  void Shift(const engine::Vector3& delta);
+
+  // The buff rules (BallBuffs) on this ball's own fields.
+  State BuffState() override;
+  engine::Component& BuffOwner() override { return *this; }
+  int BuffBallId() const override { return m_PlayerId; }
+  bool CanTakeBuff() const override;
+  engine::GameObject* BuffSphere() const override;
+  bool BuffAnchor(engine::Vector3& pos) const override;
+  bool BuffSound() const override { return m_IsPlayer; }
+};
