@@ -17,16 +17,17 @@ bool UIPTip::Exists() {
   return p && p->pVisible();
 }
 
-void UIPTip::OnClickClose() { AnimationHide(); }
+void UIPTip::OnClickClose() {
+  if (pVisible()) AnimationHide();
+}
 
 void UIPTip::OnCreateChild() {
   engine::GameObject* r = gameObject();
-  if (!r || !r->transform()->Find("BtnClose")) return;  // a page without its template: state only
-  pagewidgets::BindClick(r, "BtnClose", [this] { OnClickClose(); }, m_Subs);
+  if (!r || !r->transform()->Find("ImgOK")) return;  // a page without its template: state only
+  pagewidgets::BindClick(r, "ImgOK", [this] { OnClickClose(); }, m_Subs);
   // A new player is told plainly that the other balls are played by the computer.
   pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "Panel/TxtTip"),
                        GameConfig::GetString("UIPTips.how_to_play") + "\n" + GameConfig::GetString("UIPTips.computer_players"));
-  pagewidgets::SetTextKey(r, "Panel/TxtHint", "UIPMain.tap_to_start");
 }
 
 void UIPTip::OnTick(float) {

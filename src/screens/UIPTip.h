@@ -1,4 +1,5 @@
-// UIPTip: the how-to-play tip shown before the first match; closing it deletes it.
+// UIPTip: the how-to-play tip shown before the first match. Only its OK button (or Space /
+// Enter) closes it, not a tap beside it; closing it deletes it.
 #pragma once
 
 #include <vector>
@@ -11,10 +12,11 @@ class UIPTip : public UIPageCore {
   static constexpr const char* kPageName = "UIPTip";
   static UIPTip* CreateAndShow();
   static bool Exists();
+  /// What the OK button does.
   void OnClickClose();
   void OnCreateChild() override;
   void OnHide() override;
-  /// Space or Enter closes the tip, like a tap.
+  /// Space or Enter closes the tip, like the OK button.
   void OnTick(float dt) override;
 
  private:

@@ -235,9 +235,9 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
       {"UIPage/UIPGameFinish", {"TxtRank/Image", "TxtKillBy", "TxtRank", "TxtKill", "TxtCoin/CoinPos",
                                 "GroupBtns/BtnContinue/Text", "GroupBtns/BtnDoubleReward/Text"}},
       {"UIPage/UIPVictory", {"Banner/TxtTitle"}},
-      {"UIPage/UIPTip", {"BtnClose", "Panel/TxtTip", "Panel/TxtHint"}},
-      {"UIPage/UIPLoading", {"TxtLoading"}},
-      {"UIPage/UIPRate", {"Panel/TxtTitle", "Panel/BtnLike/Label", "Panel/BtnUnlike/Label", "Panel/BtnClose"}},
+      {"UIPage/UIPTip", {"ImgOK/Label", "Panel/TxtTip"}},
+      {"UIPage/UIPLoading", {"TxtLoading", "BtnContinue/Label"}},
+      {"UIPage/UIPRate", {"TxtTitle", "ImgLike/Label", "ImgUnlike/Label", "Image/Star1", "Image/Star5"}},
       {"UIPage/UIPBlankRoot", {}},
   };
   for (const Case& c : cases) {
@@ -251,24 +251,27 @@ TEST_F(Pages, EveryPageTemplateBuildsWithTheWidgetsItsPageUses) {
   }
 }
 
-TEST_F(Pages, RatePromptAndTipCloseFromTheirButtons) {
+TEST_F(Pages, RatePromptAndTipCloseFromTheirButtonsOnly) {
   Boot(1);
   engine::UiDriver ui(E());
   UIPRate* rate = UIPRate::CreateAndShowWithAnimation();
   Frame();
-  EXPECT_EQ(TextAt(rate->gameObject(), "Panel/BtnLike/Label"), GameConfig::GetString("UIPRate.like"));
+  EXPECT_EQ(TextAt(rate->gameObject(), "ImgLike/Label"), GameConfig::GetString("UIPRate.like"));
   // The prompt covers the main page: its play button can not be pressed through it.
   EXPECT_FALSE(ui.Click("UIPMain/Panel/BtnPlay"));
   EXPECT_TRUE(Main()->m_PanelShown);
-  ASSERT_TRUE(ui.Click("UIPRate/Panel/BtnClose"));
+  ASSERT_TRUE(ui.Click("UIPRate/ImgUnlike"));
   EXPECT_FALSE(rate->pVisible()) << "closing starts at once";
   // The prompt fades out (0.25 s), then is deleted.
   EXPECT_TRUE(RunUntil([] { return UISystem::instance().GetUIPage<UIPRate>() == nullptr; }, 30));
 
   UIPTip::CreateAndShow();
+  Simulate(0.5f);
+  ui.ClickAt({4.f, 4.f});
   Frame();
-  ui.ClickAt(Centre());
-  EXPECT_FALSE(UIPTip::Exists()) << "a tap anywhere closes the tip";
+  EXPECT_TRUE(UIPTip::Exists()) << "a tap beside the tip leaves it";
+  ASSERT_TRUE(ui.Click("UIPTip/ImgOK"));
+  EXPECT_FALSE(UIPTip::Exists()) << "OK closes the tip";
 }
 
 TEST_F(Pages, TextsFollowTheLanguage) {

@@ -1,14 +1,31 @@
 // The upgrade prompt (forced or optional), the frame counter and the first-match tip, on the real
 // templates through the real page system.
 #include "support/MatchFixture.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/UrlLauncher.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDriver.h"
 #include "match/GameConfig.h"
+#include "service/KXGame.h"
+#include "ui/UIFloatTips.h"
+#include "ui/UIPSysFloatTips.h"
 #include "screens/UIPDebug.h"
 #include "screens/UIPSettings.h"
 #include "screens/UIPUpgrade.h"
 
 namespace {
+
+/// Remembers what the game asked the platform to open.
+struct RecordingLauncher : engine::UrlLauncher {
+  bool Launch(const std::vector<std::string>& argv) override {
+    opened.push_back(argv.back());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
 
 class SmallPages : public MatchFixture {
  protected:
@@ -16,6 +33,11 @@ class SmallPages : public MatchFixture {
     engine::Transform* t = page && page->gameObject() ? page->gameObject()->transform()->Find(path) : nullptr;
     auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
     return text ? text->text() : "<none>";
+  }
+  UIPRate* Rate() { return UISystem::instance().GetUIPage<UIPRate>(); }
+  /// Runs until the rating prompt is gone (its hide takes 0.25 s).
+  bool RateGone() {
+    return RunUntil([this] { return Rate() == nullptr; }, 60);
   }
 };
 
@@ -100,6 +122,91 @@ TEST_F(SmallPages, EscapeClosesSettingsAndAnOptionalUpgradeButNotAForcedOne) {
       Frame();
     }
   }
+}
+
+TEST_F(SmallPages, RatePromptAnswersStoreTheRatingAndOnlyTheStoreChannelOpensTheStore) {
+  Boot(1);
+  const int store = static_cast<int>(ESPID::GOOGLE_PLAY), other = static_cast<int>(ESPID::TAPTAP);
+  struct Case {
+    const char* widget;
+    int channel;
+    int rate;           // the profile's answer afterwards: 1 like, -1 unlike
+    bool opensStore;
+    bool thanks;        // the "rate_thanks" tip shows
+  } cases[] = {{"UIPRate/ImgLike", store, 1, true, false},  // each answer differs from the one before
+               {"UIPRate/ImgUnlike", other, -1, false, true},
+               {"UIPRate/ImgLike", other, 1, false, false},
+               {"UIPRate/ImgUnlike", store, -1, false, true}};
+  RecordingLauncher launcher;
+  engine::Application::Current()->SetUrlLauncher(&launcher);
+  engine::UiDriver ui(E());
+  for (const Case& c : cases) {
+    std::string what = std::string(c.widget) + " on channel " + std::to_string(c.channel);
+    engine::BuildSettings::Current()->Set("build.sp_id", std::to_string(c.channel));
+    UISystem::instance().pFloatTips()->PopAllTips();
+    launcher.opened.clear();
+    int forced = KXGame::forcedUploadRequests();
+    ASSERT_NE(UIPRate::CreateAndShowWithAnimation(), nullptr);
+    Simulate(0.4f);
+    ASSERT_TRUE(ui.Click(c.widget)) << what;
+    EXPECT_TRUE(RateGone()) << what;
+    EXPECT_EQ(PlayerMgr::instance().pIsRate() ? (PlayerMgr::instance().pIsRateLike() ? 1 : -1) : 0, c.rate) << what;
+    EXPECT_EQ(launcher.opened, c.opensStore ? std::vector<std::string>{engine::BuildSettings::String("build.store_url")}
+                                            : std::vector<std::string>{})
+        << what;
+    EXPECT_EQ(KXGame::forcedUploadRequests(), forced + 1) << what << ": the answer is uploaded at once";
+    const auto& tips = UISystem::instance().pFloatTips()->pTips();
+    bool thanked = !tips.empty() && TextAt(tips.back().mPage.get(), "Text") == GameConfig::GetString("rate_thanks");
+    EXPECT_EQ(thanked, c.thanks) << what;
+  }
+  engine::Application::Current()->SetUrlLauncher(nullptr);
+}
+
+TEST_F(SmallPages, RatePromptIgnoresATapBesideItForItsFirstSecondAndAHalf) {
+  Boot(1);
+  engine::UiDriver ui(E());
+  const engine::Vector2 beside{6.f, 6.f};  // the dimmed background, clear of the card
+  ASSERT_NE(UIPRate::CreateAndShowWithAnimation(), nullptr);
+  Simulate(1.3f);
+  ui.ClickAt(beside);
+  Simulate(0.3f);
+  ASSERT_NE(Rate(), nullptr) << "a tap 1.3 s after showing closed the prompt";
+  EXPECT_TRUE(Rate()->pVisible());
+  Simulate(0.2f);
+  ui.ClickAt(beside);
+  EXPECT_TRUE(RateGone()) << "a tap after 1.5 s closes it";
+  EXPECT_FALSE(PlayerMgr::instance().pIsRate()) << "closing beside the prompt is not an answer";
+}
+
+TEST_F(SmallPages, RateStarsLightUpToTheOneTapped) {
+  Boot(1);
+  engine::UiDriver ui(E());
+  UIPRate* rate = UIPRate::CreateAndShowWithAnimation();
+  ASSERT_NE(rate, nullptr);
+  Simulate(0.4f);
+  ASSERT_EQ(rate->m_ImgStar.size(), 5u);
+  auto alphas = [&] {
+    std::string out;
+    for (auto& s : rate->m_ImgStar) out += s->color().a == 1.f ? '1' : (s->color().a == 0.f ? '0' : '?');
+    return out;
+  };
+  EXPECT_EQ(alphas(), "11111") << "every star starts lit";
+  const engine::Color tint = rate->m_ImgStar[4]->color();
+  struct Case {
+    const char* star;
+    const char* lit;
+  } cases[] = {{"Star3", "11100"}, {"Star5", "11111"}, {"Star1", "10000"}, {"Star4", "11110"}};
+  for (const Case& c : cases) {
+    // A clear star still takes the tap: it sits over its empty slot.
+    ASSERT_TRUE(ui.Click(std::string("UIPRate/Image/") + c.star)) << c.star;
+    EXPECT_EQ(alphas(), c.lit) << c.star;
+  }
+  engine::Color now = rate->m_ImgStar[4]->color();
+  EXPECT_EQ(now.r, tint.r);
+  EXPECT_EQ(now.g, tint.g);
+  EXPECT_EQ(now.b, tint.b);
+  EXPECT_FALSE(PlayerMgr::instance().pIsRate()) << "stars store nothing";
+  EXPECT_TRUE(rate->pVisible());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import (TEXT_DARK, TEXT_LIGHT, button, counter_bar, icon, icon_button, image, label,  # noqa: E402
+from widgets import (TEXT_DARK, TEXT_LIGHT, button, click_tween, counter_bar, icon, icon_button, image, label,  # noqa: E402
                      localize, node, outline, page_root, panel, rect, shadow, text)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -200,13 +200,80 @@ def chest_page():
     return page_root("UIPChestAfterGame", kids, layer="Popup", modal=True, back_dark=[0.75, 0.3], animated=True)
 
 
-def blank_root_front():
-    """In front of every other page and see-through for clicks: the parent of flying coins."""
-    root = page_root("UIPBlankRootFront", [], layer="MsgDlg")
+def see_through(root):
+    """Lets pointer input pass through the page (its widgets never take a tap)."""
     for c in root["components"]:
         if c["type"] == "UIPageInterface":
             c["mPenetrate"] = "Yes"
     return root
+
+
+def blank_root():
+    """Behind every other page and see-through for clicks: the parent of the bots' labels and
+    the knock-out coins."""
+    return see_through(page_root("UIPBlankRoot", [], stage="Scene", layer="Background"))
+
+
+def blank_root_front():
+    """In front of every other page and see-through for clicks: the parent of flying coins."""
+    return see_through(page_root("UIPBlankRootFront", [], layer="MsgDlg"))
+
+
+def victory_page():
+    """The win banner over the arena; the arena stays playable to the eye (and to clicks)."""
+    banner = node("Banner", rect((0.5, 0.5), (0, 120), (720, 170)),
+                  image("UI/bar_light", color="#FFC83A", sliced=[22, 22, 22, 22]), shadow(6, 0.35), children=[
+                      node("TxtTitle", rect(stretch=(20, 0, 20, 0)), text("", 96, TEXT_LIGHT, min_size=40),
+                           outline(4, "#7A3B00"), localize("UIPVictory.title"))])
+    return see_through(page_root("UIPVictory", [banner], layer="Popup", animated=True))
+
+
+def loading_page():
+    """The loading screen: the logo over a dark backdrop that swallows taps, the loading line,
+    and the way on that the page offers when a stage can not be loaded."""
+    kids = [
+        node("Bg", rect(stretch=(0, 0, 0, 0)), image(color="#161A2E", raycast=True)),
+        icon("ImgLogo", "Atlas/logo", rect((0.5, 0.5), (0, 260), (540, 254))),
+        node("TxtLoading", rect((0.5, 0.5), (0, 0), (640, 200)), text("", 40, TEXT_LIGHT, min_size=18), outline(2)),
+        button("BtnContinue", rect((0.5, 0.5), (0, -180), (420, 120)), "green", key=None, active=False,
+               children=[label("Label", None, 40)]),
+    ]
+    return page_root("UIPLoading", kids, stage="Loading")
+
+
+def tip_page():
+    """The how-to-play tip before the first match: its text on a card and the OK button."""
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 40), (640, 460)), children=[
+            node("TxtTip", rect(stretch=(40, 40, 40, 40)), text("", 36, TEXT_DARK, min_size=16)),
+        ]),
+        button("ImgOK", rect((0.5, 0.5), (0, -270), (320, 120)), "green", key="UIPTips.ok", size=48),
+    ]
+    return page_root("UIPTip", kids, layer="Popup", modal=True, back_dark=[0.55, 0.25], animated=True)
+
+
+def rate_page():
+    """The rating prompt: five stars under "Image" (each a button, lit up to the one tapped) over
+    empty slots that show where an unlit star is, and unlike / like below them."""
+    xs = [-200, -100, 0, 100, 200]
+    stars_rt = rect((0.5, 0.5), (0, 50), (560, 100))
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 0), (640, 620))),
+        node("TxtTitle", rect((0.5, 0.5), (0, 205), (560, 90)), text("", 46, TEXT_DARK, min_size=20),
+             localize("UIPRate.title")),
+        node("StarSlots", stars_rt, children=[
+            icon(f"Slot{i + 1}", "UI/icon_star_empty", rect((0.5, 0.5), (x, 0), (92, 92))) for i, x in enumerate(xs)]),
+        node("Image", stars_rt, children=[
+            node(f"Star{i + 1}", rect((0.5, 0.5), (x, 0), (96, 96)), image("UI/icon_star", raycast=True, preserve=True),
+                 {"type": "Button"}, click_tween()) for i, x in enumerate(xs)]),
+        button("ImgUnlike", rect((0.5, 0.5), (-145, -170), (270, 124)), "gray", children=[
+            icon("Icon", "UI/icon_unlike", rect((0, 0.5), (54, 2), (70, 70))),
+            label("Label", "UIPRate.unlike", 32, stretch=(96, 8, 14, 8))]),
+        button("ImgLike", rect((0.5, 0.5), (145, -170), (270, 124)), "green", children=[
+            icon("Icon", "UI/icon_like", rect((0, 0.5), (54, 2), (70, 70))),
+            label("Label", "UIPRate.like", 32, stretch=(96, 8, 14, 8))]),
+    ]
+    return page_root("UIPRate", kids, layer="MsgDlg", modal=True, back_dark=[0.55, 0.25], animated=True)
 
 
 def coin_effect_in_chest():
@@ -277,7 +344,12 @@ def main():
     write("UIPMain", main_page())
     write("UIPGameFinish", result_page())
     write("UIPChestAfterGame", chest_page())
+    write("UIPBlankRoot", blank_root())
     write("UIPBlankRootFront", blank_root_front())
+    write("UIPVictory", victory_page())
+    write("UIPLoading", loading_page())
+    write("UIPTip", tip_page())
+    write("UIPRate", rate_page())
     write("UIPSettings", settings_page())
     write("UIPUpgrade", upgrade_page())
     write("UIPDebug", debug_page())
