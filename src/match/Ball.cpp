@@ -5,6 +5,7 @@
 #include "match/BallBump.h"
 #include "match/BallCollision.h"
 #include "match/GameConfig.h"
+#include "match/GameMgr.h"
 #include "match/MatchData.h"
 #include "match/MatchEvents.h"
 #include "match/MatchUtil.h"
@@ -29,6 +30,45 @@ void Ball::JoinContacts(BallCollision* relay) {
 
 void Ball::LeaveContacts() {
   if (m_BallCollision && m_BallCollision->m_Owner == this) m_BallCollision->m_Owner = nullptr;
+}
+
+// [SECTION] Motion
+
+void Ball::Roll(float dt) {
+  Transform* t = body();
+  Vector3 f = engine::math::Normalized(t->forward());
+  Vector3 p = t->position();
+  float v = m_Speed * (1.f + m_SpeedBuffer);
+  p.x += dt * f.x * v;
+  p.z += dt * f.z * v;
+  t->position(p);
+}
+
+void Ball::MeasureVelocity(float dt) {
+  Vector3 pos = body()->position();
+  if (dt > 0.f) m_Velocity = (pos - m_LastPos) / dt;
+  m_LastPos = pos;
+}
+
+bool Ball::OffFloorTooLong(float dt, float limit) {
+  if (FloorBelow(body()->position(), 1.f)) {
+    m_ResetTime = 0.f;
+    return false;
+  }
+  m_ResetTime += dt;
+  return m_ResetTime > limit;
+}
+
+void Ball::Grow(int cnt, float seconds) {
+  Vector3 target = GrowSteps(cnt, m_Mass);
+  if (TweenActive(m_BiggerTweener)) KillTween(m_BiggerTweener);
+  m_LastTargetBiggerScale = target;
+  engine::Ref<GameObject> trail = m_Trail;
+  engine::Ref<GameObject> ball = m_Body;
+  m_BiggerTweener = TweenScale(body(), target, seconds, 1, [trail, ball] {
+    if (trail && ball) trail->transform()->localPosition(GameMgr::TRAIL_OFFSET_POS);
+  });
+  if (m_IsPlayer) GameConfig::PlayGameSound("8BIT_RETRO_Powerup_Spawn_Reverse_Repeating_Fading_Zaps_mono", 0.f);
 }
 
 // [SECTION] Bumping
@@ -85,10 +125,16 @@ engine::Routine Ball::CorCollisionUpdate(Vector3 dir, float speed) {
   }
 }
 
-void Ball::BombPush(const Vector3& dir, float speed) {
+bool Ball::PushedByBomb(const Vector3& bombPos, const PropConfigUnit& config) {
+  Vector3 d = body()->position() - bombPos;
+  float d2 = glm::dot(d, d);
+  if (!(config.m_BombRadiusSqr > d2)) return false;
+  Vector3 dir = BallBump::NormalizedOrZero(Vector3{d.x, 0.f, d.z});
+  float speed = (config.m_BombRadiusSqr - d2) * config.m_Power;
   if (m_CorBombCollisionUpdate) StopRoutine(m_CorBombCollisionUpdate);
   m_CorBombCollisionUpdate = 0;
   m_CorBombCollisionUpdate = StartRoutine(CorBombCollisionUpdate(dir, speed));
+  return true;
 }
 
 engine::Routine Ball::CorBombCollisionUpdate(Vector3 dir, float speed) {

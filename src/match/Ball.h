@@ -17,6 +17,7 @@
 #include "match/MatchTypes.h"
 
 class BallCollision;
+class PropConfigUnit;
 
 class Ball : public engine::Component, public BallBuffs {
  public:
@@ -72,12 +73,24 @@ class Ball : public engine::Component, public BallBuffs {
   /// ... and from now on they no longer do.
   void LeaveContacts();
 
+  /// One frame of rolling forward at the ball's speed (and speed buff); the height stays.
+  void Roll(float dt);
+  /// The velocity measured from where the body was at the end of the previous frame.
+  void MeasureVelocity(float dt);
+  /// The floor check: true once the body has been without floor below for more than `limit`
+  /// seconds (then the ball falls); floor below resets the count.
+  bool OffFloorTooLong(float dt, float limit);
+  /// `cnt` growth steps: flag and mass at once, the body's scale tweened to the new target
+  /// over `seconds` (the trail kept in place); the player's ball also plays the growth sound.
+  void Grow(int cnt, float seconds);
+
   /// Another ball's trigger `other` touched this one at match time `now`: star and squeeze,
   /// (the player's ball:) the bump sound and vibration, the contact recorded, the knock-back
   /// started and logged as a bump against `otherId` (< 0: no ball).
   BumpResult Bump(engine::Collider& other, float now, int otherId);
-  /// Pushed by a bomb along `dir` at `speed`; a running bomb push is replaced.
-  void BombPush(const engine::Vector3& dir, float speed);
+  /// A bomb of `config` went off at `bombPos`: within its radius the ball is pushed away
+  /// horizontally, harder the nearer it is (a running bomb push is replaced); true if pushed.
+  bool PushedByBomb(const engine::Vector3& bombPos, const PropConfigUnit& config);
 
   void Awake() override {}
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "match/BallBump.h"
 #include "match/BallCollision.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
@@ -19,7 +18,6 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 using namespace match;
-using BallBump::NormalizedOrZero;
 
 std::vector<Ref<EnemyBall>> EnemyBall::m_EnemyBallList;
 
@@ -139,32 +137,19 @@ Transform* EnemyBall::ball() const { return m_Ball ? m_Ball->transform() : trans
 
 void EnemyBall::Update() {
   float dt = Dt();
-  Transform* b = ball();
   Ball& me = *m_BotBall;
   if (GameMgr::m_Gaming && !me.m_Dead && !m_Stop) {
-    Vector3 f = engine::math::Normalized(b->forward());
-    Vector3 p = b->position();
-    float v = me.m_Speed * (1.f + me.m_SpeedBuffer);
-    p.x += dt * f.x * v;
-    p.z += dt * f.z * v;
-    b->position(p);
+    me.Roll(dt);
     bool turning = UpdateEdgeAvoidance(dt);
     if (!turning) UpdateChase(dt);
     m_FollowTime -= dt;
     m_NoFollowTime -= dt;
-    if (FloorBelow(b->position(), 1.f)) {
-      me.m_ResetTime = 0.f;
-    } else {
-      me.m_ResetTime += dt;
-      if (me.m_ResetTime > 0.2f) {
-        me.m_Dead = true;
-        Die();
-      }
+    if (me.OffFloorTooLong(dt, 0.2f)) {
+      me.m_Dead = true;
+      Die();
     }
   }
-  Vector3 pos = b->position();
-  if (dt > 0.f) me.m_Velocity = (pos - me.m_LastPos) / dt;
-  me.m_LastPos = pos;
+  me.MeasureVelocity(dt);
 }
 
 void EnemyBall::Yaw(float degrees) { ball()->Rotate(Vector3{0, 1, 0}, degrees, engine::Space::World); }
@@ -330,14 +315,7 @@ void EnemyBall::OnBallTriggerEnter(engine::Collider& other) {
 // [SECTION] Growth, kills, death
 
 void EnemyBall::Bigger(int cnt) {
-  Ball& me = *m_BotBall;
-  Vector3 target = me.GrowSteps(cnt, me.m_Mass);
-  if (TweenActive(me.m_BiggerTweener)) KillTween(me.m_BiggerTweener);
-  me.m_LastTargetBiggerScale = target;
-  Ref<GameObject> trail = me.m_Trail;
-  me.m_BiggerTweener = TweenScale(ball(), target, 0.3f, 1, [trail] {
-    if (trail) trail->transform()->localPosition(GameMgr::TRAIL_OFFSET_POS);
-  });
+  m_BotBall->Grow(cnt, 0.3f);
 }
 
 void EnemyBall::OnKillOne(int hisKillCnt) {
@@ -430,15 +408,7 @@ void EnemyBall::OnPropBombExplode(GameObject* bomb, const PropConfigUnit& config
   for (auto& r : m_EnemyBallList) {
     EnemyBall* e = r.get();
     if (!e || e->pDead()) continue;
-    Vector3 d = e->ball()->position() - bp;
-    float d2 = glm::dot(d, d);
-    if (config.m_BombRadiusSqr > d2) {
-      Vector3 h{d.x, 0.f, d.z};
-      Vector3 dir = NormalizedOrZero(h);
-      float speed = (config.m_BombRadiusSqr - d2) * config.m_Power;
-      e->body().BombPush(dir, speed);
-      pushed.push_back(e->body().m_PlayerId);
-    }
+    if (e->body().PushedByBomb(bp, config)) pushed.push_back(e->body().m_PlayerId);
   }
 }
 

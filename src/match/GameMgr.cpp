@@ -311,13 +311,11 @@ void GameMgr::Update() {
   if (!m_Ball) return;
   Ball& me = *m_PlayerBall;
   if (!me.m_Dead && !m_Win) {
-    UpdateBallMove(dt);
+    me.Roll(dt);
     UpdateCamera();
   }
-  Vector3 pos = m_Ball->transform()->position();
-  if (dt > 0.f) me.m_Velocity = (pos - me.m_LastPos) / dt;
-  me.m_LastPos = pos;
-  if (!me.m_Dead && !m_Win) UpdateFloorCheck(dt);
+  me.MeasureVelocity(dt);
+  if (!me.m_Dead && !m_Win && me.OffFloorTooLong(dt, 0.3f)) OnPlayerDead();
 }
 
 void GameMgr::EmitStageScale() {
@@ -330,29 +328,9 @@ void GameMgr::EmitStageScale() {
 
 void GameMgr::UpdateSteering() { m_Steering.Update(m_Ball ? m_Ball->transform() : nullptr); }
 
-void GameMgr::UpdateBallMove(float dt) {
-  Transform* t = m_Ball->transform();
-  Vector3 f = engine::math::Normalized(t->forward());
-  Vector3 p = t->position();
-  float v = m_PlayerBall->m_Speed * (1.f + m_PlayerBall->m_SpeedBuffer);
-  p.x += dt * f.x * v;
-  p.z += dt * f.z * v;
-  t->position(p);
-}
-
 void GameMgr::UpdateCamera() {
   if (!m_CameraTrainsform || !m_Ball) return;
   m_CameraTrainsform->transform()->position(m_Ball->transform()->position() + m_CamRotation * Vector3{0.f, 0.f, -m_CamDistance});
 }
 
 void GameMgr::PlaceCameraAtBall() { UpdateCamera(); }
-
-void GameMgr::UpdateFloorCheck(float dt) {
-  Ball& me = *m_PlayerBall;
-  if (FloorBelow(m_Ball->transform()->position(), 1.f)) {
-    me.m_ResetTime = 0.f;
-    return;
-  }
-  me.m_ResetTime += dt;
-  if (me.m_ResetTime > 0.3f) OnPlayerDead();
-}

@@ -145,9 +145,7 @@ class GameMgr : public engine::Component {
 
   void InitPlayer();
   void UpdateSteering();
-  void UpdateBallMove(float dt);
   void UpdateCamera();
-  void UpdateFloorCheck(float dt);
   void OnPlayerDead();
   void PlaceCameraAtBall();
 

@@ -33,12 +33,6 @@ using engine::Transform;
 using engine::Vector3;
 using namespace match;
 
-namespace {
-Vector3 Horizontal(const Vector3& v) {
-  Vector3 h{v.x, 0.f, v.z};
-  return engine::math::Magnitude(h) <= 1e-5f ? Vector3{0.f} : engine::math::Normalized(h);
-}
-}  // namespace
 
 // [SECTION] Bumping
 
@@ -112,17 +106,7 @@ void GameMgr::OnPropBombExplode(GameObject* bomb, const PropConfigUnit& config) 
   Vector3 bp = bomb->transform()->position();
   GameConfig::PlayGame3DSound("MonsterBoomNormal", bp, 1.f, 30.f, 0.f);
   std::vector<int> pushed;
-  if (!pDead() && m_Ball) {
-    Vector3 pos = m_Ball->transform()->position();
-    Vector3 d = pos - bp;
-    float d2 = glm::dot(d, d);
-    if (config.m_BombRadiusSqr > d2) {
-      Vector3 dir = Horizontal(d);
-      float speed = (config.m_BombRadiusSqr - d2) * config.m_Power;
-      m_PlayerBall->BombPush(dir, speed);
-      pushed.push_back(0);
-    }
-  }
+  if (!pDead() && m_Ball && m_PlayerBall->PushedByBomb(bp, config)) pushed.push_back(0);
   EnemyBall::OnPropBombExplode(bomb, config, pushed);
   if (MatchEvents::enabled()) {
     PropItem* item = bomb->GetComponent<PropItem>();

@@ -191,14 +191,5 @@ void GameMgr::ResetGame(int getCoinNum) {
 void GameMgr::Bigger(int cnt, bool fromStartBigger) {
   if (!m_Ball) return;
   if (fromStartBigger) MatchPages::Get().ShowKillOneTip(m_Ball.get(), Vector3{0, 1, 0}, 1);
-  Ball& me = *m_PlayerBall;
-  Vector3 target = me.GrowSteps(cnt, me.m_Mass);
-  if (TweenActive(me.m_BiggerTweener)) KillTween(me.m_BiggerTweener);
-  me.m_LastTargetBiggerScale = target;
-  Ref<GameObject> trail = me.m_Trail;
-  Ref<GameObject> ball = m_Ball;
-  me.m_BiggerTweener = TweenScale(m_Ball->transform(), target, fromStartBigger ? 0.5f : 0.3f, 1, [trail, ball] {
-    if (trail && ball) trail->transform()->localPosition(TRAIL_OFFSET_POS);
-  });
-  GameConfig::PlayGameSound("8BIT_RETRO_Powerup_Spawn_Reverse_Repeating_Fading_Zaps_mono", 0.f);
+  m_PlayerBall->Grow(cnt, fromStartBigger ? 0.5f : 0.3f);
 }
