@@ -7,14 +7,13 @@
 
 #include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
+#include "util/StringShared.h"
 #include "util/Utf16.h"
 
 using util::FromUtf16;
 using util::ToUtf16;
 using util::Utf16Length;
-using util::NextCodePoint;
-using util::FromUtf16LEBytes;
-using util::ToUtf16LEBytes;
+using util::strings::HexDigitValue;
 
 namespace {
 
@@ -653,13 +652,7 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
 }
 
 std::string FormatComposite(std::string_view format, std::span<const FormatArg> args) {
-  std::string error;
-  std::optional<std::string> out = TryFormatComposite(format, args, &error);
-  if (!out) {
-    engine::Debug::LogError(kTag, error);
-    return {};
-  }
-  return *out;
+  return util::strings::FormatOrLog(format, args, kTag);
 }
 
 // [SECTION] Regular-expression unescape
@@ -669,13 +662,6 @@ bool IsWordChar(char16_t c) {
   // Letters, digits and '_' of ASCII; any other script's letters are treated as word characters
   // too (a backslash before them is not an escape we know).
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
-}
-
-int HexValue(char16_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -711,7 +697,7 @@ std::optional<std::string> TryRegexUnescape(std::string_view text, std::string* 
         const int count = e == 'x' ? 2 : 4;
         int v = 0;
         for (int k = 0; k < count; ++k) {
-          const int h = i < n ? HexValue(in[i]) : -1;
+          const int h = i < n ? HexDigitValue(in[i]) : -1;
           if (h < 0) {
             Fail(error, "Insufficient hex digits.");
             return std::nullopt;

@@ -4,19 +4,19 @@
 
 #include "engine/core/Log.h"
 #include "util/BufferHelper.h"
+#include "util/StringShared.h"
 #include "util/Utf16.h"
 
 using util::FromUtf16;
-using util::ToUtf16;
-using util::Utf16Length;
-using util::NextCodePoint;
 using util::FromUtf16LEBytes;
+using util::NextCodePoint;
+using util::ToUtf16;
 using util::ToUtf16LEBytes;
+using namespace util::strings;
 
 namespace {
 
 constexpr const char* kTag = "StringEx";
-
 
 std::string CutAtNul(std::string text) {
   const size_t nul = text.find('\0');
@@ -24,17 +24,10 @@ std::string CutAtNul(std::string text) {
   return text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 size_t StringEx::ToUTF8Byte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
-  return BufferHelper::CopyPrefix(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), buffer, clear);
+  return BufferHelper::CopyPrefix(BytesOf(text), buffer, clear);
 }
 
 size_t StringEx::ToUnicodeByte(std::string_view text, std::span<uint8_t> buffer, bool clear) {
@@ -42,7 +35,7 @@ size_t StringEx::ToUnicodeByte(std::string_view text, std::span<uint8_t> buffer,
 }
 
 std::string StringEx::FromUTF8Byte(std::span<const uint8_t> bytes) {
-  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view raw = TextOf(bytes);
   // Cutting first is the same as decoding first: a NUL byte only ever encodes U+0000.
   const std::string_view cut = raw.substr(0, std::min(raw.size(), raw.find('\0')));
   return FromUtf16(ToUtf16(cut));
@@ -52,27 +45,11 @@ std::string StringEx::FromUnicodeByte(std::span<const uint8_t> bytes) { return C
 
 std::optional<std::vector<uint8_t>> StringEx::HexNumberToByte(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  std::vector<uint8_t> out(text.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) {
-      engine::Debug::LogError(kTag, "HexNumberToByte: '" + std::string(text.substr(2 * i, 2)) +
-                                        "' is not a hexadecimal byte (at " + std::to_string(2 * i) + ").");
-      return std::nullopt;
-    }
-    out[i] = static_cast<uint8_t>(hi * 16 + lo);
-  }
-  return out;
+  return HexPairsToBytes(text, kTag, "HexNumberToByte");
 }
 
 std::string StringEx::FormatString(std::string_view format, std::span<const FormatArg> args) {
-  std::string error;
-  std::optional<std::string> out = TryFormatComposite(format, args, &error);
-  if (!out) {
-    engine::Debug::LogError(kTag, error);
-    return {};
-  }
-  return *out;
+  return FormatOrLog(format, args, kTag);
 }
 
 int StringEx::GetAnsiByteCount(std::string_view text) {

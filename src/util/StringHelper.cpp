@@ -4,34 +4,21 @@
 
 #include "engine/core/Log.h"
 #include "util/BufferHelper.h"
+#include "util/StringShared.h"
 #include "util/Utf16.h"
 
 using util::FromUtf16;
-using util::ToUtf16;
-using util::Utf16Length;
 using util::NextCodePoint;
-using util::FromUtf16LEBytes;
-using util::ToUtf16LEBytes;
+using util::ToUtf16;
+using namespace util::strings;
 
 namespace {
 
 constexpr const char* kTag = "StringHelper";
 
-
-std::span<const uint8_t> BytesOf(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 std::string TrimTrailingNul(std::string text) {
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -54,8 +41,7 @@ size_t StringHelper::ToUTF8ByteWithEnd(std::string_view text, std::span<uint8_t>
 }
 
 std::string StringHelper::FromUTF8Byte(std::span<const uint8_t> bytes) {
-  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return TrimTrailingNul(FromUtf16(ToUtf16(raw)));
+  return TrimTrailingNul(FromUtf16(ToUtf16(TextOf(bytes))));
 }
 
 std::vector<uint8_t> StringHelper::ToASCIIByte(std::string_view text) {
@@ -96,15 +82,5 @@ std::optional<std::vector<uint8_t>> StringHelper::HexToByte(std::string_view tex
     engine::Debug::LogError(kTag, "HexToByte string length must 2 times.");
     return std::nullopt;
   }
-  std::vector<uint8_t> out(text.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) {
-      engine::Debug::LogError(kTag, "HexToByte: '" + std::string(text.substr(2 * i, 2)) +
-                                        "' is not a hexadecimal byte (at " + std::to_string(2 * i) + ").");
-      return std::nullopt;
-    }
-    out[i] = static_cast<uint8_t>(hi * 16 + lo);
-  }
-  return out;
+  return HexPairsToBytes(text, kTag, "HexToByte");
 }
