@@ -39,6 +39,17 @@ void Tri(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
   m.indices.push_back(b);
   m.indices.push_back(c);
 }
+
+/// A triangle of a flat top surface, wound to face +y whichever order its corners come in.
+void TriUp(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
+  const Vector3 &pa = m.vertices[a], &pb = m.vertices[b], &pc = m.vertices[c];
+  float up = (pb.z - pa.z) * (pc.x - pa.x) - (pb.x - pa.x) * (pc.z - pa.z);
+  if (up >= 0.f) {
+    Tri(m, a, b, c);
+  } else {
+    Tri(m, a, c, b);
+  }
+}
 }  // namespace
 
 bool MeshData::IsValid() const {
@@ -167,6 +178,66 @@ MeshData DiscWithHoles(float radius, const std::vector<DiscHole>& holes, int seg
       m.vertices.push_back(grid[i]);
     }
     m.indices.push_back(remap[i]);
+  }
+  return Extrude(m, thickness);
+}
+
+MeshData PolarDisc(float radius, int segments, int rings, float thickness) {
+  radius = CleanSize(radius, "radius");
+  segments = CleanSegments(segments, kMinSegments);
+  rings = CleanSegments(rings, 1);
+  // Segments per ring, outermost first: halve going in while a cell's arc stays under 1.5 ring
+  // widths (one halving per ring, so every band joins n to n or n to 2n corners).
+  const float width = radius / static_cast<float>(rings);
+  std::vector<int> count(static_cast<size_t>(rings) + 1, segments);
+  for (int j = rings - 1; j >= 1; --j) {
+    int n = count[static_cast<size_t>(j) + 1];
+    float r = radius * static_cast<float>(j) / static_cast<float>(rings);
+    bool halve = n % 2 == 0 && n / 2 >= 4 && 2.f * math::kPi * r / static_cast<float>(n / 2) <= 1.5f * width;
+    count[static_cast<size_t>(j)] = halve ? n / 2 : n;
+  }
+  MeshData m;
+  std::vector<uint32_t> first(static_cast<size_t>(rings) + 1, 0);
+  for (int j = 1; j <= rings; ++j) {
+    // The outermost ring uses the given radius itself, so the rim is exactly Disc's polygon.
+    float r = j == rings ? radius : radius * static_cast<float>(j) / static_cast<float>(rings);
+    first[static_cast<size_t>(j)] = static_cast<uint32_t>(m.vertices.size());
+    int n = count[static_cast<size_t>(j)];
+    for (int i = 0; i < n; ++i) m.vertices.push_back(OnCircle(r, i, n));
+  }
+  auto at = [&](int j, int i) {
+    int n = count[static_cast<size_t>(j)];
+    return first[static_cast<size_t>(j)] + static_cast<uint32_t>(i % n);
+  };
+  // The centre polygon as a strip zig-zagging across it.
+  {
+    int n = count[1];
+    int lo = 0, hi = n - 1;
+    bool fromLow = true;
+    while (hi - lo >= 2) {
+      if (fromLow) {
+        TriUp(m, at(1, lo), at(1, lo + 1), at(1, hi));
+        ++lo;
+      } else {
+        TriUp(m, at(1, lo), at(1, hi - 1), at(1, hi));
+        --hi;
+      }
+      fromLow = !fromLow;
+    }
+  }
+  for (int j = 1; j < rings; ++j) {
+    int n = count[static_cast<size_t>(j)];
+    bool doubled = count[static_cast<size_t>(j) + 1] == 2 * n;
+    for (int k = 0; k < n; ++k) {
+      if (doubled) {
+        TriUp(m, at(j, k), at(j + 1, 2 * k), at(j + 1, 2 * k + 1));
+        TriUp(m, at(j, k), at(j + 1, 2 * k + 1), at(j, k + 1));
+        TriUp(m, at(j, k + 1), at(j + 1, 2 * k + 1), at(j + 1, 2 * k + 2));
+      } else {
+        TriUp(m, at(j, k), at(j, k + 1), at(j + 1, k + 1));
+        TriUp(m, at(j, k), at(j + 1, k + 1), at(j + 1, k));
+      }
+    }
   }
   return Extrude(m, thickness);
 }

@@ -48,6 +48,12 @@ MeshData Box(const Vector3& size);
 /// so a rim is exact at its vertices and within one cell between them.
 MeshData DiscWithHoles(float radius, const std::vector<DiscHole>& holes, int segments = 96, int rings = 32,
                        float thickness = 0.f);
+/// A flat disc of `radius` whose rim is the regular polygon of `segments` corners (as Disc's), cut
+/// into `rings` rings that have half as many segments towards the centre wherever their cells
+/// stay about as wide as they are deep. No vertex is shared by more than a handful of triangles
+/// (the centre is a small polygon cut into a strip, not a fan), so short probes and resting
+/// bodies anywhere on it meet only a few triangles.
+MeshData PolarDisc(float radius, int segments = 64, int rings = 8, float thickness = 0.f);
 /// Closes a flat, upward-facing surface into a slab: a mirrored bottom at y - thickness and a
 /// wall along every open edge. Returns the surface unchanged for thickness <= 0.
 MeshData Extrude(const MeshData& top, float thickness);

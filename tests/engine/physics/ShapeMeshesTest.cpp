@@ -2,6 +2,7 @@
 // they were asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -68,6 +69,9 @@ TEST(ShapeMeshes, FlatShapesFaceUpWithTheirArea) {
       {"triangle disc", ShapeMeshes::Disc(1.f, 3), polygon(1.f, 3)},
       {"ring", ShapeMeshes::Ring(1.f, 3.f, 48), polygon(3.f, 48) - polygon(1.f, 48)},
       {"disc, no holes", ShapeMeshes::DiscWithHoles(2.f, {}, 64, 8), polygon(2.f, 64)},
+      {"polar disc", ShapeMeshes::PolarDisc(13.05f, 64, 13), polygon(13.05f, 64)},
+      {"polar disc, odd segments", ShapeMeshes::PolarDisc(3.f, 45, 3), polygon(3.f, 45)},
+      {"polar disc, one ring", ShapeMeshes::PolarDisc(1.f, 6, 1), polygon(1.f, 6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,9 +97,33 @@ TEST(ShapeMeshes, ThicknessAndBoxesMakeClosedOutwardSolids) {
   EXPECT_TRUE(FacesPointOut(slab, {0.f, -0.25f, 0.f}));
   MeshData ringSlab = ShapeMeshes::Ring(1.f, 2.f, 32, 0.3f);
   EXPECT_TRUE(IsClosed(ringSlab));
+  MeshData polar = ShapeMeshes::PolarDisc(13.05f, 64, 13, 0.5f);
+  EXPECT_TRUE(IsClosed(polar));
+  EXPECT_TRUE(IsClosed(ShapeMeshes::PolarDisc(7.f, 96, 7, 0.5f)));
   MeshData holed = ShapeMeshes::DiscWithHoles(5.f, {{{2.f, 0.f}, 1.f}}, 64, 16, 0.2f);
   EXPECT_TRUE(IsClosed(holed));
   EXPECT_FALSE(IsClosed(ShapeMeshes::Disc(2.f, 32))) << "a flat disc has an open rim";
+}
+
+TEST(ShapeMeshes, PolarDiscKeepsTheRimAndFewTrianglesPerCorner) {
+  // The rim is Disc's polygon; inside, no corner (the centre included) gathers a fan.
+  for (int segments : {64, 96, 48}) {
+    SCOPED_TRACE(segments);
+    MeshData top = ShapeMeshes::PolarDisc(13.05f, segments, 13);
+    MeshData fan = ShapeMeshes::Disc(13.05f, segments);
+    std::set<std::pair<float, float>> rim, fanRim;
+    for (size_t i = 1; i < fan.vertices.size(); ++i) fanRim.insert({fan.vertices[i].x, fan.vertices[i].z});
+    for (const Vector3& v : top.vertices) {
+      if (std::fabs(std::hypot(v.x, v.z) - 13.05f) < 1e-3f) rim.insert({v.x, v.z});
+    }
+    EXPECT_EQ(rim, fanRim);
+    std::map<uint32_t, int> uses;
+    for (uint32_t i : top.indices) ++uses[i];
+    int most = 0;
+    for (const auto& [v, n] : uses) most = std::max(most, n);
+    EXPECT_LE(most, 8);
+    for (const Vector3& v : top.vertices) EXPECT_GT(std::hypot(v.x, v.z), 0.5f) << "no corner at the centre";
+  }
 }
 
 TEST(ShapeMeshes, NonsenseSizesGiveTheSmallestShapeAndALogLine) {
