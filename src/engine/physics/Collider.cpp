@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -44,6 +46,18 @@ bool Collider::GetBounds(Vector3& min, Vector3& max) const {
   m_Entry->object->getCollisionShape()->getAabb(m_Entry->object->getWorldTransform(), lo, hi);
   min = detail::FromBt(lo);
   max = detail::FromBt(hi);
+  return true;
+}
+
+bool Collider::GetQueryPose(ColliderPose& out) const {
+  if (!m_Entry || !m_Entry->object || !m_Entry->inWorld) return false;
+  const btTransform& pose = m_Entry->object->getWorldTransform();
+  out.origin = detail::FromBt(pose.getOrigin());
+  out.rotation = detail::FromBt(pose.getRotation());
+  const Vector3& s = m_Entry->builtScale;
+  out.scale = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+  out.layer = m_Entry->layer;
+  out.trigger = m_Entry->trigger;
   return true;
 }
 

@@ -29,6 +29,16 @@ struct ColliderEntry;
 
 enum class ColliderShape { Sphere, Box, Capsule, Mesh };
 
+/// How queries see a collider: the world origin of its shape (its centre offset applied), its
+/// rotation, the (positive) scale its shape is built at, its layer and whether it is a trigger.
+struct ColliderPose {
+  Vector3 origin{0.f};
+  Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  Vector3 scale{1.f};
+  int layer = 0;
+  bool trigger = false;
+};
+
 /// One point of a contact, in world space.
 struct ContactPoint {
   Vector3 point{0.f};
@@ -74,6 +84,9 @@ class Collider : public Component {
   PhysicsWorld* world() const { return m_World; }
   /// World-space box around the shape as of the last step or query; false when not in a world.
   bool GetBounds(Vector3& min, Vector3& max) const;
+  /// Where a ray cast now would meet this collider (its last step's pose, like GetBounds; call
+  /// PhysicsWorld::SolidCount first so pending rebuilds are in). False when not in a world.
+  bool GetQueryPose(ColliderPose& out) const;
 
   void OnEnable() override;
   void OnDisable() override;

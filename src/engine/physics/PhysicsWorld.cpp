@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -147,6 +148,7 @@ struct PhysicsWorld::Impl {
   LayerFilter filter;
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;
+  std::array<uint32_t, 32> solidPerLayer{};  // solid colliders in Bullet, by layer
   uint32_t nextId = 1;
   bool anyDirty = false;
   bool resolveAll = false;
@@ -187,6 +189,15 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 size_t PhysicsWorld::colliderCount() const { return m_Impl->entries.size(); }
+
+size_t PhysicsWorld::SolidCount(uint32_t layerMask) {
+  Flush();
+  size_t n = 0;
+  for (int layer = 0; layer < 32; ++layer) {
+    if ((layerMask >> layer) & 1u) n += m_Impl->solidPerLayer[static_cast<size_t>(layer)];
+  }
+  return n;
+}
 
 void PhysicsWorld::gravity(const Vector3& g) {
   m_Gravity = g;
@@ -403,6 +414,7 @@ void PhysicsWorld::Build(ColliderEntry& e) {
     if (dynamic && !rb->useGravity()) b->setGravity(btVector3(0, 0, 0));
   }
   e.inWorld = true;
+  if (!e.trigger) ++m_Impl->solidPerLayer[static_cast<size_t>(e.layer & 31)];
 }
 
 void PhysicsWorld::Unbuild(ColliderEntry& e) {
@@ -416,6 +428,7 @@ void PhysicsWorld::Unbuild(ColliderEntry& e) {
     e.rigidbody->m_Entry = nullptr;
   }
   if (e.object && e.inWorld) m_Impl->world.removeCollisionObject(e.object.get());
+  if (e.inWorld && !e.trigger) --m_Impl->solidPerLayer[static_cast<size_t>(e.layer & 31)];
   e.inWorld = false;
   e.object.reset();
   e.shape.reset();

@@ -103,6 +103,9 @@ class PhysicsWorld : public EngineSystem {
 
   /// Colliders currently in the world.
   size_t colliderCount() const;
+  /// Solid (non-trigger) colliders a ray cast now would test on the layers in layerMask, after
+  /// the rebuilds a query makes first. A cheap count kept as colliders enter and leave Bullet.
+  size_t SolidCount(uint32_t layerMask);
   Engine& engine() const { return m_Engine; }
 
   // [Components] called by Collider and Rigidbody; not for game code.
