@@ -5,10 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "match/EnemyBall.h"
 #include "match/GameMgr.h"
-#include "match/LayerIdx.h"
+#include "match/MatchUtil.h"
 #include "screens/UIPTip.h"
 #include "screens/UIPRate.h"
 #include "screens/UIPLoading.h"
@@ -24,10 +23,7 @@ namespace {
 constexpr int kMenuWait = 30;    // frames on the menu before pressing play, like a person
 constexpr int kResultWait = 60;  // frames on the result page before pressing continue
 
-bool Floor(const Vector3& p) {
-  engine::RaycastHit hit;
-  return engine::Physics::Raycast(p, {0, -1, 0}, 1.f, 1u << LayerIdx::LAYER_STAGE, hit, false);
-}
+bool Floor(const Vector3& p) { return match::FloorBelow(p, 1.f); }
 /// How far (in steps of 1, up to 3) the floor goes on from `p` along `dir`.
 float SafeReach(const Vector3& p, const Vector3& dir) {
   float reach = 0.f;

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "match/GameMgr.h"
 #include "match/LayerIdx.h"
+#include "match/StageFloor.h"
 #include "ui/UIPBlankRoot.h"
 
 namespace match {
@@ -19,6 +20,19 @@ int RandInt(int min, int max) { return E().random().Range(min, max); }
 
 bool RaycastStage(const engine::Vector3& origin, const engine::Vector3& dir, float maxDistance,
                   engine::Vector3* hitPoint) {
+  // Straight down is answered from the floors' shapes where they allow it (no ray cast).
+  if (dir.x == 0.f && dir.z == 0.f && dir.y < 0.f) {
+    float y = 0.f;
+    switch (StageFloor::CastDown(origin, maxDistance, &y)) {
+      case StageFloor::Probe::Hit:
+        if (hitPoint) *hitPoint = {origin.x, y, origin.z};
+        return true;
+      case StageFloor::Probe::Miss:
+        return false;
+      case StageFloor::Probe::Unknown:
+        break;
+    }
+  }
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(origin, dir, maxDistance, 1u << LayerIdx::LAYER_STAGE, hit, false)) return false;
   if (hitPoint) *hitPoint = hit.point;

@@ -18,7 +18,8 @@ float RandRange(float min, float max);
 /// Uniform integer in [min, max).
 int RandInt(int min, int max);
 
-/// Casts a ray against the stage layer only; true with the hit point on a hit.
+/// Casts a ray against the stage layer only; true with the hit point on a hit. Straight-down
+/// rays are answered from the floors' own shapes where they can be (StageFloor::CastDown).
 bool RaycastStage(const engine::Vector3& origin, const engine::Vector3& dir, float maxDistance,
                   engine::Vector3* hitPoint = nullptr);
 /// A ray straight down of `length` from `origin`.

@@ -5,16 +5,37 @@
 // "holes" ([[x, z, r], ...]), "size" ([x, y, z] for a box), "thickness", "segments",
 // "patternSize" (world units one tile of the material's texture covers; the texture's UVs are
 // the floor's x and z divided by it).
+//
+// Straight-down probes against the stage layer (CastDown) are answered from the floors' own
+// shapes — the same polygons the meshes have, at the pose the physics world last gave them —
+// instead of ray casts into the triangle meshes. Where that can not give the ray's answer (a
+// floor with holes, a turned or mirrored floor, a mesh swapped out, any other solid collider on
+// the stage layer) CastDown says so and the caller casts the ray.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class MeshCollider;
+struct MeshData;
+}  // namespace engine
 
 class StageFloor : public engine::Component {
  public:
+  enum class Probe { Hit, Miss, Unknown };
+  /// The nearest stage-layer surface straight down from `origin` within `maxDistance`, as a ray
+  /// cast on the stage layer (triggers left out) would find it; its height in `hitY` on a hit.
+  /// Unknown when some solid collider on that layer is not a floor this can answer for.
+  static Probe CastDown(const engine::Vector3& origin, float maxDistance, float* hitY);
+
+  ~StageFloor() override;
+
   std::string shape = "disc";
   float radius = 8.f;
   float innerRadius = 3.f;
@@ -25,4 +46,19 @@ class StageFloor : public engine::Component {
   float patternSize = 1.f;
 
   void Awake() override;
+
+ private:
+  enum class Outline { None, Polygon, Ring, Rect };
+  /// Whether the top face covers (x, z) in the floor's own unscaled frame.
+  bool Covers(float x, float z) const;
+  static bool InPolygon(const std::vector<engine::Vector2>& corners, float x, float z);
+
+  Outline m_Outline = Outline::None;
+  std::vector<engine::Vector2> m_Outer;  // the rim's corners (x, z), as the mesh has them
+  std::vector<engine::Vector2> m_Inner;  // a ring's inner corners
+  engine::Vector2 m_HalfSize{0.f};       // a box's half extent
+  float m_Depth = 0.f;                   // top (y = 0) to bottom; 0 for a single surface
+  std::shared_ptr<const engine::MeshData> m_Mesh;
+  engine::Ref<engine::MeshCollider> m_Collider;
+  bool m_Listed = false;
 };
