@@ -100,6 +100,17 @@ engine::Routine GameMgr::CorInitEnemy() {
   if (!m_PlayerPos || !m_Ball) co_return;
   int spawnCount = m_PlayerPos->transform()->childCount();
   CreateCountryAndPlayerName(spawnCount);
+  // The bots never wear the player's character (nor another with the same model), so the
+  // player's ball is never mistaken for a bot. With no other character they wear any.
+  std::string playerLook;
+  for (const CharacterConfigUnit* c : m_CharacterConfigList) {
+    if (c->m_Id == ProfileCharacterId()) playerLook = c->m_PrefabName;
+  }
+  std::vector<const CharacterConfigUnit*> botLooks;
+  for (const CharacterConfigUnit* c : m_CharacterConfigList) {
+    if (c->m_PrefabName != playerLook) botLooks.push_back(c);
+  }
+  if (botLooks.empty()) botLooks = m_CharacterConfigList;
   for (int i = 1; i < spawnCount; ++i) {
     if (!m_PlayerPos || !m_Ball) co_return;
     ++m_AliveCnt;
@@ -126,9 +137,8 @@ engine::Routine GameMgr::CorInitEnemy() {
       trail->transform()->localPosition(TRAIL_OFFSET_POS);
     }
     GameObject* model = nullptr;
-    if (!m_CharacterConfigList.empty()) {
-      const CharacterConfigUnit* c =
-          m_CharacterConfigList[static_cast<size_t>(RandInt(0, static_cast<int>(m_CharacterConfigList.size())))];
+    if (!botLooks.empty()) {
+      const CharacterConfigUnit* c = botLooks[static_cast<size_t>(RandInt(0, static_cast<int>(botLooks.size())))];
       model = Instantiate(c->m_PrefabName, root->transform());
       if (model) {
         SetLayerWithChildren(model, LayerIdx::LAYER_CAT);

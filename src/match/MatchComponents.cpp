@@ -9,6 +9,7 @@
 #include "match/PropChecker.h"
 #include "match/PropItem.h"
 #include "match/StageFloor.h"
+#include "match/WorldRotation.h"
 
 void RegisterMatchComponents() {
   auto& reg = engine::ComponentRegistry::Global();
@@ -45,6 +46,7 @@ void RegisterMatchComponents() {
       .Field("m_MaxTime", &ScaleEffect::m_MaxTime);
   reg.Register<BackgroundObject>("BackgroundObject");
   reg.Register<ParticlePlay>("ParticlePlay");
+  reg.Register<WorldRotation>("WorldRotation").Field("euler", &WorldRotation::euler);
   reg.Register<StageFloor>("StageFloor")
       .Field("shape", &StageFloor::shape)
       .Field("patternSize", &StageFloor::patternSize)

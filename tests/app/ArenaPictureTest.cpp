@@ -198,6 +198,12 @@ TEST_F(ArenaPicture, PlayerBallIsDrawnWhereItProjectsAndFollowsTheWorldAxes) {
   ASSERT_NE(engine::Camera::main(), nullptr);
   ASSERT_TRUE(GM().pBall().m_Model);
   Tint(GM().pBall().m_Model.get(), Color{1.f, 0.f, 1.f, 1.f});
+  // The player's marker ring lies around the shadow: off for this, so the floor shows there.
+  for (const char* part : {"Pusher/MarkerBand", "Pusher/MarkerRing"}) {
+    engine::Transform* t = GM().m_Ball->transform()->Find(part);
+    ASSERT_NE(t, nullptr) << part;
+    t->gameObject()->SetActive(false);
+  }
   Frame();
 
   // Transparent blending: a point of the shadow disc under the ball next to a floor point just

@@ -66,6 +66,7 @@ class MatchFixture : public ::testing::Test {
     m_Host = std::make_unique<engine::Host>();
     std::string seedText = std::to_string(seed), dir = m_Dir.string(), assets = SUMOROLL_ASSET_DIR;
     std::vector<std::string> args = {"sumoroll", "--headless", "--seed", seedText, "--data-dir", dir, "--assets", assets};
+    args.insert(args.end(), m_ExtraArgs.begin(), m_ExtraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ASSERT_EQ(m_Host->ParseArguments(static_cast<int>(argv.size()), argv.data(), "sumoroll", ""), -1);
@@ -142,6 +143,8 @@ class MatchFixture : public ::testing::Test {
   static engine::Vector3 Void() { return {200.f, 0.05f, 200.f}; }
 
   std::filesystem::path m_Dir;
+  /// More command-line options for the next Boot (for example {"--size", "720x1280"}).
+  std::vector<std::string> m_ExtraArgs;
   std::unique_ptr<engine::Host> m_Host;
   std::unique_ptr<MatchObserver> m_Observer;
   std::unique_ptr<AutoPlayer> m_Auto;

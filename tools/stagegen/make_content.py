@@ -51,15 +51,20 @@ MATERIALS = {
     "chest_wood": "#A0612E", "chest_gold": "#F2C230", "chest_dark": "#3A2412", "chest_glow": "#FFF2A0", "crown": "#F2C230", "hat": "#2A2A2A", "antenna": "#E04040",
     "cloud": "#FFFFFF", "balloon_red": "#F0505A", "balloon_yellow": "#FFC83C", "balloon_blue": "#4A90F0",
     "basket": "#8A5A32", "rim_band": "#FFFFFF", "sign_white": "#FFFFFF", "spark": "#FFD24A", "confetti": "#FFFFFF",
+    # The player's own colour (the ring under the ball and the arrow over it) and the dark band
+    # around it: the bright part shows on the dark floors, the band on the light ones.
+    "marker": "#1FE0FF", "marker_rim": "#0A1024",
 }
 TRANSPARENT = {"shadow", "trail", "smoke", "key", "confetti", "helmet_glass"}
 ADDITIVE = {"star", "fire", "explosion", "spark"}
+UNLIT = {"marker", "marker_rim"}  # the same colour under every stage's light, night included
 
 
 def materials():
     for name, colour in MATERIALS.items():
         blend = "additive" if name in ADDITIVE else ("transparent" if name in TRANSPARENT else "opaque")
-        write(f"Materials/Match/{name}.json", {"color": colour, "lit": blend == "opaque", "blend": blend})
+        write(f"Materials/Match/{name}.json", {"color": colour, "lit": blend == "opaque" and name not in UNLIT,
+                                               "blend": blend})
     for pattern in FLOOR_COLOURS:  # the patterned floors: the tile carries the colour
         write(f"Materials/Match/floor_{pattern}.json",
               {"color": "#FFFFFF", "texture": f"Floors/{pattern}", "wrap": "repeat", "lit": True, "blend": "opaque"})
@@ -669,7 +674,22 @@ def chest():
 
 def templates():
     # The player's ball: the trigger that meets other balls on the root, child 0 the solid
-    # pusher that moves props (hidden when the ball falls), child 1 the default model.
+    # pusher that moves props (hidden when the ball falls), child 1 the default model. Under the
+    # pusher, besides the shadow, the player's marker: a ring in the player's colour on a dark
+    # band around the ball and an arrow over it, so the ball is found at a glance on any floor.
+    # Neither has a collider; both grow with the ball and go with the pusher when it falls.
+    marker = [
+        {"name": "MarkerBand", "position": [0, 0.02, 0],
+         "components": [mesh("ring", radius=0.9, innerRadius=0.55), mr("marker_rim", castShadows=False)]},
+        {"name": "MarkerRing", "position": [0, 0.03, 0],
+         "components": [mesh("ring", radius=0.82, innerRadius=0.62), mr("marker", castShadows=False)]},
+        # The arrow lies across the camera's line of sight (the camera looks down at 61.4 degrees,
+        # facing world forward) so it shows its full length, pointing down at the ball, however
+        # the ball turns.
+        {"name": "MarkerArrow", "position": [0, 2.0, 0], "rotation": [118.6, 0, 0],
+         "components": [mesh("cone", radius=0.2, height=0.5), mr("marker", castShadows=False),
+                        {"type": "WorldRotation", "euler": [118.6, 0, 0]}]},
+    ]
     write("Templates/player.json", {
         "name": "player", "layer": LAYER_CAT,
         "components": [{"type": "SphereCollider", "radius": 0.5, "center": [0, 0.6, 0], "isTrigger": True},
@@ -681,7 +701,7 @@ def templates():
                             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                             {"type": "PropChecker", "m_PlayerId": 0}],
              "children": [{"name": "Shadow", "position": [0, 0.01, 0],
-                           "components": [mesh("disc", radius=0.5), mr("shadow", castShadows=False)]}]},
+                           "components": [mesh("disc", radius=0.5), mr("shadow", castShadows=False)]}] + marker},
             {"name": "cat_white", "template": "Characters/cat_white", "scale": [2.268, 2.268, 2.268]}]})
     write("Templates/EnemyFactory.json", {
         "name": "EnemyFactory", "layer": LAYER_CAT,

@@ -130,7 +130,9 @@ def main_page():
     # Children drawn in order: the steering area first, the shop last (over everything).
     kids = [node("BlankArea", rect(stretch=(0, 0, 0, 0)), image(color=[0, 0, 0, 0], raycast=True)),
             menu_group(), match_group(), *guide(),
-            node("ImgCountdown", rect((0.5, 1), (0, -380), (140, 160)), image(preserve=True)),
+            # High enough that the digit, even at the 2.6 times of its punch, ends above the
+            # player's ball (the middle of the view) in portrait and landscape alike.
+            node("ImgCountdown", rect((0.5, 1), (0, -230), (140, 160)), image(preserve=True)),
             shop()]
     return page_root("UIPMain", kids)
 

@@ -1,0 +1,117 @@
+// Finding things in a match: the player's ball wears a marker and a character no bot wears, and
+// the countdown stays clear of it in portrait and landscape.
+#include <algorithm>
+
+#include "support/MatchFixture.h"
+#include "data/PlayerMgr.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Vector2;
+using engine::Vector3;
+
+class Readability : public MatchFixture {
+ protected:
+  /// The screen box around the player's ball and the marker under and over it.
+  bool BallBox(Rect& box) {
+    engine::GameObject* ball = GM().m_Ball.get();
+    if (!ball) return false;
+    Vector3 p = ball->transform()->position();
+    float s = ball->transform()->localScale().x;
+    const Vector3 corners[] = {p + Vector3{-0.9f * s, 0.f, 0.f}, p + Vector3{0.9f * s, 0.f, 0.f},
+                               p + Vector3{0.f, 0.f, -0.9f * s}, p + Vector3{0.f, 0.f, 0.9f * s},
+                               p + Vector3{0.f, 2.3f * s, 0.f}};
+    Vector2 lo{1e9f}, hi{-1e9f};
+    for (const Vector3& c : corners) {
+      Vector2 sc;
+      if (!UISystem::WorldToScreen(c, sc)) return false;
+      lo = glm::min(lo, sc);
+      hi = glm::max(hi, sc);
+    }
+    box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+  }
+  static bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  }
+};
+
+TEST_F(Readability, TheCountdownNeverCoversThePlayersBall) {
+  const char* sizes[] = {"720x1280", "1280x720", "1080x2400", "2400x1080", "1024x768"};
+  for (const char* size : sizes) {
+    SCOPED_TRACE(size);
+    m_ExtraArgs = {"--size", size};
+    Boot(1);
+    UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+    ASSERT_NE(main, nullptr);
+    auto* img = main->countdownImage() ? dynamic_cast<engine::RectTransform*>(main->countdownImage()) : nullptr;
+    ASSERT_NE(img, nullptr);
+    auto* graphic = img->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(graphic, nullptr);
+    main->PlayGame();
+    int shownFrames = 0, goFrames = 0;
+    // From the first digit until the "go" picture has gone, every frame.
+    RunUntil([&] {
+      if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+      if (GameMgr::m_Gaming) ++goFrames;
+      if (graphic->enabled()) {
+        ++shownFrames;
+        Rect ball;
+        EXPECT_TRUE(BallBox(ball));
+        Rect digit = img->screenRect();
+        EXPECT_FALSE(Overlap(digit, ball)) << "the countdown (" << digit.x << "," << digit.y << " " << digit.width
+                                           << "x" << digit.height << ", scale " << img->localScale().x
+                                           << ") covers the ball (" << ball.x << "," << ball.y << " " << ball.width
+                                           << "x" << ball.height << ")";
+      }
+      return goFrames > 0 && !graphic->enabled();
+    }, 60 * 40);
+    EXPECT_GT(shownFrames, 60 * 3) << "the countdown was not seen";
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Readability, BotsNeverWearThePlayersCharacterAndOnlyThePlayerIsMarked) {
+  // About 90 bots in all: drawn from every character, some would wear the player's.
+  const int characters[] = {1, 5, 14};
+  for (int i = 0; i < 12; ++i) {
+    int id = characters[i % 3];
+    uint64_t seed = 1 + static_cast<uint64_t>(i / 3);
+    SCOPED_TRACE("character " + std::to_string(id) + ", seed " + std::to_string(seed));
+    Boot(1, seed);
+    PlayerMgr::instance().m_CharacterId = id;
+    GM().ChangeCharacter(id);
+    StartMatchAndWaitForGo();
+    ASSERT_TRUE(GM().m_Model);
+    // The player's model is named by its template path, a bot's by the template's own name.
+    auto look = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
+    std::string mine = look(GM().m_Model->name());
+    int bots = 0;
+    for (EnemyBall* bot : LiveBots()) {
+      ASSERT_TRUE(bot->m_Model);
+      EXPECT_NE(look(bot->m_Model->name()), mine);
+      EXPECT_EQ(bot->transform()->Find("Pusher/MarkerRing"), nullptr) << "a bot wears the player's marker";
+      ++bots;
+    }
+    EXPECT_GT(bots, 5);
+    engine::Transform* ring = GM().m_Ball->transform()->Find("Pusher/MarkerRing");
+    engine::Transform* arrow = GM().m_Ball->transform()->Find("Pusher/MarkerArrow");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(ring->gameObject()->activeInHierarchy());
+    // The arrow keeps facing the camera however the ball turns.
+    Vector3 before = arrow->eulerAngles();
+    GM().m_Ball->transform()->eulerAngles(Vector3{0.f, 130.f, 0.f});
+    Frame();
+    EXPECT_LT(glm::length(arrow->forward() - engine::math::Euler(before) * engine::math::Forward()), 1e-3f);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
