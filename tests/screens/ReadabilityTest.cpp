@@ -87,14 +87,14 @@ TEST_F(Readability, BotsNeverWearThePlayersCharacterAndOnlyThePlayerIsMarked) {
     PlayerMgr::instance().m_CharacterId = id;
     GM().ChangeCharacter(id);
     StartMatchAndWaitForGo();
-    ASSERT_TRUE(GM().m_Model);
+    ASSERT_TRUE(GM().pBall().m_Model);
     // The player's model is named by its template path, a bot's by the template's own name.
     auto look = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
-    std::string mine = look(GM().m_Model->name());
+    std::string mine = look(GM().pBall().m_Model->name());
     int bots = 0;
     for (EnemyBall* bot : LiveBots()) {
-      ASSERT_TRUE(bot->m_Model);
-      EXPECT_NE(look(bot->m_Model->name()), mine);
+      ASSERT_TRUE(bot->body().m_Model);
+      EXPECT_NE(look(bot->body().m_Model->name()), mine);
       EXPECT_EQ(bot->transform()->Find("Pusher/MarkerRing"), nullptr) << "a bot wears the player's marker";
       ++bots;
     }
