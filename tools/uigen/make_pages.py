@@ -34,10 +34,10 @@ def menu_group():
         icon("ImgLogo", "Atlas/logo", rect(top, (0, -250), (540, 254))),
         node("TxtGameName", rect(top, (0, -400), (640, 56)), text("", 34, TEXT_LIGHT), outline(3),
              localize("UIPMain.subtitle")),
-        counter_bar("ImgCoin", rect((1, 1), (-20, -24), (230, 68), pivot=(1, 1)), "UI/icon_coin",
+        counter_bar("ImgCoin", rect((1, 1), (-20, -24), (190, 68), pivot=(1, 1)), "UI/icon_coin",
                     extra=[node("CoinPos", rect((0, 0.5), (34, 0), (0, 0)))]),
         icon_button("ImgSetting", rect((0, 1), (20, -20), (100, 100), pivot=(0, 1)), "UI/icon_settings"),
-        node("InputField", rect(top, (0, -36), (340, 76), pivot=(0.5, 1)),
+        node("InputField", rect(top, (0, -30), (280, 88), pivot=(0.5, 1)),
              image("UI/panel_inner", sliced=[32, 32, 32, 32], raycast=True),
              {"type": "InputField", "characterLimit": 12, "textComponent": "Panel/InputField/Text",
               "placeholder": "Panel/InputField/Placeholder"},
@@ -46,7 +46,7 @@ def menu_group():
                       localize("UIPMain.name_hint")),
                  node("Text", rect(stretch=(20, 6, 20, 6)), text("", 32, TEXT_DARK)),
              ]),
-        button("ImgCharacter", rect((0, 0), (30, 300), (170, 170), pivot=(0, 0)), "yellow", children=[
+        button("ImgCharacter", rect((0, 0), (30, 390), (170, 170), pivot=(0, 0)), "yellow", children=[
             icon("Icon", "UI/icon_character", rect((0.5, 0.5), (0, 16), (104, 104))),
             node("Label", rect((0.5, 0), (0, 26), (160, 40)), text("", 26, TEXT_LIGHT), outline(2),
                  localize("UIPMain.shop")),
@@ -100,7 +100,7 @@ def shop():
         node("RawImage", rect((0.5, 1), (0, -130), (600, 560), pivot=(0.5, 1)), {"type": "RawImage",
                                                                                   "raycastTarget": False}),
         node("TxtName", rect((0.5, 0), (0, 330), (500, 56)), text("", 40, TEXT_DARK)),
-        node("ImgInfo", rect((0.5, 0), (0, 236), (520, 100)), image("UI/panel_inner", sliced=[32, 32, 32, 32]),
+        node("ImgInfo", rect((0.5, 0), (0, 246), (520, 100)), image("UI/panel_inner", sliced=[32, 32, 32, 32]),
              children=[node("Text", rect(stretch=(16, 6, 16, 6)), text("", 28, TEXT_DARK, min_size=12))]),
         button("ImgOK", rect((0.5, 0), (0, 60), (380, 130), pivot=(0.5, 0)), "green", children=[
             node("ImgCoin", rect(stretch=(0, 0, 0, 0)), children=[
