@@ -107,13 +107,13 @@ int main(int argc, char** argv) {
   }
 
   if (options.fileDir.empty()) {
-    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr, "sumoroll");
     if (!root.empty()) options.fileDir = root + "/StreamingAssets";
   }
   if (scramble < 0) {
     // The game's scramble byte, from the asset folder the game itself would use.
     engine::BuildSettings settings;
-    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+    const std::string root = engine::FindAssetRoot(argc > 0 ? argv[0] : nullptr, "sumoroll");
     if (!root.empty()) settings.LoadFile(root + "/build_settings.json");
     scramble = static_cast<long>(settings.GetInt("net.scramble_byte", NetMessage::kDefaultScrambleByte));
     if (scramble < 0 || scramble > 255) scramble = NetMessage::kDefaultScrambleByte;

@@ -1,13 +1,15 @@
 #include "engine/host/AssetSearch.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
-#ifndef SUMOROLL_INSTALL_ASSET_DIR
-#define SUMOROLL_INSTALL_ASSET_DIR "/usr/local/share/sumoroll"
+// The data folder the build installs to, and the way there from the program's folder.
+#ifndef ENGINE_INSTALL_DATA_DIR
+#define ENGINE_INSTALL_DATA_DIR "/usr/local/share"
 #endif
-#ifndef SUMOROLL_ASSET_DIR_FROM_BIN
-#define SUMOROLL_ASSET_DIR_FROM_BIN "../share/sumoroll"
+#ifndef ENGINE_DATA_DIR_FROM_BIN
+#define ENGINE_DATA_DIR_FROM_BIN "../share"
 #endif
 
 namespace engine {
@@ -27,17 +29,29 @@ bool HoldsAssets(const std::string& dir) {
 }
 }  // namespace
 
-const char* InstalledAssetDir() { return SUMOROLL_INSTALL_ASSET_DIR; }
+std::string ProgramEnvVar(const std::string& appName, const char* what) {
+  std::string name;
+  for (char c : appName) {
+    unsigned char u = static_cast<unsigned char>(c);
+    name.push_back(std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_');
+  }
+  return name + "_" + what;
+}
 
-std::vector<AssetPlace> AssetSearchPath(const char* argv0) {
+std::string InstalledAssetDir(const std::string& appName) {
+  return (fs::path(ENGINE_INSTALL_DATA_DIR) / appName).string();
+}
+
+std::vector<AssetPlace> AssetSearchPath(const char* argv0, const std::string& appName) {
   std::vector<AssetPlace> places;
-  if (const char* env = std::getenv("SUMOROLL_ASSETS"); env && *env) places.push_back({env, "$SUMOROLL_ASSETS"});
+  const std::string var = ProgramEnvVar(appName, "ASSETS");
+  if (const char* env = std::getenv(var.c_str()); env && *env) places.push_back({env, "$" + var});
   fs::path bin = fs::path(ExecutablePath(argv0)).parent_path();
   if (!bin.empty()) {
     places.push_back({(bin / "assets").string(), "beside the program"});
-    places.push_back({(bin / SUMOROLL_ASSET_DIR_FROM_BIN).lexically_normal().string(), "the program's prefix"});
+    places.push_back({(bin / ENGINE_DATA_DIR_FROM_BIN / appName).lexically_normal().string(), "the program's prefix"});
   }
-  places.push_back({InstalledAssetDir(), "the install prefix"});
+  places.push_back({InstalledAssetDir(appName), "the install prefix"});
   const char* dirs = std::getenv("XDG_DATA_DIRS");
   std::string list = dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/";
   for (size_t begin = 0; begin <= list.size();) {
@@ -45,15 +59,16 @@ std::vector<AssetPlace> AssetSearchPath(const char* argv0) {
     if (end == std::string::npos) end = list.size();
     std::string dir = list.substr(begin, end - begin);
     // Relative entries are not valid in $XDG_DATA_DIRS; skip them rather than depend on the cwd.
-    if (!dir.empty() && dir[0] == '/') places.push_back({(fs::path(dir) / "sumoroll").string(), "$XDG_DATA_DIRS"});
+    if (!dir.empty() && dir[0] == '/') places.push_back({(fs::path(dir) / appName).string(), "$XDG_DATA_DIRS"});
     begin = end + 1;
   }
   return places;
 }
 
-std::string FindAssetRoot(const char* argv0) {
-  for (const auto& place : AssetSearchPath(argv0)) {
-    if (place.origin == "$SUMOROLL_ASSETS" || HoldsAssets(place.path)) return place.path;
+std::string FindAssetRoot(const char* argv0, const std::string& appName) {
+  const std::string given = "$" + ProgramEnvVar(appName, "ASSETS");
+  for (const auto& place : AssetSearchPath(argv0, appName)) {
+    if (place.origin == given || HoldsAssets(place.path)) return place.path;
   }
   return {};
 }

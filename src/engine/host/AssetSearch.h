@@ -13,16 +13,20 @@ struct AssetPlace {
   std::string origin;  // "beside the program", "$XDG_DATA_DIRS", ...
 };
 
-/// Where the asset folder is looked for when --assets is not given, in order:
-/// $SUMOROLL_ASSETS; "assets" beside the program (the build tree links it there); the prefix the
-/// program is installed in (<bin>/../share/sumoroll); the install prefix the build was
-/// configured with; each $XDG_DATA_DIRS folder's "sumoroll" (default /usr/local/share:/usr/share).
-/// `argv0` is used only where /proc/self/exe can not be read.
-std::vector<AssetPlace> AssetSearchPath(const char* argv0);
+/// The environment variable `what` of program `appName`: the name in capitals, other signs
+/// as '_' ("sumoroll", "ASSETS" -> SUMOROLL_ASSETS).
+std::string ProgramEnvVar(const std::string& appName, const char* what);
+
+/// Where the asset folder of program `appName` is looked for when --assets is not given, in
+/// order: $<APPNAME>_ASSETS; "assets" beside the program (the build tree links it there); the
+/// prefix the program is installed in (<bin>/../share/<appName>); the install prefix the build
+/// was configured with (<datadir>/<appName>); each $XDG_DATA_DIRS folder's <appName> (default
+/// /usr/local/share:/usr/share). `argv0` is used only where /proc/self/exe can not be read.
+std::vector<AssetPlace> AssetSearchPath(const char* argv0, const std::string& appName);
 /// The first place of AssetSearchPath holding build_settings.json, or empty when none does
-/// ($SUMOROLL_ASSETS is taken as given, like --assets).
-std::string FindAssetRoot(const char* argv0);
-/// The install prefix's asset folder the build was configured with.
-const char* InstalledAssetDir();
+/// ($<APPNAME>_ASSETS is taken as given, like --assets).
+std::string FindAssetRoot(const char* argv0, const std::string& appName);
+/// The install prefix's asset folder of `appName` the build was configured with.
+std::string InstalledAssetDir(const std::string& appName);
 
 }  // namespace engine

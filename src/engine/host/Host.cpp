@@ -31,18 +31,29 @@ namespace {
 constexpr const char* kTag = "Host";
 constexpr float kFixedFrame = 1.f / 60.f;
 
-// What --help and the manual page say about the environment; one table for both.
+// What --help and the manual page say about the environment of program `app`; one table for both.
 struct EnvironmentEntry {
-  const char* name;
-  const char* help;
+  std::string name;
+  std::string help;
 };
-constexpr EnvironmentEntry kEnvironment[] = {
-    {"SUMOROLL_ASSETS", "the asset folder, when --assets is not given"},
-    {"XDG_DATA_HOME", "stored settings live in its sumoroll folder (default ~/.local/share/sumoroll)"},
-    {"XDG_DATA_DIRS", "folders whose sumoroll folder is the last place the assets are looked for"},
-    {"SUMOROLL_GLES", "1: ask for an OpenGL ES 3 context first"},
-    {"SDL_AUDIODRIVER, SDL_VIDEODRIVER", "the sound and video drivers SDL uses"},
-};
+std::vector<EnvironmentEntry> Environment(const std::string& app) {
+  return {
+      {ProgramEnvVar(app, "ASSETS"), "the asset folder, when --assets is not given"},
+      {"XDG_DATA_HOME", "stored settings live in its " + app + " folder (default ~/.local/share/" + app + ")"},
+      {"XDG_DATA_DIRS", "folders whose " + app + " folder is the last place the assets are looked for"},
+      {ProgramEnvVar(app, "GLES"), "1: ask for an OpenGL ES 3 context first"},
+      {"SDL_AUDIODRIVER, SDL_VIDEODRIVER", "the sound and video drivers SDL uses"},
+  };
+}
+
+// Option texts say "<program>" where the program's own name goes.
+std::string NamedFor(std::string text, const std::string& programName) {
+  static const std::string kPlaceholder = "<program>";
+  for (size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at + programName.size())) {
+    text.replace(at, kPlaceholder.size(), programName);
+  }
+  return text;
+}
 
 bool WindowSystemPresent() {
 #ifdef __EMSCRIPTEN__
@@ -65,7 +76,7 @@ Host::Host() : m_Version(SUMOROLL_VERSION) {
   m_CommandLine.Add({"offscreen", "", "render without a display (SDL offscreen driver), fixed 1/60 s steps"});
   m_CommandLine.Add({"frames", "N", "stop after N frames"});
   m_CommandLine.Add({"seed", "N", "seed of the game's random numbers, so a run repeats exactly"});
-  m_CommandLine.Add({"data-dir", "DIR", "where stored settings live (default $XDG_DATA_HOME/sumoroll)"});
+  m_CommandLine.Add({"data-dir", "DIR", "where stored settings live (default $XDG_DATA_HOME/<program>)"});
   m_CommandLine.Add({"assets", "DIR", "the asset folder (default: the first found, see FILES)"});
   m_CommandLine.Add({"set", "NAME=VALUE", "override a build setting (repeatable; see the list below)", true});
   m_CommandLine.Add({"lang", "CHS|ZHT|ENG", "text language instead of the system's"});
@@ -84,7 +95,8 @@ bool Host::LoadSettingsFor(BuildSettings& settings) const {
 }
 
 std::string Host::HelpText(const std::string& programName, const std::string& about) const {
-  std::string out = "Usage: " + programName + " [options]\n" + about + "\n\nOptions:\n" + m_CommandLine.OptionsHelp();
+  std::string out = "Usage: " + programName + " [options]\n" + about + "\n\nOptions:\n" +
+                    NamedFor(m_CommandLine.OptionsHelp(), programName);
   out += "\nBuild settings (--set NAME=VALUE):\n";
   BuildSettings settings;
   if (LoadSettingsFor(settings)) {
@@ -93,13 +105,13 @@ std::string Host::HelpText(const std::string& programName, const std::string& ab
     out += "  (no asset folder found, so none listed)\n";
   }
   out += "\nEnvironment:\n";
-  for (const auto& e : kEnvironment) {
-    std::string left = std::string("  ") + e.name;
+  for (const auto& e : Environment(programName)) {
+    std::string left = "  " + e.name;
     left.resize(std::max<size_t>(left.size() + 2, 36), ' ');
     out += left + e.help + "\n";
   }
   out += "\nThe asset folder is --assets, else the first of:\n";
-  for (const auto& place : AssetSearchPath(nullptr)) out += "  " + place.path + "  (" + place.origin + ")\n";
+  for (const auto& place : AssetSearchPath(nullptr, programName)) out += "  " + place.path + "  (" + place.origin + ")\n";
   out += "\nExit status: 0 done, 1 a failure while running, 2 a bad command line or no place to run.\n";
   return out;
 }
@@ -111,7 +123,7 @@ std::string Host::ManPage(const std::string& programName, const std::string& abo
   out += ".TH " + upper + " 6 \"\" \"" + programName + " " + TroffEscape(m_Version) + "\" \"Games\"\n";
   out += ".SH NAME\n" + TroffEscape(programName) + " \\- " + TroffEscape(about) + "\n";
   out += ".SH SYNOPSIS\n.B " + TroffEscape(programName) + "\n[\\fIoptions\\fR]\n";
-  out += ".SH OPTIONS\n" + m_CommandLine.OptionsManPage();
+  out += ".SH OPTIONS\n" + NamedFor(m_CommandLine.OptionsManPage(), TroffEscape(programName));
   out += ".SH BUILD SETTINGS\nValues of this build, each changed for one run with \\fB\\-\\-set\\fR "
          "\\fINAME\\fR=\\fIVALUE\\fR. An unknown name or a value of the wrong kind is an error.\n";
   BuildSettings settings;
@@ -119,13 +131,14 @@ std::string Host::ManPage(const std::string& programName, const std::string& abo
     for (auto& [k, v] : settings.All()) out += ".TP\n.B " + TroffEscape(k) + "\n" + TroffEscape(v) + "\n";
   }
   out += ".SH ENVIRONMENT\n";
-  for (const auto& e : kEnvironment) out += ".TP\n.B " + TroffEscape(e.name) + "\n" + TroffEscape(e.help) + "\n";
-  out += ".SH FILES\nThe asset folder is \\fB\\-\\-assets\\fR, else the first of: \\fB$SUMOROLL_ASSETS\\fR; "
-         "\\fIassets\\fR beside the program; \\fI../share/sumoroll\\fR from the program's folder; \\fI" +
-         TroffEscape(InstalledAssetDir()) +
-         "\\fR; \\fIsumoroll\\fR in each folder of \\fB$XDG_DATA_DIRS\\fR.\n.PP\n"
+  for (const auto& e : Environment(programName)) out += ".TP\n.B " + TroffEscape(e.name) + "\n" + TroffEscape(e.help) + "\n";
+  const std::string app = TroffEscape(programName);
+  out += ".SH FILES\nThe asset folder is \\fB\\-\\-assets\\fR, else the first of: \\fB$" +
+         TroffEscape(ProgramEnvVar(programName, "ASSETS")) + "\\fR; \\fIassets\\fR beside the program; \\fI../share/" +
+         app + "\\fR from the program's folder; \\fI" + TroffEscape(InstalledAssetDir(programName)) + "\\fR; \\fI" + app +
+         "\\fR in each folder of \\fB$XDG_DATA_DIRS\\fR.\n.PP\n"
          "The profile is kept in \\fIsettings.dat\\fR in the data folder "
-         "(\\fI$XDG_DATA_HOME/sumoroll\\fR unless \\fB\\-\\-data\\-dir\\fR is given), "
+         "(\\fI$XDG_DATA_HOME/" + app + "\\fR unless \\fB\\-\\-data\\-dir\\fR is given), "
          "saved atomically with a checksum and a \\fI.bak\\fR copy. The window's size, place, fullscreen state "
          "and frame cap are kept in \\fIwindow.dat\\fR beside it.\n";
   out += ".SH EXIT STATUS\n0 when done, 1 on a failure while running (for example a broken asset with "
@@ -156,7 +169,7 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
   if (auto dir = m_CommandLine.Value("assets")) {
     o.assetDir = *dir;
   } else {
-    o.assetDir = FindAssetRoot(argc > 0 ? argv[0] : nullptr);
+    o.assetDir = FindAssetRoot(argc > 0 ? argv[0] : nullptr, m_ProgramName);
   }
   if (m_CommandLine.Has("version")) {
     std::cout << programName << " " << (m_Version.empty() ? "(unknown version)" : m_Version)
@@ -172,8 +185,9 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
     return 0;
   }
   if (o.assetDir.empty()) {
-    std::string msg = "no asset folder found; give --assets DIR or set SUMOROLL_ASSETS. Looked in:";
-    for (const auto& place : AssetSearchPath(argc > 0 ? argv[0] : nullptr)) msg += " " + place.path;
+    std::string msg = "no asset folder found; give --assets DIR or set " + ProgramEnvVar(m_ProgramName, "ASSETS") +
+                      ". Looked in:";
+    for (const auto& place : AssetSearchPath(argc > 0 ? argv[0] : nullptr, m_ProgramName)) msg += " " + place.path;
     return bad(msg);
   }
   {
@@ -287,6 +301,8 @@ bool Host::Boot() {
     VideoOptions vo;
     vo.offscreen = m_Options.offscreen;
     vo.title = m_Title;
+    const char* gles = std::getenv(ProgramEnvVar(m_ProgramName, "GLES").c_str());
+    vo.preferGles = gles && *gles == '1';
     vo.width = m_Options.width;
     vo.height = m_Options.height;
     std::optional<WindowState> remembered;

@@ -161,9 +161,7 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   m_Windowed.width = w;
   m_Windowed.height = h;
   if (!options.fullscreen) RememberWindowedPlace();
-  // SUMOROLL_GLES=1 asks for the OpenGL ES path first (what phones and browsers run).
-  const char* gles = std::getenv("SUMOROLL_GLES");
-  bool preferEs = gles && *gles == '1';
+  bool preferEs = options.preferGles;
   if (!CreateContext(preferEs)) {
     std::string firstError = SDL_GetError();
     if (!CreateContext(!preferEs)) {

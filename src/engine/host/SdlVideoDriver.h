@@ -1,7 +1,7 @@
 // SdlVideoDriver: the window (or offscreen surface) and its GL context, on SDL2.
 //
 // Opens an OpenGL 3.3 core context (OpenGL ES 3.0 when that is all the platform gives, or
-// first when the environment sets SUMOROLL_GLES=1), with vsync in a window. With VideoOptions::offscreen SDL's "offscreen" video driver is used (Mesa
+// first with VideoOptions::preferGles), with vsync in a window. With VideoOptions::offscreen SDL's "offscreen" video driver is used (Mesa
 // EGL, no X server needed). Each frame PumpEvents turns SDL events into the engine's Input
 // (a held left mouse button is one touch, fingers are touches, arrows/WASD/space/enter/escape/
 // F11 are keys, a gamepad's left stick is the "Horizontal"/"Vertical" axes), window close into

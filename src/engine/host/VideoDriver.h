@@ -21,6 +21,7 @@ struct VideoOptions {
   std::string title;  // the program's (Host::SetTitle)
   bool vsync = true;
   bool fullscreen = false;
+  bool preferGles = false;  // try an OpenGL ES 3 context before the desktop one (what phones and browsers run)
 };
 
 /// A window as it is kept between runs (WindowMemory).

@@ -207,23 +207,36 @@ TEST(HostTest, AssetFolderIsFoundInItsOrder) {
   ScopedEnv xdg("XDG_DATA_DIRS", dirs.c_str());
   {
     ScopedEnv none("SUMOROLL_ASSETS", nullptr);
-    std::vector<AssetPlace> places = AssetSearchPath(nullptr);
+    std::vector<AssetPlace> places = AssetSearchPath(nullptr, "sumoroll");
     ASSERT_GE(places.size(), 5u);
     EXPECT_EQ(places[0].origin, "beside the program");
     EXPECT_EQ(places[1].origin, "the program's prefix");
-    EXPECT_EQ(places[2].path, InstalledAssetDir());
+    EXPECT_EQ(places[2].path, InstalledAssetDir("sumoroll"));
     // The relative entry of $XDG_DATA_DIRS is skipped; the two absolute ones come last, in order.
     EXPECT_EQ(places[places.size() - 2].path, (root / "empty" / "sumoroll").string());
     EXPECT_EQ(places.back().path, (root / "full" / "sumoroll").string());
-    if (!fs::exists(fs::path(InstalledAssetDir()) / "build_settings.json")) {
+    if (!fs::exists(fs::path(InstalledAssetDir("sumoroll")) / "build_settings.json")) {
       // A folder without build_settings.json is passed over.
-      EXPECT_EQ(FindAssetRoot(nullptr), (root / "full" / "sumoroll").string());
+      EXPECT_EQ(FindAssetRoot(nullptr, "sumoroll"), (root / "full" / "sumoroll").string());
     }
   }
   {
     ScopedEnv env("SUMOROLL_ASSETS", "/from/the/environment");
-    EXPECT_EQ(AssetSearchPath(nullptr).front().path, "/from/the/environment");
-    EXPECT_EQ(FindAssetRoot(nullptr), "/from/the/environment");
+    EXPECT_EQ(AssetSearchPath(nullptr, "sumoroll").front().path, "/from/the/environment");
+    EXPECT_EQ(FindAssetRoot(nullptr, "sumoroll"), "/from/the/environment");
+  }
+  {
+    // Another program's folders and variable follow its own name, never this game's.
+    ScopedEnv env("SUMOROLL_ASSETS", "/from/the/environment");
+    ScopedEnv other("ROLL_TEST_2_ASSETS", nullptr);
+    EXPECT_EQ(ProgramEnvVar("roll-test.2", "ASSETS"), "ROLL_TEST_2_ASSETS");
+    std::vector<AssetPlace> places = AssetSearchPath(nullptr, "roll-test.2");
+    ASSERT_GE(places.size(), 5u);
+    EXPECT_EQ(places[0].origin, "beside the program");
+    EXPECT_EQ(fs::path(places[1].path).filename(), "roll-test.2");
+    EXPECT_EQ(places[2].path, InstalledAssetDir("roll-test.2"));
+    EXPECT_EQ(fs::path(places[2].path).filename(), "roll-test.2");
+    EXPECT_EQ(places.back().path, (root / "full" / "roll-test.2").string());
   }
   fs::remove_all(root);
 }

@@ -302,9 +302,7 @@ TEST_F(Picture, SpritesShowTheirImageUpright) {
 
 // The same shader source built as GLSL ES 3.00 draws the same picture.
 TEST(PictureGles, EsContextDrawsTheSameScene) {
-  ::setenv("SUMOROLL_GLES", "1", 1);
-  OffscreenWindow win(64, 64);
-  ::unsetenv("SUMOROLL_GLES");
+  OffscreenWindow win(64, 64, true);
   SKIP_WITHOUT_GL(win);
   if (!win.renderer().usingGles()) GTEST_SKIP() << "this driver gives no OpenGL ES context";
   GameObject* camGo = win.engine().CreateGameObject("Cam");

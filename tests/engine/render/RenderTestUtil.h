@@ -36,7 +36,8 @@ inline std::string Str(const Rgba& c) {
 /// should skip) only when no GL context can be made at all.
 class OffscreenWindow {
  public:
-  OffscreenWindow(int w = 320, int h = 240) {
+  /// `gles`: ask for an OpenGL ES context first.
+  OffscreenWindow(int w = 320, int h = 240, bool gles = false) {
     engine::ResetRegistry::RunAll();
     m_Engine = std::make_unique<engine::Engine>();
     m_Engine->AddSystem<engine::Input>().SetScreenSize(w, h);
@@ -45,6 +46,7 @@ class OffscreenWindow {
     vo.offscreen = true;
     vo.width = w;
     vo.height = h;
+    vo.preferGles = gles;
     engine::LogCapture quiet;
     ok = m_Driver->Open(*m_Engine, vo);
     if (!ok) {
