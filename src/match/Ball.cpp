@@ -5,7 +5,6 @@
 #include "match/BallBump.h"
 #include "match/BallCollision.h"
 #include "match/GameConfig.h"
-#include "match/GameMgr.h"
 #include "match/MatchData.h"
 #include "match/MatchEvents.h"
 #include "match/MatchUtil.h"
@@ -66,9 +65,19 @@ void Ball::Grow(int cnt, float seconds) {
   engine::Ref<GameObject> trail = m_Trail;
   engine::Ref<GameObject> ball = m_Body;
   m_BiggerTweener = TweenScale(body(), target, seconds, 1, [trail, ball] {
-    if (trail && ball) trail->transform()->localPosition(GameMgr::TRAIL_OFFSET_POS);
+    if (trail && ball) trail->transform()->localPosition(TRAIL_OFFSET_POS);
   });
   if (m_IsPlayer) GameConfig::PlayGameSound("8BIT_RETRO_Powerup_Spawn_Reverse_Repeating_Fading_Zaps_mono", 0.f);
+}
+
+bool Ball::LastTouchAge(float now, float& age) const {
+  if (!m_LastCollider) return false;
+  age = now - m_LastCollisionTime;
+  return true;
+}
+
+bool Ball::LastTouchCredits(float now) const {
+  return m_LastCollider && now < m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL;
 }
 
 // [SECTION] Bumping

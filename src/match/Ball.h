@@ -23,6 +23,8 @@ class Ball : public engine::Component, public BallBuffs {
  public:
   static constexpr float SPRING_PARAM_SELF = 10.f;
   static constexpr float SPRING_PARAM_OTHER = 16.f;
+  /// Where the trail sits under the body.
+  static constexpr engine::Vector3 TRAIL_OFFSET_POS{0.f, 0.f, 0.f};
 
   /// The Ball whose body's trigger is `collider`, while that ball is in play (a bot from its
   /// first frame until the match is reset; the player's from its body's set-up); else null.
@@ -65,6 +67,11 @@ class Ball : public engine::Component, public BallBuffs {
   engine::Ref<engine::GameObject> m_Rider;
 
   engine::Transform* body() const;
+  /// Seconds of match time since the last contact at `now`, while there was one.
+  bool LastTouchAge(float now, float& age) const;
+  /// Whether the last contact gets the kill when the ball falls at `now`: there was one, less
+  /// than GameConfig::COLLISION_TIME_COUNT_KILL seconds before.
+  bool LastTouchCredits(float now) const;
   /// Mass this ball counts with in another ball's bump.
   float BumpMass() const { return m_Mass + m_SpringBuffer * SPRING_PARAM_OTHER; }
 

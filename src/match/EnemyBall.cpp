@@ -346,8 +346,8 @@ void EnemyBall::Die() {
   float now = gm ? gm->m_GameTime : 0.f;
   int killer = -1;
   nlohmann::json touchAge = nullptr;
-  if (me.m_LastCollider) touchAge = now - me.m_LastCollisionTime;
-  if (me.m_LastCollider && now < me.m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
+  if (float age = 0.f; me.LastTouchAge(now, age)) touchAge = age;
+  if (me.LastTouchCredits(now)) {
     EnemyBall* kb = GetEnemyBallByCollider(me.m_LastCollider.get());
     if (!kb) {
       if (gm) {

@@ -40,7 +40,6 @@ bool GameMgr::PRESS_BLANK_UI = false;
 bool GameMgr::m_Gaming = false;
 int GameMgr::m_StageId = 0;
 bool GameMgr::LAST_GAME_IS_WIN = false;
-const Vector3 GameMgr::TRAIL_OFFSET_POS{0.f, 0.f, 0.f};
 const Vector3 GameMgr::CAT_OFFSET{0.f, 0.f, 0.f};
 const Vector3 GameMgr::CAT_SCALE{2.268f, 2.268f, 2.268f};
 std::vector<CountryAndPlayerName> GameMgr::m_CountryAndPlayerName;

@@ -36,7 +36,7 @@ class GameMgr : public engine::Component {
   static int m_StageId;
   static bool LAST_GAME_IS_WIN;
   static constexpr float PROP_HITGHT_DISTANCE = 0.05f;
-  static const engine::Vector3 TRAIL_OFFSET_POS;
+  static constexpr engine::Vector3 TRAIL_OFFSET_POS = Ball::TRAIL_OFFSET_POS;
   static const engine::Vector3 CAT_OFFSET;
   static const engine::Vector3 CAT_SCALE;
   static std::vector<CountryAndPlayerName> m_CountryAndPlayerName;

@@ -52,8 +52,8 @@ void GameMgr::OnPlayerDead() {
   std::string killBy;
   int killer = -1;
   float touchAge = -1.f;
-  if (me.m_LastCollider) touchAge = m_GameTime - me.m_LastCollisionTime;
-  if (me.m_LastCollider && m_GameTime < me.m_LastCollisionTime + GameConfig::COLLISION_TIME_COUNT_KILL) {
+  me.LastTouchAge(m_GameTime, touchAge);
+  if (me.LastTouchCredits(m_GameTime)) {
     killBy = m_LastColliderCountryAndPlayerName.playerName;
     if (EnemyBall* bot = EnemyBall::GetEnemyBallByCollider(me.m_LastCollider.get())) {
       killer = bot->body().m_PlayerId;
