@@ -30,6 +30,9 @@ const char* const kPages[] = {UIPBlankRoot::kPageName, UIPGameFinish::kPageName,
                               UIPMain::kPageName,      UIPRate::kPageName,       UIPTip::kPageName,
                               UIPVictory::kPageName};
 const char* const kSystemPages[] = {"UIPSysBlockOP", "UIPSysFloatTips"};
+// The overlay and coin templates the code builds by name (UICell/<name>).
+const char* const kCells[] = {"UICoinEffectInChest", "UICountry",    "UIDeadSoul",  "UIFlyCoinEffect",
+                              "UIGetCoinEffect",     "UIKickAssTip", "UIKillOneTip"};
 // The game sounds the match plays by name (Audio/Game/<name>).
 const char* const kGameSounds[] = {"8BIT_RETRO_Hit_Bump_Bright_Reverse_mono",
                                    "8BIT_RETRO_Jump_Glide_Up_Muffled_mono",
@@ -93,6 +96,9 @@ int ValidateLoadableAssets(engine::Engine& e, std::ostream& out) {
     if (!res->Exists(std::string(UISystem::SYSTEM_PAGE_ROOT) + page, AssetKind::Template)) {
       check.Problem(std::string("page template ") + UISystem::SYSTEM_PAGE_ROOT + page + " is missing");
     }
+  }
+  for (const char* cell : kCells) {
+    if (!res->Exists(std::string("UICell/") + cell, AssetKind::Template)) check.Problem(std::string("cell template UICell/") + cell + " is missing");
   }
   // Every template builds (pages included), without a logged complaint.
   for (const auto& t : res->List(AssetKind::Template)) {

@@ -1,6 +1,10 @@
 #include "screens/ScreenMatchPages.h"
 
-#include "screens/Overlays.h"
+#include "screens/UIDeadSoul.h"
+#include "screens/UIFlyCoinEffect.h"
+#include "screens/UIGetCoinEffect.h"
+#include "screens/UIKickAssTip.h"
+#include "screens/UIKillOneTip.h"
 #include "screens/UIPVictory.h"
 #include "screens/UIPTip.h"
 #include "screens/UIPRate.h"

@@ -13,7 +13,7 @@
 #include "ui/PageWidgets.h"
 #include "screens/UIPTip.h"
 #include "screens/UIPLoading.h"
-#include "screens/Overlays.h"
+#include "screens/UIFlyCoinEffect.h"
 #include "ui/UIBlockOP.h"
 #include "data/PlayerMgr.h"
 #include "ui/UIFloatTips.h"
@@ -237,7 +237,9 @@ void UIPMain::OnResetGame() {
 }
 
 void UIPMain::PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) {
-  UIFlyCoinEffect::Create(addCoin, [this, onFinish] {
+  engine::Transform* landing = gameObject() ? gameObject()->transform()->Find("Panel/ImgCoin/CoinPos") : nullptr;
+  engine::Vector3 target = landing ? landing->position() : engine::Vector3{0.f};
+  UIFlyCoinEffect::Create(target, addCoin, [this, onFinish] {
     if (pVisible()) {
       m_CountUpFrom = m_CoinShown;
       m_CountUpTime = 0.f;

@@ -3,7 +3,8 @@
 
 #include "match/GameConfig.h"
 #include "match/PropItem.h"
-#include "screens/Overlays.h"
+#include "screens/UIKillOneTip.h"
+#include "engine/ui/Text.h"
 #include "ui/UIBlockOP.h"
 
 using engine::Vector3;
@@ -146,7 +147,8 @@ TEST_F(MatchFlow, KillWindowAndCoinsPerKill) {
   EXPECT_NEAR(GM().pBall().m_Mass / massBefore, 1.3f * 1.3f * 1.3f, 1e-4f);
   EXPECT_NEAR(GM().pBall().m_LastTargetBiggerScale.x, 1.15f * 1.15f * 1.15f, 1e-4f);
   ASSERT_NE(UIKillOneTip::instance, nullptr);
-  EXPECT_EQ(UIKillOneTip::instance->m_Text, "+ 3");
+  ASSERT_NE(UIKillOneTip::instance->m_Text, nullptr);
+  EXPECT_EQ(UIKillOneTip::instance->m_Text->text(), "+ 3");
 
   // Touched 5.0 s or more before the fall: nobody is credited.
   EnemyBall* stale = bots[1];

@@ -200,18 +200,22 @@ TEST_F(Pages, BotLabelsCarryFlagAndNameOverTheirBall) {
     auto* label = child->gameObject()->GetComponent<UICountry>();
     if (!label || !label->m_Root) continue;
     ++labels;
-    EXPECT_EQ(TextAt(child->gameObject(), "TxtPlayerName"), label->m_TxtPlayerName);
-    auto* flag = child->Find("ImgFlag")->gameObject()->GetComponent<engine::Image>();
-    ASSERT_NE(label->m_ImgFlag, nullptr) << label->m_FlagName;
-    EXPECT_EQ(flag->sprite(), label->m_ImgFlag->path);
+    auto* bot = label->m_Root->GetComponent<EnemyBall>();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_EQ(TextAt(child->gameObject(), "TxtPlayerName"), bot->m_CountryAndPlayerName.playerName);
+    const Sprite* want = GameConfig::GetSprite(bot->m_CountryAndPlayerName.flagSprite);
+    ASSERT_NE(want, nullptr) << bot->m_CountryAndPlayerName.flagSprite;
+    ASSERT_NE(label->m_ImgFlag, nullptr);
+    EXPECT_EQ(label->m_ImgFlag->sprite(), want->path);
+    EXPECT_TRUE(label->m_ImgFlag->enabled());
     // The label's left middle sits on the ball's screen point (plus the label offset).
-    Vector2 want;
-    ASSERT_TRUE(UISystem::WorldToScreen(label->m_Root->transform()->position() + label->m_Offset, want));
+    Vector2 point;
+    ASSERT_TRUE(UISystem::WorldToScreen(label->m_Root->transform()->position() + label->m_Offset, point));
     auto* rt = dynamic_cast<engine::RectTransform*>(child);
     ASSERT_NE(rt, nullptr);
     engine::Rect got = rt->screenRect();
-    EXPECT_NEAR(got.x, want.x, 2.f);
-    EXPECT_NEAR(got.center().y, want.y, 2.f);
+    EXPECT_NEAR(got.x, point.x, 2.f);
+    EXPECT_NEAR(got.center().y, point.y, 2.f);
   }
   EXPECT_EQ(labels, static_cast<int>(LiveBots().size()));
   EXPECT_GT(labels, 0);

@@ -216,6 +216,14 @@ def thumb(up):
     return icon(shape)
 
 
+def soul():
+    """A small pale ghost: the marker that rises from where a ball fell."""
+    return icon(f'<path d="M22 86 V44 Q22 14 50 14 Q78 14 78 44 V86 L68 78 L59 88 L50 78 L41 88 L32 78 Z" '
+                f'fill="#F4F7FF" stroke="{O}" stroke-width="6" stroke-linejoin="round"/>'
+                f'<ellipse cx="40" cy="46" rx="5" ry="7" fill="{O}"/><ellipse cx="60" cy="46" rx="5" ry="7" fill="{O}"/>'
+                f'<ellipse cx="50" cy="62" rx="6" ry="5" fill="{O}"/>')
+
+
 def red_dot():
     return icon(f'<circle cx="24" cy="24" r="17" fill="{PALETTE["red"][1]}" stroke="#FFFFFF" stroke-width="5"/>'
                 f'<text x="24" y="32" font-family="{FONT}" font-size="24" text-anchor="middle" '
@@ -287,7 +295,8 @@ def pictures():
     out += [(UI, "icon_settings", gear()), (UI, "icon_character", cat_head()), (UI, "icon_coin", coin()),
             (UI, "icon_video", video()), (UI, "icon_lock", lock()), (UI, "icon_close", close_btn()),
             (UI, "icon_star", star(True)), (UI, "icon_star_empty", star(False)),
-            (UI, "icon_like", thumb(True)), (UI, "icon_unlike", thumb(False)), (UI, "red_dot", red_dot())]
+            (UI, "icon_like", thumb(True)), (UI, "icon_unlike", thumb(False)), (UI, "red_dot", red_dot()),
+            (UI, "icon_soul", soul())]
     # Switch knobs and backgrounds, asked for by name by the settings page.
     out += [(ATLAS, "icon_36", knob(ICON_SPEAKER, True)), (ATLAS, "icon_41", knob(ICON_SPEAKER, False)),
             (ATLAS, "icon_38", knob(ICON_NOTE, True)), (ATLAS, "icon_39", knob(ICON_NOTE, False)),
