@@ -11,6 +11,7 @@
 #include "screens/UICountry.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
+#include "screens/UIPPause.h"
 #include "screens/UIPSettings.h"
 #include "screens/UIPUpgrade.h"
 #include "service/KXGame.h"
@@ -56,4 +57,8 @@ void InstallScreens() {
   UIPMain::OpenSettingsPage = [] { UIPSettings::CreateAndShow(); };
   KXGame::ShowUpgradePage = [](bool force, const std::string& url) { UIPUpgrade::ShowWithData(force, url); };
   KXGameGates::IsCharacterPanelShowing = [] { return UIPMain::IS_ON_CHOOSE_CHARACTER; };
+#ifndef __ANDROID__
+  // On desktop the back key that closes no page pauses a running match.
+  UISystem::OnBackKeyUnhandled = [] { UIPPause::PauseMatch(); };
+#endif
 }

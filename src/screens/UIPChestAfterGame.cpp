@@ -138,6 +138,8 @@ void UIPChestAfterGame::OnClickOpen() {
   });
 }
 
+bool UIPChestAfterGame::pClosable() const { return m_TxtNoThanks && m_TxtNoThanks->activeInHierarchy(); }
+
 void UIPChestAfterGame::OnClickNoThanks() {
   if (!pVisible()) return;
   AnimationHide();

@@ -30,6 +30,9 @@ class UIPChestAfterGame : public UIPageCore {
 
   void OnClickOpen();
   void OnClickNoThanks();
+  /// The back key declines the chest once the decline text is shown, like a tap on it.
+  bool pClosable() const override;
+  void OnBackKey() override { OnClickNoThanks(); }
 
   void OnCreateChild() override;
   void OnShow() override;

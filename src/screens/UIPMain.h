@@ -71,6 +71,9 @@ class UIPMain : public UIPageCore, public MatchMainPage {
 
   void OnClickCharacter();
   void OnClickClosePanelCharacter();
+  /// The back key closes the character panel while it is open (the menu itself stays).
+  bool pClosable() const override { return IS_ON_CHOOSE_CHARACTER; }
+  void OnBackKey() override { OnClickClosePanelCharacter(); }
   void OnClickCharacterOK();
   void OnBeginDragCharacterSelect();
   /// `dx`: the pointer's horizontal movement in pixels since the last drag step.

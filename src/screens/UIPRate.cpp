@@ -2,7 +2,6 @@
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Graphic.h"
 #include "match/MatchData.h"
@@ -96,11 +95,6 @@ void UIPRate::OnClickModalBackground() {
 
 void UIPRate::OnClickClose() {
   if (pVisible()) AnimationHide();
-}
-
-void UIPRate::OnTick(float) {
-  engine::Input* in = engine::Input::Current();
-  if (pVisible() && in && in->GetKeyDown(engine::Key::Escape)) OnClickClose();
 }
 
 void UIPRate::OnHide() {

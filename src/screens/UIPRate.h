@@ -27,13 +27,14 @@ class UIPRate : public UIPageCore {
   /// Stars up to and including `index` (child order) opaque, the rest clear.
   void OnClickStar(size_t index);
   void OnClickModalBackground() override;
-  /// Closes the prompt without an answer (Escape, a gamepad's B).
+  /// Closes the prompt without an answer.
   void OnClickClose();
   void OnCreateChild() override;
   void OnShow() override;
   void OnHide() override;
-  /// Escape closes the prompt through OnClickClose.
-  void OnTick(float dt) override;
+  /// The back key closes the prompt without an answer.
+  bool pClosable() const override { return true; }
+  void OnBackKey() override { OnClickClose(); }
 
   /// The star images, in child order of "Image".
   std::vector<engine::Ref<engine::Image>> m_ImgStar;

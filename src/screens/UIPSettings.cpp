@@ -11,7 +11,6 @@
 #include "engine/ui/Text.h"
 #include "service/KXAds.h"
 #include "service/KXGameGates.h"
-#include "engine/input/Input.h"
 #include "ui/PageWidgets.h"
 
 namespace {
@@ -144,9 +143,4 @@ void UIPSettings::OnClickModalBackground() {
 void UIPSettings::OnHide() {
   if (KXGameGates::CanShowVideoAd()) KXAds::ShowSmallWindowsAds();
   UISystem::instance().DeleteUIPage(this);
-}
-
-void UIPSettings::OnTick(float) {
-  engine::Input* in = engine::Input::Current();
-  if (pVisible() && in && in->GetKeyDown(engine::Key::Escape)) AnimationHide();
 }

@@ -32,8 +32,8 @@ class UIPSettings : public UIPageCore {
   void OnShow() override;
   void OnHide() override;
   void OnClickModalBackground() override;
-  /// Escape (a gamepad's B) closes the page like a tap beside it.
-  void OnTick(float dt) override;
+  /// The back key closes the page like a tap beside it.
+  bool pClosable() const override { return true; }
 
  private:
   void RefreshSwitch(ESwitch which, float tweenTime);

@@ -1,5 +1,5 @@
 // UIPTip: the how-to-play tip shown before the first match. Only its OK button (or Space /
-// Enter) closes it, not a tap beside it; closing it deletes it.
+// Enter, or the back key) closes it, not a tap beside it; closing it deletes it.
 #pragma once
 
 #include <vector>
@@ -14,6 +14,9 @@ class UIPTip : public UIPageCore {
   static bool Exists();
   /// What the OK button does.
   void OnClickClose();
+  /// The back key closes the tip, like its button.
+  bool pClosable() const override { return true; }
+  void OnBackKey() override { OnClickClose(); }
   void OnCreateChild() override;
   void OnHide() override;
   /// Space or Enter closes the tip, like the OK button.

@@ -6,7 +6,6 @@
 #include "screens/UIPSettings.h"
 #include "service/KXAds.h"
 #include "service/KXGameGates.h"
-#include "engine/input/Input.h"
 #include "ui/PageWidgets.h"
 
 UIPUpgrade* UIPUpgrade::ShowWithData(bool forceUpgrade, const std::string& upgradeUrl) {
@@ -49,7 +48,3 @@ void UIPUpgrade::OnHide() {
   UISystem::instance().DeleteUIPage(this);
 }
 
-void UIPUpgrade::OnTick(float) {
-  engine::Input* in = engine::Input::Current();
-  if (pVisible() && !m_ForceUpgrade && in && in->GetKeyDown(engine::Key::Escape)) AnimationHide();
-}

@@ -19,8 +19,8 @@ class UIPUpgrade : public UIPageCore {
   void OnShow() override;
   void OnHide() override;
   void OnClickModalBackground() override;
-  /// Escape (a gamepad's B) closes the page like a tap beside it.
-  void OnTick(float dt) override;
+  /// The back key closes an optional prompt like a tap beside it; a forced one stays.
+  bool pClosable() const override { return !m_ForceUpgrade; }
 
   bool m_ForceUpgrade = false;
   std::string m_UpgradeUrl;

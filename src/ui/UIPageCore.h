@@ -32,6 +32,11 @@ class UIPageCore : public UIComponent {
   virtual void OnClickModalBackground() {}
   /// Every frame while the page exists (unscaled seconds).
   virtual void OnTick(float /*deltaTime*/) {}
+  /// Whether the back key (Escape, a gamepad's B) may close this page now. A shown modal page
+  /// that may not (a forced prompt) keeps the key from the pages below it.
+  virtual bool pClosable() const { return false; }
+  /// The back key closes the page: by default its animated hide.
+  virtual void OnBackKey() { AnimationHide(); }
 
  protected:
   /// The page looks up its widgets here, once, before it is first shown.

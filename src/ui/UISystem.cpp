@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -42,6 +43,7 @@ UISystem& UISystem::instance() {
 bool UISystem::isInstanceExist() { return static_cast<bool>(Slot()); }
 
 void UISystem::ResetForTests() {
+  OnBackKeyUnhandled = nullptr;
   Slot().reset();
   ControllerSlot().reset();
 }
@@ -74,6 +76,25 @@ void UISystem::Update(float deltaTime) {
   s.mUIFloatTips->TickAllTips(deltaTime);
   pPageController().UpdateAll(deltaTime);
   s.StepFade(deltaTime);
+  engine::Input* input = engine::Input::Current();
+  if (input && input->GetKeyDown(engine::Key::Escape) && !s.HandleBackKey() && OnBackKeyUnhandled) {
+    OnBackKeyUnhandled();
+  }
+}
+
+bool UISystem::HandleBackKey() {
+  if (mUIBlockOP->isBlocking()) return true;  // a block holds every input
+  std::vector<UIPageCore*> pages = pPageController().Pages();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    UIPageCore* page = *it;
+    if (!page || !page->pVisible()) continue;
+    if (page->pClosable()) {
+      page->OnBackKey();
+      return true;
+    }
+    if (page->pModal()) return true;  // it holds the key: nothing below it closes
+  }
+  return false;
 }
 
 // [SECTION] Pages

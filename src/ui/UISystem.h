@@ -13,6 +13,7 @@
 //   uint32_t id = UISystem::instance().pUIBlockOP()->Begin(2.f);   // no touches for 2 s
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ class UISystem {
   void DoInit();
   /// The per-frame driver (unscaled seconds).
   static void Update(float deltaTime);
+  /// The back key went down: walking the shown pages from the top, the first one that may be
+  /// closed is closed, and a modal one that may not stops the walk. True when a page (or an
+  /// input block, which holds every input) took the key.
+  bool HandleBackKey();
+  /// Called when the back key reached no page (the game opens its pause page from here).
+  static inline std::function<void()> OnBackKeyUnhandled;
 
   // [SECTION] Pages
   /// The page of class T (its kPageName), made hidden on first use from rootPath + kPageName.

@@ -341,6 +341,19 @@ def debug_page():
     return root
 
 
+# [SECTION] Pause (desktop: the back key during a match)
+
+def pause_page():
+    kids = [
+        panel("Panel", rect((0.5, 0.5), (0, 0), (560, 720))),
+        node("TxtTitle", rect((0.5, 0.5), (0, 270), (440, 80)), text("", 54, TEXT_DARK), localize("UIPPause.title")),
+        button("BtnResume", rect((0.5, 0.5), (0, 110), (420, 130)), "green", key="UIPPause.resume", size=46),
+        button("BtnSettings", rect((0.5, 0.5), (0, -50), (420, 120)), "blue", key="UIPPause.settings", size=40),
+        button("BtnMenu", rect((0.5, 0.5), (0, -210), (420, 120)), "yellow", key="UIPPause.menu", size=40),
+    ]
+    return page_root("UIPPause", kids, layer="Popup", modal=True, back_dark=[0.6, 0.2], animated=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("UIPMain", main_page())
@@ -355,6 +368,7 @@ def main():
     write("UIPSettings", settings_page())
     write("UIPUpgrade", upgrade_page())
     write("UIPDebug", debug_page())
+    write("UIPPause", pause_page())
     os.makedirs(CELL_OUT, exist_ok=True)
     write("UICoinEffectInChest", coin_effect_in_chest(), CELL_OUT)
 
