@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -50,6 +51,13 @@ std::vector<std::string> AllBotNameLines() {
   std::vector<std::string> out{S("tip_lose"), S("tip_win")};
   for (const auto& lang : PlayerCountryAndNameConfigMgr::GetAllNameConfig()) {
     for (const std::string& name : lang->m_Names) out.push_back(GameConfig::GetString("tip_killby", {name}));
+  }
+  return out;
+}
+std::vector<std::string> AllBotNames() {
+  std::vector<std::string> out;
+  for (const auto& lang : PlayerCountryAndNameConfigMgr::GetAllNameConfig()) {
+    for (const std::string& name : lang->m_Names) out.push_back(name);
   }
   return out;
 }
@@ -103,6 +111,10 @@ const std::map<std::string, Samples>& CodeTexts() {
       {"UIPTip:Panel/TxtTip",
        [] { return std::vector<std::string>{S("UIPTips.how_to_play") + "\n" + S("UIPTips.computer_players")}; }},
       {"UICoinEffectInChest:TxtCoin", [] { return std::vector<std::string>{"+500"}; }},
+      {"UICountry:TxtPlayerName", AllBotNames},
+      {"UIKillOneTip:Text", [] { return std::vector<std::string>{"+ 99"}; }},
+      {"UIGetCoinEffect:TxtCoin", [] { return std::vector<std::string>{"+990"}; }},
+      {"UIFlyCoinEffect:TxtCoin", [] { return std::vector<std::string>{"+99999"}; }},
   };
   return table;
 }
@@ -193,15 +205,28 @@ class LayoutCheck {
         }
       }
       text->text(s);
+      engine::Rect room = box;
+      if (SizedByContents(go)) {
+        // A box that grows with its text (a size-fitted group) is measured after the layout.
+        engine::LayoutTree(*static_cast<engine::RectTransform*>(m_Root->transform()));
+        room = static_cast<engine::RectTransform*>(go->transform())->rect();
+      }
       engine::TextLayout l = text->CurrentLayout();
-      if (l.size.x > box.width + kSlack || l.size.y > box.height + kSlack) {
+      if (l.size.x > room.width + kSlack || l.size.y > room.height + kSlack) {
         std::ostringstream o;
         o << "\"" << s << "\" needs " << l.size.x << "x" << l.size.y << " at size " << text->usedFontSize()
-          << " in a box of " << box.width << "x" << box.height;
+          << " in a box of " << room.width << "x" << room.height;
         Problem(path, o.str());
       }
     }
     text->text(original);
+  }
+
+  bool SizedByContents(engine::GameObject* go) const {
+    for (engine::Transform* t = go->transform(); t; t = t == m_Root->transform() ? nullptr : t->parent()) {
+      if (t->gameObject()->GetComponent<engine::ContentSizeFitter>()) return true;
+    }
+    return false;
   }
 
   /// The nearest ancestor-or-self that covers the whole page and takes pointers: widgets under
