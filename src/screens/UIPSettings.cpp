@@ -5,6 +5,7 @@
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/WindowMode.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +24,8 @@ SwitchLook LookOf(UIPSettings::ESwitch which) {
     case UIPSettings::ESwitch::Music: return {"icon_38", "icon_39"};
     case UIPSettings::ESwitch::Sound: return {"icon_36", "icon_41"};
     case UIPSettings::ESwitch::Vibrate: return {"icon_37", "icon_40"};
-    case UIPSettings::ESwitch::FrameCap: return {"icon_36", "icon_41"};
+    case UIPSettings::ESwitch::FrameCap: return {"knob_framecap_on", "knob_framecap_off"};
+    case UIPSettings::ESwitch::Fullscreen: return {"knob_fullscreen_on", "knob_fullscreen_off"};
   }
   return {"icon_36", "icon_41"};
 }
@@ -53,6 +55,7 @@ bool UIPSettings::IsOn(ESwitch which) {
     case ESwitch::Sound: return p.pSoundSwitch();
     case ESwitch::Vibrate: return p.pVibrateSwitch();
     case ESwitch::FrameCap: return engine::RenderSettings::frameCap() != 30;
+    case ESwitch::Fullscreen: return engine::WindowMode::fullscreen();
   }
   return false;
 }
@@ -73,6 +76,8 @@ void UIPSettings::OnClickSwitch(ESwitch which) {
     case ESwitch::Vibrate: p.pVibrateSwitch(on); break;
     // The window keeps the cap for the next run.
     case ESwitch::FrameCap: engine::RenderSettings::frameCap(on ? 60 : 30); break;
+    // Also kept by the window for the next run.
+    case ESwitch::Fullscreen: engine::WindowMode::fullscreen(on); break;
   }
   RefreshSwitch(which, 0.2f);
 }
@@ -83,6 +88,7 @@ engine::GameObject* UIPSettings::SwitchObject(ESwitch which) const {
     case ESwitch::Sound: return m_ImgSound.get();
     case ESwitch::Vibrate: return m_ImgVibrate.get();
     case ESwitch::FrameCap: return m_ImgFrameCap.get();
+    case ESwitch::Fullscreen: return m_ImgFullscreen.get();
   }
   return nullptr;
 }
@@ -123,6 +129,14 @@ void UIPSettings::OnCreateChild() {
     SetActive(Find(r, "LblFrameCap"), false);
 #endif
   }
+  if (r->transform()->Find("ImgFullscreen")) {
+    m_ImgFullscreen = Find(r, "ImgFullscreen");
+    BindClick(r, "ImgFullscreen", [this] { OnClickSwitch(ESwitch::Fullscreen); }, m_Subs);
+    // Only a desktop window can switch (not a phone, nor a run without a window).
+    bool can = engine::WindowMode::available();
+    SetActive(m_ImgFullscreen.get(), can);
+    SetActive(Find(r, "LblFullscreen"), can);
+  }
   BindClick(r, "ImgClose", [this] {
     if (pVisible()) AnimationHide();
   }, m_Subs);
@@ -133,7 +147,9 @@ void UIPSettings::OnShow() {
     pagewidgets::SetText(pagewidgets::Get<engine::Text>(gameObject(), "TxtInfo"), InfoLine());
   }
   KXAds::HideSmallWindowsAds();
-  for (ESwitch s : {ESwitch::Music, ESwitch::Sound, ESwitch::Vibrate, ESwitch::FrameCap}) RefreshSwitch(s, 0.01f);
+  for (ESwitch s : {ESwitch::Music, ESwitch::Sound, ESwitch::Vibrate, ESwitch::FrameCap, ESwitch::Fullscreen}) {
+    RefreshSwitch(s, 0.01f);
+  }
 }
 
 void UIPSettings::OnClickModalBackground() {

@@ -1,5 +1,5 @@
 // UIPSettings: music, sound and vibration switches and a line with the player id and version;
-// on desktop also the 30/60 frame cap. Opened from the main page's settings button; a tap on the
+// on desktop also the 30/60 frame cap and fullscreen (both kept by the window for the next run). Opened from the main page's settings button; a tap on the
 // dimmed background closes it, and it deletes itself when hidden.
 #pragma once
 
@@ -18,7 +18,7 @@ class UIPSettings : public UIPageCore {
   static constexpr const char* kPageName = "UIPSettings";
   /// Knob travel from the middle of its switch.
   static constexpr float KNOB_X = 98.f;
-  enum class ESwitch { Music, Sound, Vibrate, FrameCap };
+  enum class ESwitch { Music, Sound, Vibrate, FrameCap, Fullscreen };
 
   static UIPSettings* CreateAndShow();
   /// "Player ID:{0}  v{1}({2})" from the profile and the build.
@@ -39,5 +39,5 @@ class UIPSettings : public UIPageCore {
   void RefreshSwitch(ESwitch which, float tweenTime);
   engine::GameObject* SwitchObject(ESwitch which) const;
   std::vector<engine::Subscription> m_Subs;
-  engine::Ref<engine::GameObject> m_ImgMusic, m_ImgSound, m_ImgVibrate, m_ImgFrameCap;
+  engine::Ref<engine::GameObject> m_ImgMusic, m_ImgSound, m_ImgVibrate, m_ImgFrameCap, m_ImgFullscreen;
 };

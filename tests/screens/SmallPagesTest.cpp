@@ -3,6 +3,10 @@
 #include "support/MatchFixture.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/input/Input.h"
+#include "engine/render/WindowMode.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDriver.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/UrlLauncher.h"
 #include "engine/ui/Graphic.h"
@@ -207,6 +211,43 @@ TEST_F(SmallPages, RateStarsLightUpToTheOneTapped) {
   EXPECT_EQ(now.b, tint.b);
   EXPECT_FALSE(PlayerMgr::instance().pIsRate()) << "stars store nothing";
   EXPECT_TRUE(rate->pVisible());
+}
+
+TEST_F(SmallPages, FullscreenSwitchAsksTheWindowAndIsHiddenWithoutOne) {
+  Boot(1);
+  // A stand-in window that switches when asked.
+  bool full = false;
+  std::vector<bool> asked;
+  engine::WindowMode::Install({[&] { return full; }, [&](bool on) {
+                                 asked.push_back(on);
+                                 full = on;
+                               }});
+  UIPSettings* page = UIPSettings::CreateAndShow();
+  ASSERT_NE(page, nullptr);
+  Simulate(0.4f);
+  engine::Transform* sw = page->gameObject()->transform()->Find("ImgFullscreen");
+  ASSERT_NE(sw, nullptr);
+  ASSERT_TRUE(sw->gameObject()->activeInHierarchy());
+  auto* knob = dynamic_cast<engine::RectTransform*>(sw->GetChild(0));
+  EXPECT_FLOAT_EQ(knob->anchoredPosition().x, -98.f);
+  EXPECT_EQ(knob->gameObject()->GetComponent<engine::Image>()->sprite(), "Atlas/knob_fullscreen_off");
+  engine::UiDriver ui(E());
+  ASSERT_TRUE(ui.Click("UIPSettings/ImgFullscreen"));
+  Simulate(0.3f);
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_FLOAT_EQ(knob->anchoredPosition().x, 98.f);
+  EXPECT_EQ(knob->gameObject()->GetComponent<engine::Image>()->sprite(), "Atlas/knob_fullscreen_on");
+  ASSERT_TRUE(ui.Click("UIPSettings/ImgFullscreen"));
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  UISystem::instance().DeleteUIPage(page);
+  Frame();
+
+  // Without a window that can switch (a phone, a run without a window) there is no switch.
+  engine::WindowMode::Uninstall();
+  page = UIPSettings::CreateAndShow();
+  Simulate(0.4f);
+  EXPECT_FALSE(page->gameObject()->transform()->Find("ImgFullscreen")->gameObject()->activeSelf());
+  EXPECT_FALSE(page->gameObject()->transform()->Find("LblFullscreen")->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -132,6 +132,13 @@ ICON_SPEAKER = (f'<path d="M14 38 H32 L56 16 V84 L32 62 H14 Z" fill="{O}" stroke
 ICON_NOTE = (f'<path d="M38 76 V22 L82 12 V66" fill="none" stroke="{O}" stroke-width="9" stroke-linejoin="round"/>'
              f'<ellipse cx="28" cy="76" rx="14" ry="11" fill="{O}"/>'
              f'<ellipse cx="72" cy="66" rx="14" ry="11" fill="{O}"/>')
+ICON_SCREEN = (f'<rect x="14" y="22" width="72" height="50" rx="6" fill="#9FD3FF" stroke="{O}" stroke-width="7"/>'
+               f'<path d="M42 86 H58 M50 74 V86" stroke="{O}" stroke-width="7" stroke-linecap="round"/>'
+               f'<path d="M24 40 V32 H34 M76 40 V32 H66 M24 54 V62 H34 M76 54 V62 H66" fill="none" stroke="{O}" '
+               f'stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
+ICON_GAUGE = (f'<path d="M14 70 A36 36 0 0 1 86 70" fill="none" stroke="{O}" stroke-width="9" stroke-linecap="round"/>'
+              f'<path d="M50 70 L70 40" stroke="{PALETTE["red"][1]}" stroke-width="8" stroke-linecap="round"/>'
+              f'<circle cx="50" cy="70" r="8" fill="{O}"/>')
 ICON_PHONE = (f'<rect x="32" y="12" width="36" height="76" rx="8" fill="{O}"/>'
               f'<rect x="38" y="22" width="24" height="52" rx="3" fill="#9FD3FF"/>'
               f'<path d="M20 34 L12 42 L20 50 L12 58 L20 66" fill="none" stroke="{O}" stroke-width="6" '
@@ -302,6 +309,9 @@ def pictures():
             (ATLAS, "icon_38", knob(ICON_NOTE, True)), (ATLAS, "icon_39", knob(ICON_NOTE, False)),
             (ATLAS, "icon_37", knob(ICON_PHONE, True)), (ATLAS, "icon_40", knob(ICON_PHONE, False)),
             (ATLAS, "icon_42", switch_bg(True)), (ATLAS, "icon_43", switch_bg(False))]
+    # Desktop-only switches: fullscreen and the 60/30 frame cap.
+    out += [(ATLAS, "knob_fullscreen_on", knob(ICON_SCREEN, True)), (ATLAS, "knob_fullscreen_off", knob(ICON_SCREEN, False)),
+            (ATLAS, "knob_framecap_on", knob(ICON_GAUGE, True)), (ATLAS, "knob_framecap_off", knob(ICON_GAUGE, False))]
     out += [(ATLAS, f"paiming{r}", badge(r)) for r in (1, 2, 3)]
     out += [(ATLAS, "3", digit("3", "red")), (ATLAS, "2", digit("2", "yellow")),
             (ATLAS, "1", digit("1", "green")), (ATLAS, "go", digit("GO!", "blue"))]

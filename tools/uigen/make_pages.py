@@ -300,14 +300,15 @@ def switch(name, y, knob):
 
 def settings_page():
     rows = [("Music", "UIPSetting.music", "icon_38"), ("Sound", "UIPSetting.sound", "icon_36"),
-            ("Vibrate", "UIPSetting.vibrate", "icon_37"), ("FrameCap", "UIPSetting.frame_cap", "icon_36")]
+            ("Vibrate", "UIPSetting.vibrate", "icon_37"), ("FrameCap", "UIPSetting.frame_cap", "knob_framecap_on"),
+            ("Fullscreen", "UIPSetting.fullscreen", "knob_fullscreen_on")]
     kids = [
         panel("Panel", rect((0.5, 0.5), (0, 0), (640, 880))),
         node("TxtTitle", rect((0.5, 0.5), (0, 360), (400, 80)), text("", 50, TEXT_DARK), localize("UIPSetting.title")),
         icon_button("ImgClose", rect((0.5, 0.5), (262, 382), (96, 96)), "UI/icon_close"),
     ]
     for i, (name, key, knob) in enumerate(rows):
-        y = 200 - i * 140
+        y = 230 - i * 120
         kids.append(node(f"Lbl{name}", rect((0.5, 0.5), (-160, y), (250, 80)),
                          text("", 38, TEXT_DARK, "MiddleLeft", min_size=16), localize(key)))
         kids.append(switch(f"Img{name}", y, knob))

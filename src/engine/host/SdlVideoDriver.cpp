@@ -19,6 +19,7 @@
 #include "engine/platform/Handheld.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/WindowMode.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ class SdlVideoDriver final : public VideoDriver {
   bool CreateContext(bool gles);
   void UpdateSizes();
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   void OpenController(int deviceIndex);
   void CloseController();
   void FeedControllerButton(Input* input, Uint8 button, bool down);
@@ -196,6 +198,11 @@ bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   }
   // The device vibration the game asks for is the gamepad's rumble on a desktop.
   Handheld::SetVibrateHandler([this] { Rumble(); });
+  // The settings page's fullscreen switch (a real window only).
+  if (!m_Offscreen) {
+    WindowMode::Install({[this] { return m_Window && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; },
+                         [this](bool on) { SetFullscreen(on); }});
+  }
   m_LastPresent = std::chrono::steady_clock::now();
   return true;
 }
@@ -302,8 +309,14 @@ void SdlVideoDriver::UpdateSizes() {
 
 void SdlVideoDriver::ToggleFullscreen() {
   if (!m_Window || m_Offscreen) return;
+  SetFullscreen((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+void SdlVideoDriver::SetFullscreen(bool on) {
+  if (!m_Window || m_Offscreen) return;
   bool full = (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(m_Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  if (full == on) return;
+  if (SDL_SetWindowFullscreen(m_Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Debug::LogWarning(kTag, std::string("Can not switch fullscreen: ") + SDL_GetError());
   }
   UpdateSizes();
@@ -557,6 +570,7 @@ void SdlVideoDriver::Close() {
   }
   CloseController();
   if (m_SdlStarted) Handheld::SetVibrateHandler(nullptr);
+  if (m_Window && !m_Offscreen) WindowMode::Uninstall();
   if (m_Window) {
     SDL_DestroyWindow(m_Window);
     m_Window = nullptr;
