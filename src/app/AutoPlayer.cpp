@@ -8,7 +8,11 @@
 #include "match/EnemyBall.h"
 #include "match/GameMgr.h"
 #include "match/MatchUtil.h"
+#include "engine/ui/UiDriver.h"
+#include "screens/UIPChestAfterGame.h"
+#include "screens/UIPSettings.h"
 #include "screens/UIPTip.h"
+#include "service/KXGameGates.h"
 #include "screens/UIPRate.h"
 #include "screens/UIPLoading.h"
 #include "screens/UIPGameFinish.h"
@@ -52,6 +56,47 @@ void AutoPlayer::Release() {
   if (!m_FingerDown) return;
   if (auto* in = engine::Input::Current()) in->FeedTouch(0, engine::TouchPhase::Ended, m_LastFed);
   m_FingerDown = false;
+}
+
+bool AutoPlayer::Tap(engine::GameObject* widget) {
+  engine::Input* in = engine::Input::Current();
+  if (!in || !widget || !widget->activeInHierarchy()) return false;
+  m_TapAt = engine::UiDriver(m_Engine).CenterOf(widget);
+  in->FeedTouch(kTapFinger, engine::TouchPhase::Began, m_TapAt);
+  m_TapDown = true;
+  return true;
+}
+
+bool AutoPlayer::EndTap() {
+  if (!m_TapDown) return false;
+  if (auto* in = engine::Input::Current()) in->FeedTouch(kTapFinger, engine::TouchPhase::Ended, m_TapAt);
+  m_TapDown = false;
+  return true;
+}
+
+bool AutoPlayer::DrivePopups() {
+  UISystem& ui = UISystem::instance();
+  auto shown = [](UIPageCore* p) { return p && p->pVisible() && !p->pIsAnimationShow(); };
+  auto widget = [](UIPageCore* p, const char* path) {
+    engine::Transform* t = p->gameObject() ? p->gameObject()->transform()->Find(path) : nullptr;
+    return t ? t->gameObject() : nullptr;
+  };
+  UIPChestAfterGame* chest = ui.GetUIPage<UIPChestAfterGame>();
+  UIPSettings* settings = ui.GetUIPage<UIPSettings>();
+  if (!shown(chest) && !shown(settings)) {
+    m_PopupFrames = 0;
+    return false;
+  }
+  Release();
+  if (++m_PopupFrames < kLookFrames || UIBlockOP::instance().isBlocking()) return true;
+  if (shown(settings)) {
+    if (Tap(widget(settings, "ImgClose"))) m_PopupFrames = 0;
+    return true;
+  }
+  bool open = m_WantsChest ? m_WantsChest() : KXGameGates::isRewardedAdReady();
+  // Opening: the open button. Declining: "no thanks", which shows a moment after the chest.
+  if (Tap(widget(chest, open ? "BtnOpenByVideo" : "TxtNoThanks"))) m_PopupFrames = 0;
+  return true;
 }
 
 Vector3 AutoPlayer::ChooseDirection() const {
@@ -127,6 +172,10 @@ void AutoPlayer::Step() {
   if (UIPRate* rate = ui.GetUIPage<UIPRate>()) {
     if (rate->pVisible()) rate->OnClickClose();
   }
+
+  // A tap lasts one frame: the finger comes up at the next step, and nothing else happens then.
+  if (EndTap()) return;
+  if (DrivePopups()) return;
 
   if (UIPGameFinish* result = UIPGameFinish::Shown()) {
     Release();

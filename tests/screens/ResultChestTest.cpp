@@ -231,4 +231,42 @@ TEST_F(ResultAndChest, SettingsSwitchStoresItsBitAndMovesItsKnob) {
   }
 }
 
+TEST_F(ResultAndChest, AutoPlayerOpensTheChestWhenAVideoIsReadyAndDeclinesOtherwise) {
+  Boot(1);
+  CloseTip();
+  VideosAnswer(EAdRes::Success);
+  EnableAutoPlayer();
+  struct Case {
+    bool videoReady;
+    int videos;      // videos the chest asked for
+    bool prize;      // coins were won
+    float atLeast;   // seconds before the chest went
+  } cases[] = {{false, 0, false, 2.f}, {true, 1, true, 0.f}};
+  for (const Case& c : cases) {
+    m_Auto->m_WantsChest = [&c] { return c.videoReady; };
+    m_VideosShown = 0;
+    int before = Coins();
+    UIPGameFinish::ShowWithWin(1, 2, 120);
+    bool finished = false;
+    UIPChestAfterGame::ShowWithData([&] { finished = true; });
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++frames, finished; }, 60 * 8)) << (c.videoReady ? "open" : "decline");
+    EXPECT_GE(frames, static_cast<int>(c.atLeast * 60.f)) << "declined only once \"no thanks\" showed";
+    EXPECT_EQ(m_VideosShown, c.videos);
+    EXPECT_EQ(Coins() > before, c.prize);
+    // Then on to the menu through the result page's continue.
+    ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 60 * 10));
+  }
+}
+
+TEST_F(ResultAndChest, AutoPlayerClosesTheSettingsWithTheirCloseButtonAndPlaysOn) {
+  Boot(1);
+  CloseTip();
+  EnableAutoPlayer();
+  UIPSettings::CreateAndShow();
+  ASSERT_TRUE(RunUntil([] { return !UISystem::instance().GetUIPage<UIPSettings>(); }, 120));
+  EXPECT_FALSE(GameMgr::m_Gaming) << "the settings were closed before anything else";
+  ASSERT_TRUE(RunUntil([] { return GameMgr::m_Gaming || UIPTip::Exists(); }, 60 * 30));
+}
+
 }  // namespace
