@@ -14,7 +14,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/input/Input.h"
+#include "screens/UIFlyCoinEffect.h"
+#include "screens/UIPBlankRootFront.h"
 #include "screens/UIPChestAfterGame.h"
+#include "screens/UIPPause.h"
 #include "screens/UIPRate.h"
 #include "ui/UIFloatTips.h"
 #include "ui/UIFullScreenBlock.h"
@@ -261,4 +265,39 @@ TEST_F(PagesPicture, TheChestPageShowsTheChestModel) {
     return std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 60;
   });
   EXPECT_GT(differ, 0.08f) << "the chest stands in the picture";
+}
+
+TEST_F(PagesPicture, FlyingCoinsAreDrawnOnTheirWayToTheCounter) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  main->PlayCoinFlyEffect(120, {});
+  engine::Transform* front = UIPBlankRootFront::RootTransform();
+  ASSERT_NE(front, nullptr);
+  ASSERT_GT(front->childCount(), 0);
+  engine::GameObject* fx = front->GetChild(front->childCount() - 1)->gameObject();
+  ASSERT_NE(fx->GetComponent<UIFlyCoinEffect>(), nullptr);
+  Simulate(0.9f);
+  SavePicture(*m_Grab, "coins_flying.png");
+  // The coins' gold fills a good part of their own box, over whatever page is under them.
+  float gold = ShareIn(*m_Grab, fx, "Coin2", Gold);
+  EXPECT_GT(gold, 0.15f) << "the flying coins are drawn";
+  engine::Vector2 at = dynamic_cast<engine::RectTransform*>(fx->transform())->screenRect().center();
+  EXPECT_GT(at.x, kW * 0.5f + 20.f) << "on their way right, towards the counter";
+}
+
+TEST_F(PagesPicture, ThePausePageShowsItsButtonsOverTheStoppedMatch) {
+  if (!BootOffscreen()) GTEST_SKIP() << "no GL context here";
+  StartMatchAndWaitForGo();
+  engine::Input& in = *engine::Input::Current();
+  in.FeedKey(engine::Key::Escape, true);
+  Frame();
+  in.FeedKey(engine::Key::Escape, false);
+  Simulate(0.5f);
+  UIPPause* pause = UIPPause::Shown();
+  ASSERT_NE(pause, nullptr);
+  SavePicture(*m_Grab, "pause.png");
+  engine::Vector2 resume = EdgeOf(pause->gameObject(), "BtnResume");
+  Rgb seen = m_Grab->At(resume);
+  EXPECT_TRUE(ButtonGreen(seen)) << "resume at (" << resume.x << ", " << resume.y << ") is (" << seen.r << ","
+                                 << seen.g << "," << seen.b << ")";
 }
