@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -28,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/UiRenderPass.h"
 
 #ifdef SUMOROLL_HAVE_GAME
 #include <filesystem>
@@ -163,41 +165,60 @@ void BM_SyntheticArena(benchmark::State& state) {
 BENCHMARK(BM_SyntheticArena)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 #ifdef SUMOROLL_HAVE_GAME
-// The host's window driver wrapped so the frame can be split: PumpEvents .. Present is the
-// engine frame (game update + render submission), Present is the swap.
+// The host's window driver wrapped so the frame can be split. PumpEvents .. Present is the
+// engine frame (game update + render submission, timed as wall and as this thread's CPU
+// time); at Present the renderer first waits for the GL driver to finish the frame (what the
+// software rasteriser still had to do after the submission), then the driver presents.
 struct FrameClock {
-  std::chrono::steady_clock::time_point pumped, presentStart;
-  double frameMs = 0, presentMs = 0;
+  std::chrono::steady_clock::time_point pumped;
+  double pumpedCpuMs = 0;
+  double frameMs = 0, frameCpuMs = 0, finishMs = 0, presentMs = 0;
 };
 FrameClock g_Clock;
 
 class TimedDriver final : public VideoDriver {
  public:
   TimedDriver() : m_Inner(CreateSdlVideoDriver()) {}
-  bool Open(Engine& e, const VideoOptions& o) override { return m_Inner->Open(e, o); }
+  bool Open(Engine& e, const VideoOptions& o) override {
+    m_Engine = &e;
+    return m_Inner->Open(e, o);
+  }
   void PumpEvents(Engine& e) override {
     m_Inner->PumpEvents(e);
     g_Clock.pumped = std::chrono::steady_clock::now();
+    g_Clock.pumpedCpuMs = ThreadCpuMs();
   }
   void Present() override {
     auto t = std::chrono::steady_clock::now();
     g_Clock.frameMs = std::chrono::duration<double, std::milli>(t - g_Clock.pumped).count();
+    g_Clock.frameCpuMs = ThreadCpuMs() - g_Clock.pumpedCpuMs;
+    if (Renderer* r = m_Engine ? m_Engine->system<Renderer>() : nullptr) r->Finish();
+    auto f = std::chrono::steady_clock::now();
+    g_Clock.finishMs = std::chrono::duration<double, std::milli>(f - t).count();
     m_Inner->Present();
-    g_Clock.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    g_Clock.presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f).count();
   }
   bool SaveScreenshot(const std::string& path) override { return m_Inner->SaveScreenshot(path); }
   void Close() override { m_Inner->Close(); }
 
  private:
   std::unique_ptr<VideoDriver> m_Inner;
+  Engine* m_Engine = nullptr;
 };
 std::unique_ptr<VideoDriver> CreateTimedDriver() { return std::make_unique<TimedDriver>(); }
 
+// Every other frame is a null-draw frame (everything submitted but the draw calls), counted
+// apart as null_*: the difference to the drawn frames of the same run is the GL driver's own
+// drawing work (llvmpipe shades vertices and bins triangles on the submitting thread). Drawing
+// never feeds back into the match, so play is the same either way.
 void BM_AutoplayMatch(benchmark::State& state) {
   Debug::SetMinLevel(LogLevel::Error);
   namespace fs = std::filesystem;
   fs::path data = fs::temp_directory_path() / ("sumoroll_render_bench_" + std::to_string(::getpid()));
   fs::remove_all(data);
+  // Each run starts from a fresh engine registry (a second game in one process would otherwise
+  // inherit the first one's shared state and play a different match).
+  ResetRegistry::RunAll();
   Host host;
   host.SetVideoDriverFactory(&CreateTimedDriver);
   AddGameOptions(host);
@@ -221,29 +242,66 @@ void BM_AutoplayMatch(benchmark::State& state) {
   // with the simulated player lasts about half a minute, so the 20 s measured are in play.
   for (int i = 0; i < 300; ++i) host.Frame();
   Renderer& renderer = *e.system<Renderer>();
-  double updateMs = 0, submitMs = 0, submitCpuMs = 0, presentMs = 0;
-  int64_t drawCalls = 0, maxDrawCalls = 0, objects = 0, frames = 0;
+  UiRenderPass* uiPass = e.system<UiRenderPass>();
+  struct Sum {
+    double updateMs = 0, updateCpuMs = 0, submitMs = 0, submitCpuMs = 0, uiSubmitCpuMs = 0, finishMs = 0, presentMs = 0;
+    int64_t drawCalls = 0, overlayDrawCalls = 0, uiDrawCalls = 0, stateChanges = 0, uniforms = 0, objects = 0, triangles = 0;
+    int64_t maxDrawCalls = 0, frames = 0;
+  } sums[2];  // normal frames, null-draw frames
+  int64_t frame = 0;
   for (auto _ : state) {
+    const bool null = (frame++ & 1) == 1;
+    renderer.SetNullDraws(null);
     host.Frame();
-    objects += renderer.stats().objects;
-    submitMs += renderer.stats().submitMs;
-    submitCpuMs += renderer.stats().submitCpuMs;
-    updateMs += g_Clock.frameMs - renderer.stats().submitMs;
-    presentMs += g_Clock.presentMs;
-    drawCalls += renderer.stats().drawCalls;
-    maxDrawCalls = std::max<int64_t>(maxDrawCalls, renderer.stats().drawCalls);
-    ++frames;
+    Sum& sum = sums[null ? 1 : 0];
+    const RenderStats& st = renderer.stats();
+    UiRenderStats ui = uiPass ? uiPass->stats() : UiRenderStats{};
+    sum.updateMs += g_Clock.frameMs - st.submitMs - ui.submitMs;
+    sum.updateCpuMs += g_Clock.frameCpuMs - st.submitCpuMs - ui.submitCpuMs;
+    sum.submitMs += st.submitMs + ui.submitMs;
+    sum.submitCpuMs += st.submitCpuMs + ui.submitCpuMs;
+    sum.uiSubmitCpuMs += ui.submitCpuMs;
+    sum.uiDrawCalls += ui.drawCalls;
+    sum.finishMs += g_Clock.finishMs;
+    sum.presentMs += g_Clock.presentMs;
+    sum.drawCalls += st.drawCalls + ui.drawCalls;
+    sum.overlayDrawCalls += st.overlayDrawCalls;
+    sum.stateChanges += st.stateChanges;
+    sum.uniforms += st.uniformUploads;
+    sum.objects += st.objects;
+    sum.triangles += st.triangles;
+    sum.maxDrawCalls = std::max<int64_t>(sum.maxDrawCalls, st.drawCalls + ui.drawCalls);
+    ++sum.frames;
   }
   host.afterFrame = nullptr;
-  if (frames > 0) {
-    auto n = static_cast<double>(frames);
-    state.counters["update_ms"] = updateMs / n;
-    state.counters["submit_ms"] = submitMs / n;
-    state.counters["submit_cpu_ms"] = submitCpuMs / n;
-    state.counters["present_ms"] = presentMs / n;
-    state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
-    state.counters["draw_calls_max"] = static_cast<double>(maxDrawCalls);
-    state.counters["objects"] = static_cast<double>(objects) / n;
+  renderer.SetNullDraws(false);
+  if (sums[0].frames > 0) {
+    const Sum& sum = sums[0];
+    auto n = static_cast<double>(sum.frames);
+    auto per = [n](auto v) { return static_cast<double>(v) / n; };
+    state.counters["update_ms"] = per(sum.updateMs);
+    state.counters["update_cpu_ms"] = per(sum.updateCpuMs);
+    state.counters["submit_ms"] = per(sum.submitMs);
+    state.counters["submit_cpu_ms"] = per(sum.submitCpuMs);
+    state.counters["game_cpu_ms"] = per(sum.updateCpuMs + sum.submitCpuMs);
+    state.counters["finish_ms"] = per(sum.finishMs);
+    state.counters["present_ms"] = per(sum.presentMs);
+    state.counters["draw_calls"] = per(sum.drawCalls);
+    state.counters["draw_calls_max"] = static_cast<double>(sum.maxDrawCalls);
+    state.counters["ui_draw_calls"] = per(sum.uiDrawCalls + sum.overlayDrawCalls);
+    state.counters["ui_submit_cpu_ms"] = per(sum.uiSubmitCpuMs);
+    state.counters["state_changes"] = per(sum.stateChanges);
+    state.counters["uniforms"] = per(sum.uniforms);
+    state.counters["objects"] = per(sum.objects);
+    state.counters["triangles"] = per(sum.triangles);
+  }
+  if (sums[1].frames > 0) {
+    // The same match, every other frame: what the frame costs without the driver's drawing.
+    const Sum& sum = sums[1];
+    auto n = static_cast<double>(sum.frames);
+    state.counters["null_submit_ms"] = sum.submitMs / n;
+    state.counters["null_submit_cpu_ms"] = sum.submitCpuMs / n;
+    state.counters["null_game_cpu_ms"] = (sum.updateCpuMs + sum.submitCpuMs) / n;
   }
   state.counters["peak_rss_mb"] = PeakRssMb();
   fs::remove_all(data);

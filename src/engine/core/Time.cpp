@@ -1,8 +1,16 @@
 #include "engine/core/Time.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace engine {
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 void TimeState::BeginFrame(float unscaledDelta) {
   float dt = std::clamp(unscaledDelta, 0.f, kMaximumDelta);

@@ -48,4 +48,8 @@ class TimeState {
   bool m_InFixedStep = false;
 };
 
+/// The calling thread's CPU time in milliseconds (what a piece of work cost on a busy machine,
+/// where wall time also counts waiting for a core).
+double ThreadCpuMs();
+
 }  // namespace engine

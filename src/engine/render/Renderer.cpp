@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
 #include "engine/render/ImageFile.h"
@@ -131,12 +130,6 @@ struct Frustum {
 
 Matrix4 NormalMatrix3x3Source(const Matrix4& model) { return glm::transpose(glm::inverse(model)); }
 
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
 }  // namespace
 
 // [SECTION] Implementation state
@@ -146,6 +139,7 @@ struct Renderer::Impl {
   bool gles = false;
   int w = 0, h = 0;
   RenderStats stats;
+  bool nullDraws = false;
 
   GLuint program = 0;
   struct {
@@ -199,30 +193,38 @@ struct Renderer::Impl {
 
   // [State]
   void UseProgram(GLuint p) {
-    if (cache.program != p) glUseProgram(cache.program = p);
+    if (cache.program == p) return;
+    glUseProgram(cache.program = p);
+    ++stats.stateChanges;
   }
   void BindVao(GLuint v) {
-    if (cache.vao != v) glBindVertexArray(cache.vao = v);
+    if (cache.vao == v) return;
+    glBindVertexArray(cache.vao = v);
+    ++stats.stateChanges;
   }
   void BindTex(GLuint t) {
-    if (cache.tex != t) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, cache.tex = t);
-    }
+    if (cache.tex == t) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cache.tex = t);
+    ++stats.stateChanges;
   }
   void BindFbo(GLuint f) {
-    if (cache.fbo != f) glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo = f);
+    if (cache.fbo == f) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo = f);
+    ++stats.stateChanges;
   }
   void Toggle(int& slot, bool on, GLenum cap) {
     if (slot != static_cast<int>(on)) {
       slot = on;
       on ? glEnable(cap) : glDisable(cap);
+      ++stats.stateChanges;
     }
   }
   void Blend(BlendMode m) {
     int v = static_cast<int>(m);
     if (cache.blend == v) return;
     cache.blend = v;
+    ++stats.stateChanges;
     if (m == BlendMode::Opaque) {
       glDisable(GL_BLEND);
     } else {
@@ -236,6 +238,7 @@ struct Renderer::Impl {
     if (cache.depthWrite != static_cast<int>(write)) {
       cache.depthWrite = write;
       glDepthMask(write ? GL_TRUE : GL_FALSE);
+      ++stats.stateChanges;
     }
   }
   void Cull(bool on) { Toggle(cache.cull, on, GL_CULL_FACE); }
@@ -264,8 +267,10 @@ struct Renderer::Impl {
   void DrawSky();
   void DrawOverlayQuads();
   void Draw(GLenum mode, GLsizei count, bool indexed, int64_t triangles) {
-    if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
-    else glDrawArrays(mode, 0, count);
+    if (!nullDraws) {
+      if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+      else glDrawArrays(mode, 0, count);
+    }
     ++stats.drawCalls;
     stats.triangles += triangles;
   }
@@ -448,26 +453,37 @@ void Renderer::Impl::DrawDynamic(const std::vector<Vertex>& verts) {
 
 void Renderer::Impl::SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex) {
   glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+  ++stats.uniformUploads;
   glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(model));
   glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, &nm[0][0]);
+  ++stats.uniformUploads;
   glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  ++stats.uniformUploads;
   glUniform1i(u.lit, lit ? 1 : 0);
+  ++stats.uniformUploads;
   glUniform1i(u.mode, mode);
+  ++stats.uniformUploads;
   glUniform1i(u.useTex, tex != white ? 1 : 0);
+  ++stats.uniformUploads;
   BindTex(tex);
 }
 
 void Renderer::Impl::SetLight(int layer) {
   Color a = RenderSettings::ambientLight();
   glUniform3f(u.ambient, a.r, a.g, a.b);
+  ++stats.uniformUploads;
   if (light && ((static_cast<uint32_t>(light->m_CullingMask) >> static_cast<uint32_t>(layer)) & 1u)) {
     Vector3 d = math::Normalized(light->direction());
     glUniform3f(u.lightDir, d.x, d.y, d.z);
+    ++stats.uniformUploads;
     float k = light->m_Intensity;
     glUniform3f(u.lightColor, light->m_Color.r * k, light->m_Color.g * k, light->m_Color.b * k);
+    ++stats.uniformUploads;
   } else {
     glUniform3f(u.lightDir, 0.f, -1.f, 0.f);
+    ++stats.uniformUploads;
     glUniform3f(u.lightColor, 0.f, 0.f, 0.f);
+    ++stats.uniformUploads;
   }
 }
 
@@ -543,9 +559,12 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
 void Renderer::Impl::DrawSky() {
   Color top = RenderSettings::skyTop(), bottom = RenderSettings::skyHorizon();
   glUniform3f(u.skyTop, top.r, top.g, top.b);
+  ++stats.uniformUploads;
   glUniform3f(u.skyBottom, bottom.r, bottom.g, bottom.b);
+  ++stats.uniformUploads;
   Matrix4 id(1.f);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &id[0][0]);
+  ++stats.uniformUploads;
   SetObject(id, Color::White(), false, 2, white);
   Depth(false, false);
   Blend(BlendMode::Opaque);
@@ -557,6 +576,7 @@ void Renderer::Impl::DrawSky() {
   };
   DrawDynamic(v);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  ++stats.uniformUploads;
 }
 
 void Renderer::Impl::DrawShadows(Camera& cam, const std::vector<MeshRenderer*>& renderers) {
@@ -785,12 +805,14 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
   Matrix4 view = cam.worldToCameraMatrix();
   viewProj = cam.projectionMatrix() * view;
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  ++stats.uniformUploads;
   Transform* ct = cam.transform();
   camPos = ct->position();
   camRight = ct->right();
   camUp = ct->up();
   camForward = ct->forward();
   glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+  ++stats.uniformUploads;
 
   // Depth writes must be on for the clear to reach the depth buffer.
   Depth(true, true);
@@ -851,6 +873,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
 
 void Renderer::Impl::DrawOverlayQuads() {
   if (overlay.empty()) return;
+  const int before = stats.drawCalls;
   BindFbo(0);
   glViewport(0, 0, w, h);
   UseProgram(program);
@@ -862,6 +885,7 @@ void Renderer::Impl::DrawOverlayQuads() {
   // Screen pixels to clip space.
   Matrix4 proj = glm::orthoLH_NO(0.f, sw, 0.f, sh, -1.f, 1.f);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &proj[0][0]);
+  ++stats.uniformUploads;
   Depth(false, false);
   Blend(BlendMode::Transparent);
   Cull(false);
@@ -894,6 +918,7 @@ void Renderer::Impl::DrawOverlayQuads() {
     verts.insert(verts.end(), {a, b, c, a, c, d});
   }
   flush();
+  stats.overlayDrawCalls = stats.drawCalls - before;
   overlay.clear();
 }
 
@@ -925,6 +950,11 @@ int Renderer::drawableWidth() const { return m->w; }
 int Renderer::drawableHeight() const { return m->h; }
 void Renderer::InvalidateFramebufferCache() { m->cache = {}; }
 const RenderStats& Renderer::stats() const { return m->stats; }
+void Renderer::SetNullDraws(bool on) { m->nullDraws = on; }
+bool Renderer::nullDraws() const { return m->nullDraws; }
+void Renderer::Finish() {
+  if (m->ready) glFinish();
+}
 
 void Renderer::Render() {
   if (!m->ready) return;

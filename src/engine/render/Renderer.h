@@ -37,7 +37,10 @@ struct OverlayQuad {
 
 /// What the last frame cost (for benchmarks and tests).
 struct RenderStats {
-  int drawCalls = 0;      // glDraw* calls issued
+  int drawCalls = 0;      // glDraw* calls issued (or, with null draws, that would have been)
+  int overlayDrawCalls = 0;  // of those, the overlay's (UI)
+  int stateChanges = 0;   // program, vertex array, texture, framebuffer, blend, depth, cull, offset, scissor changes
+  int uniformUploads = 0;  // glUniform* calls
   int cameras = 0;        // cameras drawn
   int objects = 0;        // mesh renderers drawn (batched ones count each)
   int64_t triangles = 0;
@@ -77,6 +80,15 @@ class Renderer : public EngineSystem {
   void DrawOverlay(const OverlayQuad& quad);
 
   const RenderStats& stats() const;
+
+  /// Null draws (benchmarks): every frame is prepared and submitted as usual except the draw
+  /// calls themselves, which are counted but not issued, so the GL driver shades and
+  /// rasterises nothing. The difference to a normal frame is the driver's drawing cost.
+  void SetNullDraws(bool on);
+  bool nullDraws() const;
+  /// Waits until the GL driver has drawn everything submitted so far (glFinish): benchmarks use
+  /// it to tell the submission from the rasteriser finishing the frame.
+  void Finish();
 
   /// Reads back RGBA8 pixels of the default framebuffer's last drawn frame (bottom-up rows);
   /// empty without GL. For tests and screenshots.

@@ -1,8 +1,10 @@
 #include "engine/render/UiRenderPass.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderTexture.h"
@@ -133,10 +135,14 @@ void UiRenderPass::Render() {
   }
   const Provider& provider = m_Provider ? m_Provider : DefaultProvider();
   if (!provider) return;
+  auto t0 = std::chrono::steady_clock::now();
+  double cpu0 = ThreadCpuMs();
   m_List.Clear();
   provider(m_Engine, m_List);
   if (!m_List.quads.empty()) Draw(m_List);
   m_List.Clear();
+  m_Stats.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  m_Stats.submitCpuMs = ThreadCpuMs() - cpu0;
 }
 
 void UiRenderPass::Draw(const UiDrawList& list) {
@@ -173,7 +179,7 @@ void UiRenderPass::Draw(const UiDrawList& list) {
     glBindTexture(GL_TEXTURE_2D, current);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(Vertex)), g.verts.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size()));
+    if (!r.nullDraws()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size()));
     ++m_Stats.drawCalls;
     g.verts.clear();
   };

@@ -40,7 +40,9 @@ struct UiDrawList {
 
 struct UiRenderStats {
   int quads = 0;
-  int drawCalls = 0;
+  int drawCalls = 0;  // (with the renderer's null draws: that would have been issued)
+  double submitMs = 0.0;     // wall time of Render(), the provider's draw list included
+  double submitCpuMs = 0.0;  // this thread's CPU time of it
 };
 
 class UiRenderPass : public EngineSystem {
