@@ -6,6 +6,12 @@ function(sumoroll_warnings target)
   # positive of its -Wrestrict); it would fail every optimised -Werror build.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict -Wshadow=local)
+    # Under AddressSanitizer GCC 12 loses track of initialisations inside the standard library
+    # (std::regex's states, std::variant's assignment) and reports them as maybe uninitialised;
+    # the ordinary build keeps the warning.
+    if(SUMOROLL_SANITIZE)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
   endif()
   if(EMSCRIPTEN)
     # EM_ASM's JavaScript names its arguments $0, $1, ... and may take none.
