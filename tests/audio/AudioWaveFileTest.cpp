@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,13 @@ struct WaveFile {
     double sum = 0;
     for (size_t i = a; i < b; ++i) sum += double(mono[i]) * mono[i];
     return static_cast<float>(std::sqrt(sum / double(b - a)));
+  }
+  /// The start of the first loud 10 ms from `from` on, or -1.
+  double Onset(double from, double to, float level) const {
+    for (double t = from; t + 0.01 <= to; t += 0.005) {
+      if (Rms(t, t + 0.01) > level) return t;
+    }
+    return -1;
   }
 };
 
@@ -61,6 +69,7 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point opened;
+  double boomPlayed = -1, switchedOff = -1;  // when those cues took effect
   {
     engine::Engine engine;
     auto& resources = engine.AddSystem<engine::Resources>(SUMOROLL_ASSET_DIR);
@@ -71,11 +80,13 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
     AudioSystem& sys = AudioSystem::instance();
     sys.DoInit();
 
-    // What happens when, in seconds after the device opened.
+    // What happens when, in seconds after the device opened. A slow machine acts late: `applied`
+    // is when the frame that passed the change on to the mixer ended.
     struct Cue {
       double at;
       std::function<void()> act;
       bool done = false;
+      double applied = -1;
     };
     std::shared_ptr<ObjSound> boom;
     std::vector<Cue> cues = {
@@ -96,7 +107,12 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
       Clock::time_point now = Clock::now();
       engine.Frame(std::chrono::duration<float>(now - last).count());
       last = now;
+      for (Cue& c : cues) {
+        if (c.done && c.applied < 0) c.applied = std::chrono::duration<double>(Clock::now() - opened).count();
+      }
     }
+    boomPlayed = cues[0].applied;
+    switchedOff = cues[2].applied;
     ASSERT_TRUE(boom);
     EXPECT_FALSE(boom->pAudioSource()) << "the finished explosion was cleaned up";
     EXPECT_EQ(sys.pBGMusic().pFadeState(), BGMusic::EFadeState::None);
@@ -110,6 +126,11 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
   WaveFile mix = ReadWave(wav);
   ASSERT_GT(mix.rate, 0) << "no wave file written at " << wav;
   ASSERT_GT(mix.mono.size(), static_cast<size_t>(mix.rate * 5));
+  // The file's clock starts with the device, before `opened`; on a slow machine that is a while
+  // before. The explosion's onset tells how far the file runs ahead of the cues' clock.
+  const double onset = mix.Onset(0.05, 2.0, 0.02f);
+  ASSERT_GT(onset, 0) << "the explosion was not heard";
+  const double ahead = std::max(0.0, onset - boomPlayed);
   struct Window {
     const char* what;
     double from, to;
@@ -120,8 +141,9 @@ TEST(AudioWaveFile, GameSoundAndMusicReachTheMixer) {
       {"the explosion", 0.6, 0.9, true},
       {"between the explosion and the music", 2.1, 2.7, false},
       {"the music, faded in", 3.7, 4.5, true},
-      {"the music with the music switch off", 4.75, 5.2, false},
+      {"the music with the music switch off", std::max(4.75, switchedOff + ahead + 0.15), 5.2, false},
   };
+  ASSERT_LT(switchedOff + ahead, 5.0) << "the machine was too slow to hear the switch take effect";
   for (const Window& w : windows) {
     const float rms = mix.Rms(w.from, w.to);
     if (w.loud) EXPECT_GT(rms, 0.02f) << w.what << " (" << w.from << "-" << w.to << " s)";
