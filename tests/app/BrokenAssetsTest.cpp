@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,11 +95,13 @@ struct ProgramRun {
 };
 
 /// Starts the program with output (both streams) to `out`: a headless autoplay run of two
-/// matches, or (`play` false) only `extra`.
-ProgramRun Start(const std::vector<std::string>& extra, const fs::path& out, bool play = true) {
+/// matches, or (`play` false) only `extra`. `launcher` (a program and its arguments) runs it.
+ProgramRun Start(const std::vector<std::string>& extra, const fs::path& out, bool play = true,
+                 const std::vector<std::string>& launcher = {}) {
   ProgramRun r;
   r.out = out;
-  std::vector<std::string> args = {SUMOROLL_BINARY_DIR "/src/main/sumoroll"};
+  std::vector<std::string> args = launcher;
+  args.push_back(SUMOROLL_BINARY_DIR "/src/main/sumoroll");
   if (play) args.insert(args.end(), {"--headless", "--autoplay", "--matches", "2"});
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
@@ -186,13 +189,67 @@ TEST_F(BrokenAssetRuns, EveryBrokenStageEndsAHeadlessRunWithOneLineAndStatus1) {
   }
 }
 
-TEST_F(BrokenAssetRuns, AMissingAssetFolderIsAStartUpErrorNamingIt) {
-  const fs::path nowhere = m_Root / "no such folder";
-  std::vector<ProgramRun> runs = {Start({"--assets", nowhere.string(), "--data-dir", (m_Root / "data").string()}, m_Root / "out.txt")};
+// Permission bits bind root only without its override capabilities; setpriv drops them from the
+// bounding set, so the program it starts has none.
+std::vector<std::string> WithoutFileOverrides() {
+  if (::geteuid() != 0) return {};
+  return {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+}
+
+TEST_F(BrokenAssetRuns, AMissingOrUnreadableAssetFolderIsAStartUpErrorNamingIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const fs::path&) {}, "does not exist"},
+      {"a file", [](const fs::path& p) { WriteFile(p, "{}"); }, "is not a folder"},
+      {"not listable",
+       [](const fs::path& p) {
+         fs::copy(SUMOROLL_ASSET_DIR, p, fs::copy_options::recursive);
+         fs::permissions(p, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+       },
+       "can not be read: Permission denied"},
+      {"not searchable",
+       [](const fs::path& p) {
+         fs::copy(SUMOROLL_ASSET_DIR, p, fs::copy_options::recursive);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "can not be read: Permission denied"},
+      {"inside a folder that can not be searched",
+       [](const fs::path& p) {
+         fs::create_directories(p.parent_path());
+         fs::copy(SUMOROLL_ASSET_DIR, p, fs::copy_options::recursive);
+         fs::permissions(p.parent_path(), fs::perms::owner_read);
+       },
+       "can not be read: Permission denied"},
+  };
+  if (::geteuid() == 0 && std::system("/usr/bin/setpriv --bounding-set=-dac_override,-dac_read_search -- true") != 0) {
+    GTEST_SKIP() << "running as root and setpriv can not drop the file-permission overrides";
+  }
+  std::vector<ProgramRun> runs;
+  std::vector<fs::path> folders;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    folders.push_back(m_Root / std::to_string(i) / "game assets");
+    fs::create_directories(m_Root / std::to_string(i));
+    cases[i].make(folders[i]);
+    runs.push_back(Start({"--assets", folders[i].string(), "--data-dir", (m_Root / "data").string()},
+                         m_Root / (std::to_string(i) + ".txt"), true, WithoutFileOverrides()));
+  }
   WaitAll(runs, 60);
-  const std::string out = ReadFile(runs[0].out);
-  EXPECT_EQ(runs[0].status, 2) << out;
-  EXPECT_NE(out.find(nowhere.string()), std::string::npos) << out;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string out = ReadFile(m_Root / (std::to_string(i) + ".txt"));
+    EXPECT_EQ(runs[i].status, 2) << out;
+    EXPECT_EQ(out, "sumoroll: the asset folder " + folders[i].string() + " " + cases[i].why + "\n");
+  }
+  // The folders are readable again for the clean-up.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::error_code ec;
+    fs::permissions(m_Root / std::to_string(i), fs::perms::owner_all, ec);
+    fs::permissions(folders[i], fs::perms::owner_all, ec);
+  }
 }
 
 // --validate-assets loads everything the game can load: each damaged copy is one problem line

@@ -38,6 +38,20 @@ std::string ProgramEnvVar(const std::string& appName, const char* what) {
   return name + "_" + what;
 }
 
+std::string AssetFolderProblem(const std::string& dir) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(dir, ec);
+  if (st.type() == fs::file_type::not_found) return "does not exist";
+  if (ec) return "can not be read: " + ec.message();
+  if (st.type() != fs::file_type::directory) return "is not a folder";
+  // Listing needs read permission on the folder, opening what it holds needs search permission;
+  // "dir/." is reachable only with the second.
+  fs::directory_iterator it(dir, ec);
+  if (!ec) (void)fs::status(fs::path(dir) / ".", ec);
+  if (ec) return "can not be read: " + ec.message();
+  return {};
+}
+
 std::string InstalledAssetDir(const std::string& appName) {
   return (fs::path(ENGINE_INSTALL_DATA_DIR) / appName).string();
 }

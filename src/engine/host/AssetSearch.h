@@ -28,5 +28,8 @@ std::vector<AssetPlace> AssetSearchPath(const char* argv0, const std::string& ap
 std::string FindAssetRoot(const char* argv0, const std::string& appName);
 /// The install prefix's asset folder of `appName` the build was configured with.
 std::string InstalledAssetDir(const std::string& appName);
+/// Why `dir` can not serve as the asset folder ("does not exist", "is not a folder", "can not be
+/// read: Permission denied"), or empty when it is a folder whose entries can be listed and opened.
+std::string AssetFolderProblem(const std::string& dir);
 
 }  // namespace engine

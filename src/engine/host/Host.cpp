@@ -142,7 +142,7 @@ std::string Host::ManPage(const std::string& programName, const std::string& abo
          "saved atomically with a checksum and a \\fI.bak\\fR copy. The window's size, place, fullscreen state "
          "and frame cap are kept in \\fIwindow.dat\\fR beside it.\n";
   out += ".SH EXIT STATUS\n0 when done, 1 on a failure while running (for example a broken asset with "
-         "\\fB\\-\\-validate\\-assets\\fR), 2 on a bad command line, a missing asset folder or no display "
+         "\\fB\\-\\-validate\\-assets\\fR), 2 on a bad command line, a missing or unreadable asset folder or no display "
          "for a window.\n";
   return out;
 }
@@ -190,10 +190,7 @@ int Host::ParseArguments(int argc, char** argv, const std::string& programName, 
     for (const auto& place : AssetSearchPath(argc > 0 ? argv[0] : nullptr, m_ProgramName)) msg += " " + place.path;
     return bad(msg);
   }
-  {
-    std::error_code ec;
-    if (!fs::is_directory(o.assetDir, ec)) return bad("the asset folder " + o.assetDir + " does not exist");
-  }
+  if (std::string why = AssetFolderProblem(o.assetDir); !why.empty()) return bad("the asset folder " + o.assetDir + " " + why);
   o.headless = m_CommandLine.Has("headless");
   o.offscreen = m_CommandLine.Has("offscreen");
   if (o.headless && o.offscreen) return bad("--headless and --offscreen exclude each other");

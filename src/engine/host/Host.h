@@ -67,7 +67,7 @@ class Host {
   void SetHeadlessOption(const std::string& name) { m_HeadlessOptions.push_back(name); }
   /// Parses argv and checks every option, so nothing starts on a bad command line. Returns -1
   /// to go on, or an exit code: 0 after --help/--version/--man-page, 2 on a bad command line,
-  /// a missing asset folder or no display for a window.
+  /// a missing or unreadable asset folder or no display for a window.
   int ParseArguments(int argc, char** argv, const std::string& programName, const std::string& about);
   const HostOptions& options() const { return m_Options; }
 
