@@ -3,9 +3,6 @@
 // GL context can be made here.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,47 +20,12 @@
 #include "ui/UIFloatTips.h"
 #include "ui/UIFullScreenBlock.h"
 #include "ui/UISystem.h"
+#include "support/FrameGrab.h"
 #include "support/MatchFixture.h"
 
 namespace {
 
 constexpr int kW = 640, kH = 360;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-/// Reads the frame after every pass has drawn (added after the UI pass, so it runs last).
-class FrameGrabAfterUi : public engine::EngineSystem {
- public:
-  explicit FrameGrabAfterUi(engine::Renderer& r) : m_Renderer(r) {}
-  void Render() override { m_Pixels = m_Renderer.ReadPixels(0, 0, kW, kH); }
-  /// Writes the last frame as a PNG (top row first); false when there is none.
-  bool Save(const std::string& path) const {
-    if (m_Pixels.size() < static_cast<size_t>(kW) * kH * 4) return false;
-    std::vector<uint8_t> flipped(m_Pixels.size());
-    size_t row = static_cast<size_t>(kW) * 4;
-    for (int y = 0; y < kH; ++y) {
-      std::copy_n(m_Pixels.data() + static_cast<size_t>(kH - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    int rc = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return rc == 0;
-  }
-  Rgb At(engine::Vector2 p) const {
-    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    if (x < 0 || y < 0 || x >= kW || y >= kH) return {};
-    size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4;
-    if (i + 3 >= m_Pixels.size()) return {};
-    return {m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2]};
-  }
-
- private:
-  engine::Renderer& m_Renderer;
-  std::vector<uint8_t> m_Pixels;
-};
 
 /// The buttons' green (#2FB24C) within a tolerance.
 bool ButtonGreen(const Rgb& c) {
@@ -87,7 +49,7 @@ class PagesPicture : public MatchFixture {
       if (!m_Host->Boot() || !E().system<engine::Renderer>() || !E().system<engine::Renderer>()->glReady()) return false;
     }
     EXPECT_TRUE(AddGameSystems(E(), true));
-    m_Grab = &E().AddSystem<FrameGrabAfterUi>(*E().system<engine::Renderer>());
+    m_Grab = &E().AddSystem<FrameGrabAfterUi>(*E().system<engine::Renderer>(), kW, kH);
     CreateRoot(E());
     EXPECT_TRUE(RunUntil([] { return MenuReady(); }, 900)) << "the main page never came up";
     return MenuReady();
