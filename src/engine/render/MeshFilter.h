@@ -16,6 +16,13 @@ class MeshFilter : public Component {
   /// The mesh to draw (built on first use from the primitive name); null when none is set or
   /// the name is unknown (logged once).
   std::shared_ptr<const Mesh> mesh() const;
+  /// The mesh to draw where the object spans about `screenRadius` pixels from its centre: a
+  /// round primitive (sphere, cylinder, cone, capsule, torus, disc, ring) small on screen gets
+  /// fewer segments, as many as keep its outline within a third of a pixel of the full one
+  /// (never more than asked for); anything else is mesh().
+  std::shared_ptr<const Mesh> meshForScreenRadius(float screenRadius) const;
+  /// The segment count meshForScreenRadius draws a round primitive of `segments` with.
+  static int SegmentsForScreenRadius(int segments, float screenRadius);
   /// Uses a mesh made in code instead of the primitive.
   void SetMesh(std::shared_ptr<const Mesh> mesh);
   /// Switches to a primitive by name with the given parameters.
@@ -33,6 +40,8 @@ class MeshFilter : public Component {
   mutable std::string m_BuiltName;
   mutable PrimitiveParams m_BuiltParams;
   mutable bool m_Dirty = true;
+  // Coarser versions of the built primitive, by entry of the level table (MeshFilter.cpp).
+  mutable std::shared_ptr<const Mesh> m_Coarse[4];
   bool m_FromCode = false;
 };
 

@@ -38,6 +38,11 @@ std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
   return filter ? filter->mesh() : nullptr;
 }
 
+std::shared_ptr<const Mesh> MeshRenderer::meshForScreenRadius(float screenRadius) const {
+  auto* filter = GetComponent<MeshFilter>();
+  return filter ? filter->meshForScreenRadius(screenRadius) : nullptr;
+}
+
 Bounds MeshRenderer::bounds() const {
   const Matrix4& world = transform()->localToWorldMatrix();
   auto m = mesh();

@@ -43,6 +43,9 @@ class MeshRenderer : public Component {
   Bounds bounds() const;
   /// The mesh of the MeshFilter on this object, or null.
   std::shared_ptr<const Mesh> mesh() const;
+  /// The mesh to draw where the object spans about `screenRadius` pixels (fewer segments for a
+  /// small round primitive, see MeshFilter::meshForScreenRadius), or null.
+  std::shared_ptr<const Mesh> meshForScreenRadius(float screenRadius) const;
 
   ~MeshRenderer() override;
   void OnEnable() override;

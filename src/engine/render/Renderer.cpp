@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -140,6 +142,7 @@ struct Renderer::Impl {
   int w = 0, h = 0;
   RenderStats stats;
   bool nullDraws = false;
+  bool modelBatching = true;
 
   GLuint program = 0;
   struct {
@@ -183,12 +186,58 @@ struct Renderer::Impl {
   std::unordered_set<const MeshRenderer*> batched;
   uint64_t batchSignature = 0;
 
+  // Moving models of several parts (a part with parts under it, such as a character): the
+  // opaque untextured parts that share a top part, layer and lighting merged into one mesh in
+  // the top part's space and drawn with its matrix. Rebuilt only when a part's place under the
+  // top, its mesh or level of detail, or its colour changes; the top moving costs nothing.
+  struct GroupKey {
+    const Transform* top;
+    int layer;
+    bool lit, doubleSided;
+    bool operator==(const GroupKey& o) const {
+      return top == o.top && layer == o.layer && lit == o.lit && doubleSided == o.doubleSided;
+    }
+  };
+  struct GroupKeyHash {
+    size_t operator()(const GroupKey& k) const {
+      return std::hash<const void*>()(k.top) ^ (static_cast<size_t>(k.layer) << 2) ^ (k.lit ? 1u : 0u) ^
+             (k.doubleSided ? 2u : 0u);
+    }
+  };
+  struct Group {
+    std::vector<MeshRenderer*> members;
+    std::vector<std::shared_ptr<const Mesh>> parts;  // each member's mesh at its level of detail
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    uint64_t signature = 0;
+  };
+  std::unordered_map<GroupKey, Group, GroupKeyHash> groups;
+  std::unordered_set<const MeshRenderer*> grouped;
+  // The cameras of this frame, for choosing a group part's level of detail before drawing.
+  struct View {
+    Camera* cam;
+    Vector3 pos, forward;
+    float pixelsPerUnit;
+    bool orthographic;
+  };
+  std::vector<View> views;
+
   std::vector<OverlayQuad> overlay;
   std::unordered_set<GLenum> reportedErrors;
 
   // Per camera.
   Matrix4 viewProj{1.f};
   Vector3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
+  // Pixels one world unit spans at depth 1 (perspective) or anywhere (orthographic).
+  float pixelsPerUnit = 1.f;
+  bool orthographic = false;
+  /// About how many pixels a box of these bounds spans from its centre on this camera.
+  float ScreenRadius(const Bounds& b) const {
+    if (!modelBatching) return 1e6f;
+    float r = std::max({b.extents.x, b.extents.y, b.extents.z});
+    if (orthographic) return r * pixelsPerUnit;
+    float depth = glm::dot(b.center - camPos, camForward);
+    return depth <= r ? 1e6f : r * pixelsPerUnit / depth;
+  }
   const Light* light = nullptr;
 
   // [State]
@@ -258,6 +307,8 @@ struct Renderer::Impl {
   void SetObject(const Matrix4& model, const Color& color, bool lit, int mode, GLuint tex);
   void SetLight(int layer);
   void UpdateBatches(const std::vector<MeshRenderer*>& renderers);
+  void UpdateGroups(const std::vector<MeshRenderer*>& renderers);
+  void DrawGroups(Camera& cam, const Frustum& frustum);
   void DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& renderers);
   void DrawShadows(Camera& cam, const std::vector<MeshRenderer*>& renderers);
   void DrawTransparent(Camera& cam, const std::vector<MeshRenderer*>& renderers, const Frustum& frustum);
@@ -340,6 +391,8 @@ void Renderer::Impl::Release() {
   batches.clear();
   batched.clear();
   batchSignature = 0;
+  groups.clear();
+  grouped.clear();
   glDeleteVertexArrays(1, &dynVao);
   glDeleteBuffers(1, &dynVbo);
   glDeleteTextures(1, &white);
@@ -554,6 +607,133 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
   }
 }
 
+// [SECTION] Grouped models
+
+namespace {
+Matrix4 LocalMatrix(const Transform& t) {
+  return glm::translate(Matrix4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+         glm::scale(Matrix4(1.f), t.localScale());
+}
+bool Groupable(const MeshRenderer& r, const Material& mat) {
+  return !r.m_IsStatic && !mat.transparent() && mat.texture.empty() && !mat.renderTexture;
+}
+}  // namespace
+
+void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
+  views.clear();
+  for (Camera* cam : Camera::allCameras()) {
+    RenderTexture* rt = cam->targetTexture().get();
+    float th = static_cast<float>(rt ? rt->height() : h) * std::clamp(cam->m_Rect.w, 0.f, 1.f);
+    Transform* ct = cam->transform();
+    views.push_back({cam, ct->position(), ct->forward(), cam->projectionMatrix()[1][1] * th * 0.5f, cam->orthographic()});
+  }
+  grouped.clear();
+  std::unordered_map<GroupKey, std::vector<MeshRenderer*>, GroupKeyHash> found;
+  for (MeshRenderer* r : modelBatching ? renderers : std::vector<MeshRenderer*>{}) {
+    auto mat = r->sharedMaterial();
+    if (!Groupable(*r, *mat) || !r->mesh()) continue;
+    // The top part: up through every parent that has a renderer of its own.
+    const Transform* top = r->transform();
+    for (const Transform* p = top->parent(); p && p->gameObject()->GetComponent<MeshRenderer>(); p = p->parent()) top = p;
+    found[{top, r->gameObject()->layer(), mat->lit, mat->doubleSided}].push_back(r);
+  }
+  for (auto it = groups.begin(); it != groups.end();) {
+    auto f = found.find(it->first);
+    if (f == found.end() || f->second.size() < 2) it = groups.erase(it);
+    else ++it;
+  }
+  for (auto& [key, members] : found) {
+    if (members.size() < 2) continue;  // a lone part draws as it is
+    Group& g = groups[key];
+    g.members = std::move(members);
+    g.parts.clear();
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    auto mixFloats = [&](const float* f, int n) {
+      for (int i = 0; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &f[i], sizeof b);
+        mix(b);
+      }
+    };
+    for (MeshRenderer* r : g.members) {
+      // The most detail any camera that sees the part needs.
+      Bounds b = r->bounds();
+      float radius = 0.f;
+      for (const View& v : views) {
+        if (!v.cam->SeesLayer(key.layer)) continue;
+        float ext = std::max({b.extents.x, b.extents.y, b.extents.z});
+        float depth = glm::dot(b.center - v.pos, v.forward);
+        radius = std::max(radius, v.orthographic ? ext * v.pixelsPerUnit : depth <= ext ? 1e6f : ext * v.pixelsPerUnit / depth);
+      }
+      auto mesh = r->meshForScreenRadius(radius);
+      g.parts.push_back(mesh);
+      mix(reinterpret_cast<uintptr_t>(r));
+      mix(mesh->id() * 31 + mesh->version());
+      Color c = r->GetColor();
+      mixFloats(&c.r, 4);
+      for (const Transform* t = r->transform(); t != key.top; t = t->parent()) {
+        Vector3 p = t->localPosition(), sc = t->localScale();
+        Quaternion q = t->localRotation();
+        mixFloats(&p.x, 3);
+        mixFloats(&sc.x, 3);
+        float qf[4] = {q.x, q.y, q.z, q.w};
+        mixFloats(qf, 4);
+      }
+    }
+    for (MeshRenderer* r : g.members) grouped.insert(r);
+    if (sig == g.signature) continue;
+    g.signature = sig;
+    Mesh& dst = *g.mesh;
+    dst.positions.clear();
+    dst.normals.clear();
+    dst.uvs.clear();
+    dst.colors.clear();
+    dst.indices.clear();
+    for (size_t m = 0; m < g.members.size(); ++m) {
+      Matrix4 rel(1.f);
+      for (const Transform* t = g.members[m]->transform(); t != key.top; t = t->parent()) rel = LocalMatrix(*t) * rel;
+      glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(rel));
+      Color c = g.members[m]->GetColor();
+      const Mesh& src = *g.parts[m];
+      auto base = static_cast<uint32_t>(dst.positions.size());
+      for (size_t i = 0; i < src.vertexCount(); ++i) {
+        dst.positions.push_back(Vector3(rel * Vector4(src.positions[i], 1.f)));
+        dst.normals.push_back(math::Normalized(nm * (i < src.normals.size() ? src.normals[i] : Vector3(0, 1, 0))));
+        dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2(0.f));
+        Color v = i < src.colors.size() ? src.colors[i] : Color::White();
+        dst.colors.push_back({c.r * v.r, c.g * v.g, c.b * v.b, c.a * v.a});
+      }
+      for (uint32_t idx : src.indices) dst.indices.push_back(base + idx);
+    }
+    dst.MarkChanged();
+  }
+}
+
+void Renderer::Impl::DrawGroups(Camera& cam, const Frustum& frustum) {
+  for (auto& [key, g] : groups) {
+    if (!cam.SeesLayer(key.layer)) continue;
+    const Matrix4& world = key.top->localToWorldMatrix();
+    const Bounds& local = g.mesh->bounds();
+    Vector3 mn(1e30f), mx(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      Vector3 corner = local.center + local.extents * Vector3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+      Vector3 w = Vector3(world * Vector4(corner, 1.f));
+      mn = glm::min(mn, w);
+      mx = glm::max(mx, w);
+    }
+    if (!frustum.Visible(Bounds::FromMinMax(mn, mx))) continue;
+    GpuMesh* gpu = Upload(g.mesh);
+    if (!gpu) continue;
+    SetLight(key.layer);
+    SetObject(world, Color::White(), key.lit, 0, white);
+    Cull(!key.doubleSided);
+    BindVao(gpu->vao);
+    Draw(GL_TRIANGLES, gpu->count, true, gpu->count / 3);
+    stats.objects += static_cast<int>(g.members.size());
+  }
+}
+
 // [SECTION] Drawing
 
 void Renderer::Impl::DrawSky() {
@@ -726,6 +906,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
     float depth;
     int kind;  // 0 mesh, 1 sprite, 2 particles, 3 trail
     const void* ptr;
+    float screenRadius = 0.f;
   };
   std::vector<Item> items;
   auto depthOf = [&](const Vector3& p) { return glm::dot(p - camPos, camForward); };
@@ -733,7 +914,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
     if (!r->sharedMaterial()->transparent() || !cam.SeesLayer(r->gameObject()->layer())) continue;
     Bounds b = r->bounds();
     if (!frustum.Visible(b)) continue;
-    items.push_back({r->m_SortingOrder, depthOf(b.center), 0, r});
+    items.push_back({r->m_SortingOrder, depthOf(b.center), 0, r, ScreenRadius(b)});
   }
   for (SpriteRenderer* s : LiveSet<SpriteRenderer>::items()) {
     if (cam.SeesLayer(s->gameObject()->layer())) items.push_back({s->m_SortingOrder, depthOf(s->transform()->position()), 1, s});
@@ -756,7 +937,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
       case 0: {
         auto* r = static_cast<const MeshRenderer*>(it.ptr);
         auto mat = r->sharedMaterial();
-        GpuMesh* g = Upload(r->mesh());
+        GpuMesh* g = Upload(r->meshForScreenRadius(it.screenRadius));
         if (!g) break;
         SetLight(r->gameObject()->layer());
         SetObject(r->transform()->localToWorldMatrix(), r->GetColor(), mat->lit, 0, MaterialTexture(*mat));
@@ -811,6 +992,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
   camRight = ct->right();
   camUp = ct->up();
   camForward = ct->forward();
+  orthographic = cam.orthographic();
+  pixelsPerUnit = cam.projectionMatrix()[1][1] * static_cast<float>(vh) * 0.5f;
   glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
   ++stats.uniformUploads;
 
@@ -848,13 +1031,14 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     BindVao(g->vao);
     Draw(GL_TRIANGLES, g->count, true, g->count / 3);
   }
+  DrawGroups(cam, frustum);
   for (MeshRenderer* mr : renderers) {
-    if (batched.count(mr) || !cam.SeesLayer(mr->gameObject()->layer())) continue;
+    if (batched.count(mr) || grouped.count(mr) || !cam.SeesLayer(mr->gameObject()->layer())) continue;
     auto mat = mr->sharedMaterial();
     if (mat->transparent()) continue;
-    auto mesh = mr->mesh();
-    if (!mesh || !frustum.Visible(mr->bounds())) continue;
-    GpuMesh* g = Upload(mesh);
+    Bounds bounds = mr->bounds();
+    if (!frustum.Visible(bounds)) continue;
+    GpuMesh* g = Upload(mr->meshForScreenRadius(ScreenRadius(bounds)));
     if (!g) continue;
     SetLight(mr->gameObject()->layer());
     SetObject(mr->transform()->localToWorldMatrix(), mr->GetColor(), mat->lit, 0, MaterialTexture(*mat));
@@ -952,6 +1136,7 @@ void Renderer::InvalidateFramebufferCache() { m->cache = {}; }
 const RenderStats& Renderer::stats() const { return m->stats; }
 void Renderer::SetNullDraws(bool on) { m->nullDraws = on; }
 bool Renderer::nullDraws() const { return m->nullDraws; }
+void Renderer::SetModelBatching(bool on) { m->modelBatching = on; }
 void Renderer::Finish() {
   if (m->ready) glFinish();
 }
@@ -978,6 +1163,7 @@ void Renderer::Render() {
   }
   std::vector<MeshRenderer*> renderers = LiveSet<MeshRenderer>::items();
   s.UpdateBatches(renderers);
+  s.UpdateGroups(renderers);
   for (Camera* cam : Camera::allCameras()) {
     // Cameras drawing into textures go first, so the screen's cameras could show them.
     if (cam->targetTexture()) s.DrawCamera(*cam, renderers);

@@ -86,6 +86,9 @@ class Renderer : public EngineSystem {
   /// rasterises nothing. The difference to a normal frame is the driver's drawing cost.
   void SetNullDraws(bool on);
   bool nullDraws() const;
+  /// Model batching (on by default): the opaque parts of a moving model drawn as one merged
+  /// mesh, and small round parts with fewer segments. Benchmarks turn it off to measure it.
+  void SetModelBatching(bool on);
   /// Waits until the GL driver has drawn everything submitted so far (glFinish): benchmarks use
   /// it to tell the submission from the rasteriser finishing the frame.
   void Finish();

@@ -2,6 +2,8 @@
 // particles, trails and animator clips.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -172,6 +174,39 @@ TEST_F(RenderData, PrimitivesAreClosedWellWoundAndSizedAsAsked) {
             e = sphere.positions[sphere.indices[i + 2]];
     ASSERT_GT(glm::dot(glm::cross(b - a, e - a), a + b + e), 0.f);
   }
+}
+
+// A round part small on screen is drawn with fewer segments, never so few that its outline
+// moves by more than a third of a pixel, and never with more than it asked for.
+TEST_F(RenderData, SmallRoundPartsGetFewerSegmentsWithinAThirdOfAPixel) {
+  for (float px : {0.5f, 2.f, 5.f, 10.f, 20.f, 40.f, 400.f}) {
+    for (int asked : {8, 24, 48}) {
+      int n = MeshFilter::SegmentsForScreenRadius(asked, px);
+      EXPECT_LE(n, asked) << px << " px, " << asked;
+      EXPECT_GE(n, std::min(asked, 6)) << px << " px, " << asked;
+      if (n < asked) {
+        EXPECT_LE(px * (1.f - std::cos(math::kPi / static_cast<float>(n))), 0.35f + 1e-4f) << px << " px, " << n;
+      }
+    }
+  }
+  EXPECT_EQ(MeshFilter::SegmentsForScreenRadius(24, 2.f), 6);
+  EXPECT_EQ(MeshFilter::SegmentsForScreenRadius(24, 400.f), 24);
+
+  GameObject* go = engine->CreateGameObject("Eye");
+  auto* f = go->AddComponent<MeshFilter>();
+  f->SetPrimitive("sphere", {});
+  auto full = f->mesh();
+  auto small = f->meshForScreenRadius(3.f);
+  ASSERT_TRUE(full && small);
+  EXPECT_LT(small->indices.size() * 4, full->indices.size()) << "a 3-pixel sphere keeps under a quarter of its triangles";
+  EXPECT_EQ(f->meshForScreenRadius(3.f), small) << "the coarse mesh is kept, not rebuilt";
+  EXPECT_EQ(f->meshForScreenRadius(1000.f), full);
+  EXPECT_NEAR(small->bounds().extents.y, full->bounds().extents.y, 1e-4f) << "same size";
+  f->SetPrimitive("box", {});
+  EXPECT_EQ(f->meshForScreenRadius(1.f), f->mesh()) << "a box has no segments to drop";
+  auto code = std::make_shared<Mesh>(*full);
+  f->SetMesh(code);
+  EXPECT_EQ(f->meshForScreenRadius(1.f), code) << "a mesh made in code is drawn as it is";
 }
 
 TEST_F(RenderData, CameraProjectionAndRaysAgree) {

@@ -237,6 +237,99 @@ TEST_F(Picture, SkyGradientLitShadingBlobShadowAndAdditiveParticles) {
   RenderSettings::Reset();
 }
 
+// A moving model of several parts (a body with a head, ears, a stripe and a glass visor) draws
+// its opaque parts as one merged mesh: the picture is the one the same parts give drawn one by
+// one, the model moves without a rebuild, and a part that moves or changes colour under it shows.
+TEST_F(Picture, ModelPartsDrawAsOneMeshAndLookAsDrawnApart) {
+  MakeCamera({0, 4, -5}, {0, 0.5f, 0}, {0.1f, 0.1f, 0.1f, 1});
+  GameObject* sunGo = E().CreateGameObject("Sun");
+  sunGo->transform()->eulerAngles({50, -30, 0});
+  sunGo->AddComponent<Light>();
+  auto lit = [](Color c) {
+    auto m = Material::Default();
+    m->SetColor(c);
+    return m;
+  };
+  struct Part {
+    const char* mesh;
+    Vector3 pos, euler;
+    PrimitiveParams p;
+    Color color;
+    bool glass;
+  };
+  PrimitiveParams body, head, ear, stripe, visor;
+  body.radius = 0.8f;
+  head.radius = 0.45f;
+  ear.radius = 0.15f;
+  ear.height = 0.3f;
+  stripe.radius = 0.8f;
+  stripe.tube = 0.06f;
+  visor.radius = 0.5f;
+  const std::vector<Part> parts = {{"sphere", {0, 0.6f, 0}, {0, 0, 0}, body, {0.9f, 0.5f, 0.1f}, false},
+                                   {"sphere", {0, 0.9f, -0.3f}, {0, 0, 0}, head, {0.2f, 0.6f, 0.9f}, false},
+                                   {"cone", {-0.3f, 1.3f, -0.3f}, {0, 0, 20}, ear, {0.9f, 0.2f, 0.6f}, false},
+                                   {"torus", {0, 0, 0}, {10, 0, 0}, stripe, {0.3f, 0.9f, 0.2f}, false},
+                                   {"sphere", {0, 0.9f, -0.45f}, {0, 0, 0}, visor, {0.6f, 0.8f, 1.f, 0.4f}, true}};
+  auto make = [&](const Part& part, Transform* parent) {
+    GameObject* go = E().CreateGameObject(part.mesh);
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->localPosition(part.pos);
+    go->transform()->localEulerAngles(part.euler);
+    go->AddComponent<MeshFilter>()->SetPrimitive(part.mesh, part.p);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->sharedMaterial(part.glass ? Flat(part.color, BlendMode::Transparent) : lit(part.color));
+    return go;
+  };
+  // As a model: the body at the top, the other parts under it.
+  GameObject* top = make(parts[0], nullptr);
+  std::vector<GameObject*> under;
+  for (size_t i = 1; i < parts.size(); ++i) under.push_back(make(parts[i], top->transform()));
+  win.Frame();
+  std::vector<Rgba> merged;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) merged.push_back(win.At(x, y));
+  EXPECT_EQ(win.renderer().stats().drawCalls, 2) << "one merged mesh and the glass";
+  EXPECT_EQ(win.renderer().stats().objects, 5);
+
+  // The same parts as separate objects where the model had them.
+  std::vector<GameObject*> apart;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Part p = parts[i];
+    Transform* t = i == 0 ? top->transform() : under[i - 1]->transform();
+    p.pos = t->position();
+    p.euler = t->eulerAngles();
+    apart.push_back(make(p, nullptr));
+  }
+  top->SetActive(false);
+  win.Frame();
+  EXPECT_EQ(win.renderer().stats().drawCalls, 5);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgba& a = merged[static_cast<size_t>(y * kW + x)];
+      Rgba b = win.At(x, y);
+      if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differ;
+    }
+  EXPECT_LE(differ, 10) << "pixels that differ between the merged and the separate parts";
+  EXPECT_GT(Find(0.3f, 0.9f, 0.2f, 60).second, 20) << "the stripe shows";
+
+  for (GameObject* go : apart) go->SetActive(false);
+  top->SetActive(true);
+  top->transform()->position({1.f, 0, 0});
+  win.Frame();
+  auto [at, n] = Find(0.2f, 0.6f, 0.9f, 60);
+  ASSERT_GT(n, 50) << "the head is drawn";
+  EXPECT_EQ(win.renderer().stats().drawCalls, 2);
+  // The head moves up under the body and turns red: the merged mesh follows.
+  under[0]->transform()->localPosition({0, 1.4f, -0.3f});
+  under[0]->GetComponent<MeshRenderer>()->SetColor({1.f, 0.f, 0.f});
+  win.Frame();
+  EXPECT_LT(Find(0.2f, 0.6f, 0.9f, 60).second, n / 4) << "the old head colour is gone";
+  auto [redAt, red] = Find(1.f, 0.f, 0.f, 120);
+  EXPECT_GT(red, 50);
+  EXPECT_GT(redAt.y, at.y + 5.f) << "the head moved up";
+}
+
 TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   MakeCamera({0, 30, -30}, {0, 0, 0});
   for (int i = 0; i < 200; ++i) {
