@@ -1,8 +1,9 @@
 // Layout of every page and cell template, in every language, on a phone held upright and on
-// desktop windows: each text fits its box at the size it is drawn (best fit included) with a
-// glyph for every character in the game's font, interactive widgets stay on screen, do not
-// overlap, are not partly hidden by other pictures and are at least 88 reference pixels each way. The contents the code fills in are
-// the longest the game produces (every bot name in the knock-out line, every character name).
+// desktop windows: each text fits its box at the size it is drawn (best fit included, and not
+// shrunk under 18 reference pixels) with a glyph for every character in the game's font;
+// interactive widgets stay on screen, do not overlap, are not partly hidden by other pictures
+// and are at least 88 reference pixels each way. The contents the code fills in are the longest
+// the game produces (every bot name in the knock-out line, every character name).
 //
 // A small broken page shows that each check finds what it is for.
 #include <algorithm>
@@ -32,6 +33,7 @@ namespace {
 
 constexpr float kMinTouch = 88.f;  // reference pixels
 constexpr float kSlack = 0.5f;
+constexpr int kMinReadable = 18;  // reference pixels: the smallest text best fit may shrink to
 
 struct Screen {
   const char* name;
@@ -216,6 +218,11 @@ class LayoutCheck {
         std::ostringstream o;
         o << "\"" << s << "\" needs " << l.size.x << "x" << l.size.y << " at size " << text->usedFontSize()
           << " in a box of " << room.width << "x" << room.height;
+        Problem(path, o.str());
+      } else if (int used = text->usedFontSize(); used < kMinReadable && used < text->fontSize()) {
+        // Best fit found room only by shrinking the text past what reads on a phone.
+        std::ostringstream o;
+        o << "\"" << s << "\" fits only at size " << used << ", under " << kMinReadable;
         Problem(path, o.str());
       }
     }
@@ -412,7 +419,12 @@ TEST_F(Layout, ABrokenPageIsCaughtByEveryCheck) {
         label("TxtLong", 200, 120, "This line is far too long for its box"),
         label("TxtTofu", 400, 400, "Ball \xEE\x80\x80"),                       // U+E000: in no font
         label("TxtKey", 500, 400, "", {{"type", "Localize"}, {"key", "no.such.key"}}),
-        label("TxtFilled", 600, 400, "")}}};
+        label("TxtFilled", 600, 400, ""),
+        {{"name", "TxtTiny"},  // fits, but only at a size under 18
+         {"components",
+          {rt(0, -200, 60, 24),
+           {{"type", "Text"}, {"text", "Knockouts"}, {"fontSize", 40}, {"resizeTextForBestFit", true},
+            {"resizeTextMinSize", 8}, {"resizeTextMaxSize", 40}}}}}}}};
   engine::GameObject* page = engine::Templates::Current()->Build(broken, UISystem::instance().pUIRootRectTransform(), "test");
   ASSERT_NE(page, nullptr);
   std::vector<std::string> problems = Check(page, "Broken", true);
@@ -420,7 +432,7 @@ TEST_F(Layout, ABrokenPageIsCaughtByEveryCheck) {
                             "Broken:BtnSmall: partly covered by ImgOver",
                             "Broken:BtnOff: off screen",           "Broken:TxtLong: \"This line",
                             "Broken:TxtTofu: no glyph for U+E000", "Broken:TxtKey: text key \"no.such.key\"",
-                            "Broken:TxtFilled: the code fills this text"};
+                            "Broken:TxtFilled: the code fills this text", "Broken:TxtTiny: \"Knockouts\" fits only at size"};
   for (const char* want : expected) {
     EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(want, 0) == 0; }), 1)
         << want << " in:" << Lines(problems);
