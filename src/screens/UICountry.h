@@ -1,5 +1,9 @@
-// UICountry: a bot's name label with its country flag, following the bot on screen.
+// UICountry: a bot's name label with its country flag, following the bot on screen. All the
+// labels are placed together once a frame (LabelLayout): they stack instead of piling up when
+// bots bunch, fade with distance, and hide where they would show through the page's counters.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -28,7 +32,18 @@ class UICountry : public engine::Component {
   engine::Ref<engine::GameObject> m_Root;
   engine::Vector3 m_Offset{0.f};
   engine::RectTransform* m_RectTransform = nullptr;
+  /// Where the layout put the label this frame: screen pixels above its ball's point, and how
+  /// strongly it shows (0 hidden).
+  float m_Lift = 0.f;
+  float m_Alpha = 1.f;
+
+  /// Places every label on the blank root page now (the labels call it once a frame).
+  static void ArrangeAll();
 
  private:
   engine::Routine CorFollow();
+  /// Puts the label on its ball's point raised by `lift` pixels; false when it can not show.
+  bool PlaceAt(float lift);
+  engine::Vector3 WorldPoint() const;
+  static int64_t s_ArrangedFrame;
 };

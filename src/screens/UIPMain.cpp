@@ -178,6 +178,18 @@ void UIPMain::StopFingerMove() {
   m_SequenceFingerMove.Kill();
 }
 
+std::vector<engine::Rect> UIPMain::CounterRects() const {
+  std::vector<engine::Rect> out;
+  engine::GameObject* r = gameObject();
+  if (!r) return out;
+  for (const char* path : {"Panel2/ImgAlive", "Panel2/ImgKill", "ImgConnect", "Panel/ImgCoin", "Panel/ImgSetting"}) {
+    engine::Transform* t = r->transform()->Find(path);
+    auto* rt = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+    if (rt && rt->gameObject()->activeInHierarchy()) out.push_back(rt->screenRect());
+  }
+  return out;
+}
+
 engine::Transform* UIPMain::countdownImage() const { return m_ImgGameCount ? m_ImgGameCount->transform() : nullptr; }
 
 void UIPMain::SetCountdownSprite(const Sprite*, const std::string& name) { m_CountdownSpriteName = name; }

@@ -20,6 +20,7 @@
 #include "data/CharacterConfigMgr.h"
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "match/MatchPages.h"
 #include "ui/UIBlockOP.h"
 #include "ui/UISystem.h"
@@ -58,6 +59,9 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   void SetCountdownSprite(const Sprite* sprite, const std::string& name) override;
   engine::Transform* countdownImage() const override;
   engine::Event<bool>& BlankPressed() override { return m_BlankPressed; }
+  /// Screen rects (pixels) of the see-through counters and bars shown now at the top of the
+  /// page: the labels over the bots keep off them.
+  std::vector<engine::Rect> CounterRects() const;
 
   // [SECTION] Character shop
   static bool IS_ON_CHOOSE_CHARACTER;

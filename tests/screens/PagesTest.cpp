@@ -215,7 +215,7 @@ TEST_F(Pages, BotLabelsCarryFlagAndNameOverTheirBall) {
     ASSERT_NE(rt, nullptr);
     engine::Rect got = rt->screenRect();
     EXPECT_NEAR(got.x, point.x, 2.f);
-    EXPECT_NEAR(got.center().y, point.y, 2.f);
+    EXPECT_NEAR(got.center().y, point.y + label->m_Lift, 2.f) << "plus the lift of the stack it is in";
   }
   EXPECT_EQ(labels, static_cast<int>(LiveBots().size()));
   EXPECT_GT(labels, 0);

@@ -7,6 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "screens/LabelLayout.h"
+#include "screens/UICountry.h"
 
 namespace {
 
@@ -112,6 +115,64 @@ TEST_F(Readability, BotsNeverWearThePlayersCharacterAndOnlyThePlayerIsMarked) {
     TearDown();
     SetUp();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Readability, BunchedLabelsStackAndKeepOffTheCounters) {
+  m_ExtraArgs = {"--size", "720x1280"};
+  Boot(1);
+  StartMatchAndWaitForGo();
+  Frame();  // the page shows its in-match counters
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  std::vector<Rect> counters = main->CounterRects();
+  ASSERT_GE(counters.size(), 2u) << "balls alive and knock-outs";
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  float groundY = GM().m_Ball->transform()->position().y;
+  // The ball position whose label (at the ball plus its offset) shows at `screen`.
+  auto ballFor = [&](Vector2 screen, const Vector3& offset) {
+    engine::Ray r = cam->ScreenPointToRay(screen);
+    float t = (groundY + offset.y - r.origin.y) / r.direction.y;
+    Vector3 p = r.GetPoint(t) - offset;
+    p.y = groundY;
+    return p;
+  };
+  std::vector<EnemyBall*> bots = LiveBots();
+  ASSERT_GE(bots.size(), 6u);
+  Rect alive = counters[0];
+  Vector2 heap{360.f, 760.f};
+  for (size_t i = 0; i < bots.size(); ++i) {
+    auto* label = dynamic_cast<UICountry*>(bots[i]->m_UICountry.get());
+    ASSERT_NE(label, nullptr);
+    // Two under the balls-alive counter, the rest in one heap over the middle of the view.
+    Vector2 at = i < 2 ? alive.center() : heap + Vector2{static_cast<float>(i % 3) * 6.f, static_cast<float>(i % 2) * 4.f};
+    bots[i]->transform()->position(ballFor(at, label->m_Offset));
+  }
+  Frame();
+  int shown = 0, hidden = 0, lifted = 0;
+  std::vector<Rect> drawn;
+  for (EnemyBall* bot : bots) {
+    auto* label = dynamic_cast<UICountry*>(bot->m_UICountry.get());
+    ASSERT_NE(label, nullptr);
+    auto* rt = dynamic_cast<engine::RectTransform*>(label->transform());
+    ASSERT_NE(rt, nullptr);
+    if (label->m_Alpha <= 0.f) {
+      ++hidden;
+      continue;
+    }
+    ++shown;
+    if (label->m_Lift > 0.f) ++lifted;
+    Rect r = rt->screenRect();
+    for (const Rect& c : counters) EXPECT_FALSE(LabelLayout::Overlap(r, c)) << (label->m_TxtPlayerName ? label->m_TxtPlayerName->text() : std::string()) << " shows through a counter";
+    for (const Rect& d : drawn) EXPECT_FALSE(LabelLayout::Overlap(r, d)) << (label->m_TxtPlayerName ? label->m_TxtPlayerName->text() : std::string()) << " overlaps another label";
+    drawn.push_back(r);
+  }
+  EXPECT_GE(hidden, 2) << "the labels under the counter, and the heap's top, are hidden";
+  EXPECT_GE(lifted, 2) << "the heap's labels stack";
+  EXPECT_GE(shown, 3);
 }
 
 }  // namespace
