@@ -69,6 +69,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   t->m_GameObject = raw;
   raw->m_Components.push_back(std::move(t));
   raw->ComponentsChanged();
+  StructureChanged();
   if (parent) raw->m_Transform->SetParent(parent, false);
   return raw;
 }
@@ -203,6 +204,7 @@ void Engine::DestroyComponentNow(Component* c) {
   m_Routines.StopAllOwnedBy(c);  // OnDestroy must not leave routines behind
   c->m_Destroyed = true;
   if (c->m_GameObject) c->m_GameObject->ComponentsChanged();
+  StructureChanged();
   if (c->m_Slot != SIZE_MAX && c->m_Slot < m_Updatables.size()) {
     m_Updatables[c->m_Slot] = nullptr;
     m_UpdateListDirty = true;
@@ -211,6 +213,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* go) {
+  StructureChanged();
   // Children first, so a parent's OnDestroy still sees a consistent (childless) tree.
   while (!go->transform()->children().empty()) {
     DestroyNow(go->transform()->children().back()->gameObject());
@@ -259,6 +262,7 @@ void Engine::ProcessDestroys() {
         auto& list = owner->m_Components;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
         owner->ComponentsChanged();
+        StructureChanged();
       }
     }
   }

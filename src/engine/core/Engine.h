@@ -110,6 +110,10 @@ class Engine {
   std::vector<GameObject*> RootObjects(SceneId scene) const;
   std::vector<GameObject*> AllObjects() const;
   size_t objectCount() const { return m_Objects.size(); }
+  /// Increases whenever the object structure changes: an object made or destroyed, re-parented
+  /// or moved among its siblings, (de)activated, or a component added, removed, enabled or
+  /// disabled. A pass that keeps what it found in the hierarchy compares it to know it still holds.
+  uint64_t structureVersion() const { return m_StructureVersion; }
 
   /// While held, new components wait for ReleaseAwake(root) before Awake/OnEnable, so a
   /// template's whole tree is filled in before any of it wakes.
@@ -148,6 +152,7 @@ class Engine {
   friend class Transform;
 
   void RegisterComponent(Component* c);
+  void StructureChanged() { ++m_StructureVersion; }
   void ApplyLiveState(Component* c);
   void QueueStart(Component* c);
   void RunPendingStarts();
@@ -175,6 +180,7 @@ class Engine {
   };
   std::vector<Delayed> m_Delayed;
   int m_AwakeHold = 0;
+  uint64_t m_StructureVersion = 1;
   bool m_UpdateListDirty = false;
 
   struct SceneInfo {

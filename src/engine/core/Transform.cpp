@@ -115,6 +115,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   m_Parent = newParent;
   if (newParent) newParent->m_Children.push_back(this);
+  gameObject()->engine().StructureChanged();
   // A child lives in its parent's scene.
   GameObject* go = gameObject();
   SceneId scene = newParent ? newParent->gameObject()->scene() : go->scene();
@@ -189,6 +190,7 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  gameObject()->engine().StructureChanged();
   MarkDirty();  // draw order of UI depends on sibling order
 }
 
@@ -218,6 +220,7 @@ void Transform::TakeOverFrom(Transform& old) {
   old.m_Children.clear();
   if (m_Parent) std::replace(m_Parent->m_Children.begin(), m_Parent->m_Children.end(), &old, this);
   for (Transform* c : m_Children) c->m_Parent = this;
+  if (gameObject()) gameObject()->engine().StructureChanged();
   MarkDirty();
 }
 

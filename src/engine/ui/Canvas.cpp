@@ -105,29 +105,32 @@ std::vector<Canvas*> Canvas::DrawOrder(Engine& engine) {
   return out;
 }
 
-namespace {
-void CollectGraphics(const GameObject* go, const Canvas* self, float alpha, bool blocks, std::vector<Graphic*>& out) {
+// The walk over the canvas's objects finds graphics and groups by type, which costs a type
+// check per component; it is recorded as a list of steps and replayed while the engine's
+// structure version stays the same (no object made, destroyed, moved in the hierarchy,
+// (de)activated, no component added, removed, enabled or disabled). Replaying reads every value
+// that may change without that (enabled flags, group alpha and blocking, nested canvases'
+// sorting) as the walk itself does.
+void Canvas::RecordWalk(const GameObject* go) const {
   if (!go->activeInHierarchy()) return;
+  size_t nested = m_Walk.size();
   auto* rt = dynamic_cast<const RectTransform*>(go->transform());
-  if (Canvas* c = rt ? rt->ownCanvas() : nullptr; c && c != self && c->drawsOwnLayer()) return;
+  if (Canvas* c = rt ? rt->ownCanvas() : nullptr; c && c != this) m_Walk.push_back({WalkStep::Kind::Nested, c, 0});
+  m_Walk.push_back({WalkStep::Kind::Enter, nullptr, 0});
   std::vector<Graphic*> graphics;
   for (auto& comp : go->components()) {
     Component* c = comp.get();
     if (auto* g = dynamic_cast<Graphic*>(c)) {
-      if (g->enabled()) graphics.push_back(g);
-    } else if (auto* group = dynamic_cast<CanvasGroup*>(c); group && group->enabled()) {
-      float a = std::clamp(group->m_Alpha, 0.f, 1.f);
-      alpha = group->m_IgnoreParentGroups ? a : alpha * a;
-      blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+      graphics.push_back(g);
+    } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+      m_Walk.push_back({WalkStep::Kind::Group, group, 0});
     }
   }
-  for (Graphic* g : graphics) {
-    g->SetPassGroupState(alpha, blocks);
-    out.push_back(g);
-  }
-  for (Transform* child : go->transform()->children()) CollectGraphics(child->gameObject(), self, alpha, blocks, out);
+  for (Graphic* g : graphics) m_Walk.push_back({WalkStep::Kind::Draw, g, 0});
+  for (Transform* child : go->transform()->children()) RecordWalk(child->gameObject());
+  m_Walk.push_back({WalkStep::Kind::Leave, nullptr, 0});
+  if (m_Walk[nested].kind == WalkStep::Kind::Nested) m_Walk[nested].skipTo = static_cast<uint32_t>(m_Walk.size());
 }
-}  // namespace
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   std::vector<Graphic*> out;
@@ -135,7 +138,48 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   const Transform* parent = transform()->parent();
   float alpha = parent ? CanvasGroup::GroupAlpha(parent->gameObject()) : 1.f;
   bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
-  CollectGraphics(gameObject(), this, alpha, blocks, out);
+  const uint64_t version = engine().structureVersion();
+  if (m_WalkVersion != version) {
+    m_Walk.clear();
+    RecordWalk(gameObject());
+    m_WalkVersion = version;
+  }
+  struct State {
+    float alpha;
+    bool blocks;
+  };
+  std::vector<State> stack;
+  for (size_t i = 0; i < m_Walk.size(); ++i) {
+    const WalkStep& s = m_Walk[i];
+    switch (s.kind) {
+      case WalkStep::Kind::Nested:
+        if (static_cast<const Canvas*>(s.what)->drawsOwnLayer()) i = s.skipTo - 1;
+        break;
+      case WalkStep::Kind::Enter:
+        stack.push_back({alpha, blocks});
+        break;
+      case WalkStep::Kind::Group: {
+        const auto* group = static_cast<const CanvasGroup*>(s.what);
+        if (!group->enabled()) break;
+        float a = std::clamp(group->m_Alpha, 0.f, 1.f);
+        alpha = group->m_IgnoreParentGroups ? a : alpha * a;
+        blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+        break;
+      }
+      case WalkStep::Kind::Draw: {
+        auto* g = static_cast<Graphic*>(s.what);
+        if (!g->enabled()) break;
+        g->SetPassGroupState(alpha, blocks);
+        out.push_back(g);
+        break;
+      }
+      case WalkStep::Kind::Leave:
+        alpha = stack.back().alpha;
+        blocks = stack.back().blocks;
+        stack.pop_back();
+        break;
+    }
+  }
   return out;
 }
 

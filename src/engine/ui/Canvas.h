@@ -20,6 +20,7 @@ namespace engine {
 
 class RectTransform;
 class Graphic;
+class CanvasGroup;
 class Input;
 
 /// How a root canvas is placed. Both cover the screen and draw over the 3D picture: the camera
@@ -79,7 +80,16 @@ class Canvas : public Component {
   uint64_t m_EnableSerial = 0;
 
  private:
+  /// One step of the walk GraphicsInDrawOrder makes, kept while the hierarchy keeps its shape.
+  struct WalkStep {
+    enum class Kind : uint8_t { Enter, Group, Draw, Nested, Leave } kind;
+    void* what = nullptr;  // CanvasGroup, Graphic or nested Canvas
+    uint32_t skipTo = 0;   // Nested: the step after the object's Leave
+  };
+  void RecordWalk(const GameObject* go) const;
   float ComputeScaleFactor() const;
+  mutable std::vector<WalkStep> m_Walk;
+  mutable uint64_t m_WalkVersion = 0;  // the engine's structure version m_Walk was made at
   mutable Input* m_Input = nullptr;
   mutable float m_PassScale = 1.f;
   mutable uint64_t m_PassSerial = 0;

@@ -48,6 +48,57 @@ TEST_F(DrawList, GroupsFadeDownTheTreeUnlessAGroupIgnoresItsParents) {
   EXPECT_EQ(Build().size(), 1u) << "only the one ignoring its parents";
 }
 
+TEST_F(DrawList, TheKeptWalkFollowsEveryChangeOfTheHierarchy) {
+  // The graphics of a canvas are found once and kept until the hierarchy changes shape; every
+  // kind of change must show in the next walk.
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* a = MakeImage("A", canvas, {0, 0}, {10, 10});
+  Image* b = MakeImage("B", canvas, {0, 0}, {10, 10});
+  GameObject* nest = MakeRect("Nest", canvas, {0, 0}, {10, 10});
+  Image* c = MakeImage("C", nest, {0, 0}, {10, 10});
+  auto* group = canvas->AddComponent<CanvasGroup>();
+  auto names = [&] {
+    std::string out;
+    for (Graphic* g : canvas->GetComponent<Canvas>()->GraphicsInDrawOrder()) out += g->gameObject()->name();
+    return out;
+  };
+  EXPECT_EQ(names(), "ABC");
+  b->enabled(false);
+  EXPECT_EQ(names(), "AC");
+  b->enabled(true);
+  a->transform()->SetAsLastSibling();
+  EXPECT_EQ(names(), "BCA");
+  nest->SetActive(false);
+  EXPECT_EQ(names(), "BA");
+  nest->SetActive(true);
+  MakeImage("D", nest, {0, 0}, {10, 10});
+  EXPECT_EQ(names(), "BCDA");
+  eng->Destroy(c->gameObject());
+  eng->Frame(1.f / 60.f);
+  EXPECT_EQ(names(), "BDA");
+  c = nullptr;
+  auto* own = nest->AddComponent<Canvas>();
+  EXPECT_EQ(names(), "BDA") << "a nested canvas without its own sorting draws with its parent";
+  own->m_OverrideSorting = true;
+  EXPECT_EQ(names(), "BA") << "with its own sorting it is a layer of its own";
+  own->m_OverrideSorting = false;
+  b->transform()->SetParent(nest->transform());
+  EXPECT_EQ(names(), "DBA");
+  // Group values are read afresh on every walk.
+  group->alpha(0.5f);
+  {
+    UiPassScope pass;
+    canvas->GetComponent<Canvas>()->GraphicsInDrawOrder();
+    EXPECT_FLOAT_EQ(a->finalColor().a, 0.5f);
+  }
+  group->alpha(0.25f);
+  {
+    UiPassScope pass;
+    canvas->GetComponent<Canvas>()->GraphicsInDrawOrder();
+    EXPECT_FLOAT_EQ(a->finalColor().a, 0.25f);
+  }
+}
+
 TEST_F(DrawList, ImageModesCoverTheirRect) {
   GameObject* canvas = MakeCanvas("Canvas");
   auto tex = std::make_shared<Texture2D>(30, 30);
