@@ -65,6 +65,69 @@ bool StageFloor::InPolygon(const std::vector<engine::Vector2>& corners, float x,
   return true;
 }
 
+void StageFloor::BuildTopGrid(const engine::MeshData& mesh) {
+  TopGrid& g = m_Grid;
+  g = TopGrid{};
+  // The top surface: triangles at y = 0 facing up (the bottom and the walls are never met
+  // first by a ray from above, and the bottom covers exactly what the top does).
+  engine::Vector2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+  for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+    const engine::Vector3& a = mesh.vertices[mesh.indices[3 * t]];
+    const engine::Vector3& b = mesh.vertices[mesh.indices[3 * t + 1]];
+    const engine::Vector3& c = mesh.vertices[mesh.indices[3 * t + 2]];
+    if (a.y != 0.f || b.y != 0.f || c.y != 0.f) continue;
+    if ((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z) <= 0.f) continue;
+    for (const engine::Vector3* v : {&a, &b, &c}) {
+      g.corners.push_back({v->x, v->z});
+      lo = glm::min(lo, engine::Vector2{v->x, v->z});
+      hi = glm::max(hi, engine::Vector2{v->x, v->z});
+    }
+  }
+  const size_t count = g.corners.size() / 3;
+  if (count == 0) return;
+  const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+  g.n = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(count)) * 0.5f), 1, 128);
+  g.cell = std::max(side / static_cast<float>(g.n), kMinSize);
+  g.min = lo;
+  auto cellOf = [&](float v, float origin) {
+    return std::clamp(static_cast<int>((v - origin) / g.cell), 0, g.n - 1);
+  };
+  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(g.n) * static_cast<size_t>(g.n));
+  for (size_t t = 0; t < count; ++t) {
+    engine::Vector2 tlo = glm::min(glm::min(g.corners[3 * t], g.corners[3 * t + 1]), g.corners[3 * t + 2]);
+    engine::Vector2 thi = glm::max(glm::max(g.corners[3 * t], g.corners[3 * t + 1]), g.corners[3 * t + 2]);
+    for (int cz = cellOf(tlo.y, lo.y); cz <= cellOf(thi.y, lo.y); ++cz) {
+      for (int cx = cellOf(tlo.x, lo.x); cx <= cellOf(thi.x, lo.x); ++cx) {
+        cells[static_cast<size_t>(cz) * static_cast<size_t>(g.n) + static_cast<size_t>(cx)].push_back(static_cast<uint32_t>(t));
+      }
+    }
+  }
+  g.first.reserve(cells.size() + 1);
+  for (const auto& c : cells) {
+    g.first.push_back(static_cast<uint32_t>(g.triangles.size()));
+    g.triangles.insert(g.triangles.end(), c.begin(), c.end());
+  }
+  g.first.push_back(static_cast<uint32_t>(g.triangles.size()));
+}
+
+bool StageFloor::InTopTriangles(float x, float z) const {
+  const TopGrid& g = m_Grid;
+  if (g.n == 0) return false;
+  const float fx = (x - g.min.x) / g.cell, fz = (z - g.min.y) / g.cell;
+  if (!(fx >= 0.f && fz >= 0.f && fx <= static_cast<float>(g.n) && fz <= static_cast<float>(g.n))) return false;
+  const int cx = std::min(static_cast<int>(fx), g.n - 1), cz = std::min(static_cast<int>(fz), g.n - 1);
+  const size_t cell = static_cast<size_t>(cz) * static_cast<size_t>(g.n) + static_cast<size_t>(cx);
+  auto side = [](const engine::Vector2& p, const engine::Vector2& q, float px, float pz) {
+    return (q.y - p.y) * (px - p.x) - (q.x - p.x) * (pz - p.y);
+  };
+  for (uint32_t i = g.first[cell]; i < g.first[cell + 1]; ++i) {
+    const engine::Vector2* t = &g.corners[3 * static_cast<size_t>(g.triangles[i])];
+    // Wound to face up, so the inside is where all three edges agree (edges count as inside).
+    if (side(t[0], t[1], x, z) >= 0.f && side(t[1], t[2], x, z) >= 0.f && side(t[2], t[0], x, z) >= 0.f) return true;
+  }
+  return false;
+}
+
 bool StageFloor::Covers(float x, float z) const {
   switch (m_Outline) {
     case Outline::Polygon:
@@ -73,6 +136,8 @@ bool StageFloor::Covers(float x, float z) const {
       return InPolygon(m_Outer, x, z) && !InPolygon(m_Inner, x, z);
     case Outline::Rect:
       return std::fabs(x) <= m_HalfSize.x && std::fabs(z) <= m_HalfSize.y;
+    case Outline::Triangles:
+      return InTopTriangles(x, z);
     case Outline::None:
       break;
   }
@@ -94,15 +159,16 @@ StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxD
     if (pose.layer != LayerIdx::LAYER_STAGE || pose.trigger) continue;
     // Only a floor lying flat (turned about the vertical at most), scaled the same way round and
     // still carrying the mesh it was given can be answered from its outline.
-    if (f->m_Outline == Outline::None || c->mesh() != f->m_Mesh || !c->meshName().empty() || pose.rotation.x != 0.f ||
-        pose.rotation.z != 0.f || !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
+    const bool flat = pose.axisY == engine::Vector3{0.f, 1.f, 0.f} && pose.axisX.y == 0.f && pose.axisZ.y == 0.f;
+    if (f->m_Outline == Outline::None || c->mesh() != f->m_Mesh || !c->meshName().empty() || !flat ||
+        !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
       return Probe::Unknown;
     }
     ++answered;
     // Into the floor's frame: undo the turn about y, then the scale.
-    engine::Vector3 d = origin - pose.origin;
-    engine::Vector3 local = glm::conjugate(pose.rotation) * engine::Vector3{d.x, 0.f, d.z};
-    if (!f->Covers(local.x / pose.scale.x, local.z / pose.scale.z)) continue;
+    const float dx = origin.x - pose.origin.x, dz = origin.z - pose.origin.z;
+    const float lx = pose.axisX.x * dx + pose.axisX.z * dz, lz = pose.axisZ.x * dx + pose.axisZ.z * dz;
+    if (!f->Covers(lx / pose.scale.x, lz / pose.scale.z)) continue;
     // A ray meets a face only when it starts strictly on one side and ends strictly on the other.
     const float top = pose.origin.y;
     const float bottom = top - f->m_Depth * pose.scale.y;
@@ -136,6 +202,8 @@ void StageFloor::Awake() {
     std::vector<engine::DiscHole> hs;
     for (const auto& h : holes) hs.push_back({{h.x, h.y}, h.z});
     data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, std::max(8, static_cast<int>(radius * 2.f)), thickness);
+    BuildTopGrid(data);
+    if (!m_Grid.corners.empty()) m_Outline = Outline::Triangles;
   } else if (shape == "box") {
     data = engine::ShapeMeshes::Box(size);
     // A box floor's top face sits at y = 0 like the flat shapes.

@@ -8,9 +8,10 @@
 //
 // Straight-down probes against the stage layer (CastDown) are answered from the floors' own
 // shapes — the same polygons the meshes have, at the pose the physics world last gave them —
-// instead of ray casts into the triangle meshes. Where that can not give the ray's answer (a
-// floor with holes, a turned or mirrored floor, a mesh swapped out, any other solid collider on
-// the stage layer) CastDown says so and the caller casts the ray.
+// instead of ray casts into the triangle meshes (a floor with holes by its own top triangles,
+// found through a grid). Where that can not give the ray's answer (a tipped or mirrored floor, a
+// mesh swapped out, any other solid collider on the stage layer) CastDown says so and the
+// caller casts the ray.
 #pragma once
 
 #include <memory>
@@ -48,7 +49,7 @@ class StageFloor : public engine::Component {
   void Awake() override;
 
  private:
-  enum class Outline { None, Polygon, Ring, Rect };
+  enum class Outline { None, Polygon, Ring, Rect, Triangles };
   /// Whether the top face covers (x, z) in the floor's own unscaled frame.
   bool Covers(float x, float z) const;
   static bool InPolygon(const std::vector<engine::Vector2>& corners, float x, float z);
@@ -57,6 +58,18 @@ class StageFloor : public engine::Component {
   std::vector<engine::Vector2> m_Outer;  // the rim's corners (x, z), as the mesh has them
   std::vector<engine::Vector2> m_Inner;  // a ring's inner corners
   engine::Vector2 m_HalfSize{0.f};       // a box's half extent
+  /// The top triangles of a floor with holes, by cells of a grid over its square.
+  struct TopGrid {
+    engine::Vector2 min{0.f};
+    float cell = 1.f;
+    int n = 0;                             // cells a side
+    std::vector<uint32_t> first;           // n * n + 1 offsets into triangles
+    std::vector<uint32_t> triangles;       // indices into corners / 3
+    std::vector<engine::Vector2> corners;  // three (x, z) per top triangle
+  };
+  void BuildTopGrid(const engine::MeshData& mesh);
+  bool InTopTriangles(float x, float z) const;
+  TopGrid m_Grid;
   float m_Depth = 0.f;                   // top (y = 0) to bottom; 0 for a single surface
   std::shared_ptr<const engine::MeshData> m_Mesh;
   engine::Ref<engine::MeshCollider> m_Collider;

@@ -91,8 +91,8 @@ TEST_F(StageProbe, ShapesAnswerLikeTheRayOnEveryStageFullAndShrunk) {
     }
     answeredStages += answered ? 1 : 0;
   }
-  // Every stage but the three with holes in their floor is answered without rays.
-  EXPECT_EQ(answeredStages, 10);
+  // Every stage is answered without rays (those with holes by their floors' own triangles).
+  EXPECT_EQ(answeredStages, 13);
 }
 
 TEST_F(StageProbe, UnusualFloorsAndOtherStageCollidersLeaveItToTheRay) {

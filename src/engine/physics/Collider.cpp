@@ -53,7 +53,9 @@ bool Collider::GetQueryPose(ColliderPose& out) const {
   if (!m_Entry || !m_Entry->object || !m_Entry->inWorld) return false;
   const btTransform& pose = m_Entry->object->getWorldTransform();
   out.origin = detail::FromBt(pose.getOrigin());
-  out.rotation = detail::FromBt(pose.getRotation());
+  out.axisX = detail::FromBt(pose.getBasis().getColumn(0));
+  out.axisY = detail::FromBt(pose.getBasis().getColumn(1));
+  out.axisZ = detail::FromBt(pose.getBasis().getColumn(2));
   const Vector3& s = m_Entry->builtScale;
   out.scale = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
   out.layer = m_Entry->layer;

@@ -29,11 +29,12 @@ struct ColliderEntry;
 
 enum class ColliderShape { Sphere, Box, Capsule, Mesh };
 
-/// How queries see a collider: the world origin of its shape (its centre offset applied), its
-/// rotation, the (positive) scale its shape is built at, its layer and whether it is a trigger.
+/// How queries see a collider: the world origin of its shape (its centre offset applied), the
+/// world directions of its own x, y and z axes, the (positive) scale its shape is built at, its
+/// layer and whether it is a trigger.
 struct ColliderPose {
   Vector3 origin{0.f};
-  Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  Vector3 axisX{1.f, 0.f, 0.f}, axisY{0.f, 1.f, 0.f}, axisZ{0.f, 0.f, 1.f};
   Vector3 scale{1.f};
   int layer = 0;
   bool trigger = false;
