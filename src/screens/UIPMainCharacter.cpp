@@ -168,8 +168,16 @@ void UIPMain::OnPanelCharacterShow() {
       float w = boxAspect / texAspect;
       m_RawImgCharacter->m_UvRect = {(1.f - w) * 0.5f, 0.f, w, 1.f};
     } else {
+      // A page taller than the picture (a phone held upright): only a band of the texture's
+      // height shows, so the camera opens up by as much to keep the models as large in the
+      // picture as on a wide screen, whole and with their neighbours in view.
       float hh = texAspect / boxAspect;
       m_RawImgCharacter->m_UvRect = {0.f, (1.f - hh) * 0.5f, 1.f, hh};
+      if (engine::Camera* cam = m_RenderTextureUnit->camera.get()) {
+        constexpr float kDegToRad = 3.14159265f / 180.f;
+        float halfTan = std::tan(cam->fieldOfView() * 0.5f * kDegToRad) / hh;
+        cam->fieldOfView(2.f * std::atan(halfTan) / kDegToRad);
+      }
     }
   }
   PlaceCharacters();
