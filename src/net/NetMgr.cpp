@@ -24,9 +24,20 @@ namespace {
 constexpr const char* kTag = "NetMgr";
 
 std::mutex s_mSyncRoot;
+// Set when the slot below is destroyed at exit. Singletons of other files that were made earlier
+// die after it and ask for the manager in their destructors; they must get none, not the freed
+// one. A plain bool: constant-initialised and never destroyed, so it can be read to the end.
+bool s_SlotGone = false;
+struct SlotHolder {
+  std::unique_ptr<NetMgr> mgr;
+  ~SlotHolder() {
+    mgr.reset();
+    s_SlotGone = true;
+  }
+};
 std::unique_ptr<NetMgr>& Slot() {
-  static std::unique_ptr<NetMgr> s_Instance;
-  return s_Instance;
+  static SlotHolder s_Holder;
+  return s_Holder.mgr;
 }
 [[maybe_unused]] const bool s_ResetRegistered = [] {
   engine::ResetRegistry::Register("NetMgr", [] {
@@ -83,12 +94,12 @@ NetMgr& NetMgr::instance() {
 
 bool NetMgr::isInstanceExist() {
   std::lock_guard<std::mutex> lock(s_mSyncRoot);
-  return Slot() != nullptr;
+  return !s_SlotGone && Slot() != nullptr;
 }
 
 NetMgr* NetMgr::existingInstance() {
   std::lock_guard<std::mutex> lock(s_mSyncRoot);
-  return Slot().get();
+  return s_SlotGone ? nullptr : Slot().get();
 }
 
 NetMgr::NetMgr() = default;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,10 +82,13 @@ class GamepadTest : public testing::Test {
   std::filesystem::path m_Dir;
   Host m_Host;
   std::vector<Pad*> m_Pads;
+  // The pads live as long as the fixture: TearDown detaches them, and SDL keeps their address.
+  std::deque<Pad> m_PadStore;
+  Pad& NewPad() { return m_PadStore.emplace_back(); }
 };
 
 TEST_F(GamepadTest, HotPluggedPadSteersPressesAndRumbles) {
-  Pad pad;
+  Pad& pad = NewPad();
   Attach(pad, "Test pad");
   Frames();
   SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
@@ -124,7 +128,8 @@ TEST_F(GamepadTest, HotPluggedPadSteersPressesAndRumbles) {
 }
 
 TEST_F(GamepadTest, RemovedPadLetsGoAndTheNextOneTakesOver) {
-  Pad first, second;
+  Pad& first = NewPad();
+  Pad& second = NewPad();
   Attach(first, "First pad");
   Frames();
   Attach(second, "Second pad");
