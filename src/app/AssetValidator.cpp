@@ -31,6 +31,8 @@ const char* const kCodeTextKeys[] = {
     "rewarded_video_cantplay", "rewarded_video_cantplay_for_role", "tip_lose", "tip_killby", "tip_win",
     "rate_thanks",             "UIPUpgrade.forceupgradetip", "UIPUpgrade.upgradetip",
     "UIPLoading.loading",      "UIPLoading.failed", "UIPLoading.failed_all", "UIPLoading.another_stage",
+    "UIPGame.bot_joined",      "UIPGame.stage_shrink", "UIPGame.buff_speed_up", "UIPGame.buff_slow_down",
+    "UIPGame.buff_spring",     "UIPTips.props",
 };
 const char* const kLanguages[] = {"CHS", "ZHT", "ENG"};
 constexpr int kStageStates = 13;  // GSGameStage1 ... GSGameStage13

@@ -5,6 +5,7 @@
 #include "match/GameConfig.h"
 #include "match/MatchData.h"
 #include "match/MatchEvents.h"
+#include "match/MatchPages.h"
 #include "match/MatchUtil.h"
 
 using engine::GameObject;
@@ -51,6 +52,7 @@ void BallBuffs::AddSpeedBuffer(float buffer, float duration) {
   if (!CanTakeBuff()) return;
   if (BuffSound()) GameConfig::PlayPropBuffSound();
   BuffState().speedBuffer = buffer;
+  if (BuffSound()) MatchPages::Get().ShowPlayerBuff(SpeedType(buffer), duration);  // the player's own badge
   if (MatchEvents::enabled()) {
     MatchEvents::Emit("buff", {{"ball", BuffBallId()}, {"type", SpeedType(buffer)}, {"power", buffer}, {"duration", duration}});
   }
@@ -65,7 +67,10 @@ void BallBuffs::SpeedEnd(float buffer) {
   s.speedBuffer = 0.f;
   s.speedBufferDelay = 0;
   DropFlag(s.bufferFlag);
-  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (BuffSound()) {
+    GameConfig::StopPropBuffSound();
+    MatchPages::Get().HidePlayerBuff();
+  }
   if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", SpeedType(buffer)}});
 }
 
@@ -74,6 +79,7 @@ void BallBuffs::AddSpringBuffer(float buffer, float duration) {
   if (BuffSound()) GameConfig::PlayPropBuffSound();
   BuffState().springBuffer = buffer;
   AddSphereRadius(BuffSphere(), buffer);
+  if (BuffSound()) MatchPages::Get().ShowPlayerBuff("Spring", duration);
   if (MatchEvents::enabled()) {
     MatchEvents::Emit("buff", {{"ball", BuffBallId()}, {"type", "Spring"}, {"power", buffer}, {"duration", duration}});
   }
@@ -89,7 +95,10 @@ void BallBuffs::SpringEnd() {
   s.springBuffer = 0.f;
   s.springBufferDelay = 0;
   DropFlag(s.bufferFlag);
-  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (BuffSound()) {
+    GameConfig::StopPropBuffSound();
+    MatchPages::Get().HidePlayerBuff();
+  }
   if (MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", "Spring"}});
 }
 
@@ -105,7 +114,10 @@ void BallBuffs::ClearAllBuffer() {
   s.springBuffer = 0.f;
   if (s.springBufferDelay > 0 && GameConfig::instance) GameConfig::instance->StopDelayDo(s.springBufferDelay);
   s.springBufferDelay = 0;
-  if (BuffSound()) GameConfig::StopPropBuffSound();
+  if (BuffSound()) {
+    GameConfig::StopPropBuffSound();
+    MatchPages::Get().HidePlayerBuff();
+  }
   if (had && MatchEvents::enabled()) MatchEvents::Emit("buff_end", {{"ball", BuffBallId()}, {"type", type}});
 }
 

@@ -300,6 +300,7 @@ void GameMgr::Update() {
   if (!m_Gaming) return;
   m_GameTime += dt;
   if (m_GameTime > 10.f && m_StageScaleCurrTime < m_StageScaleTime) {
+    if (m_StageScaleCurrTime == 0.f) MatchPages::Get().ShowStageShrinking();
     m_StageScaleCurrTime += dt;
     float t = engine::math::Clamp01(m_StageScaleCurrTime / m_StageScaleTime);
     if (m_Stage) {

@@ -149,6 +149,7 @@ engine::Routine GameMgr::CorInitEnemy() {
     }
     if (EnemyBall* bot = root->GetComponent<EnemyBall>()) {
       bot->m_CountryAndPlayerName = GetCountryAndPlayerName();
+      MatchPages::Get().ShowBotJoined(bot->m_CountryAndPlayerName.playerName);
       bot->m_UICountry = MatchPages::Get().ShowCountryAndName(root, bot->m_CountryAndPlayerName, Vector3{0.f, 1.2f, 0.f});
       bot->body().m_PlayerId = i;
       bot->body().m_Trail = trail;

@@ -74,6 +74,12 @@ class MatchPages {
   virtual void ShowKillOneTip(engine::GameObject* /*root*/, const engine::Vector3& /*offset*/, int /*number*/) {}
   virtual void ShowDeadSoulTip(const engine::Vector3& /*worldPos*/) {}
   virtual void ShowGetCoinEffect(int /*coin*/, const engine::Vector3& /*worldPos*/, engine::GameObject* /*follow*/) {}
+  /// Short lines of the match on the main page: a bot joined, the stage starts to shrink.
+  virtual void ShowBotJoined(const std::string& /*name*/) {}
+  virtual void ShowStageShrinking() {}
+  /// The player's buff badge ("SpeedUp", "SlowDown", "Spring") with its timer, and its end.
+  virtual void ShowPlayerBuff(const std::string& /*type*/, float /*duration*/) {}
+  virtual void HidePlayerBuff() {}
   /// A bot's flag and name over it; null when none can show.
   virtual engine::Component* ShowCountryAndName(engine::GameObject* /*root*/, const CountryAndPlayerName& /*name*/,
                                                 const engine::Vector3& /*offset*/) {

@@ -1,5 +1,8 @@
 #include "screens/ScreenMatchPages.h"
 
+#include "match/GameConfig.h"
+#include "screens/UIPMain.h"
+
 #include "screens/UIDeadSoul.h"
 #include "screens/UIFlyCoinEffect.h"
 #include "screens/UIGetCoinEffect.h"
@@ -43,6 +46,29 @@ void ScreenMatchPages::ShowDeadSoulTip(const engine::Vector3& worldPos) { UIDead
 void ScreenMatchPages::ShowGetCoinEffect(int coin, const engine::Vector3& worldPos, engine::GameObject* follow) {
   UIGetCoinEffect::Create(coin, worldPos, follow);
 }
+namespace {
+UIPMain* MainIfShown() {
+  UIPMain* main = UISystem::isInstanceExist() ? UISystem::instance().GetUIPage<UIPMain>() : nullptr;
+  return main && main->pVisible() ? main : nullptr;
+}
+}  // namespace
+
+void ScreenMatchPages::ShowBotJoined(const std::string& name) {
+  if (UIPMain* main = MainIfShown()) main->PushLine(GameConfig::GetString("UIPGame.bot_joined", {name}));
+}
+
+void ScreenMatchPages::ShowStageShrinking() {
+  if (UIPMain* main = MainIfShown()) main->PushLine(GameConfig::GetString("UIPGame.stage_shrink"));
+}
+
+void ScreenMatchPages::ShowPlayerBuff(const std::string& type, float duration) {
+  if (UIPMain* main = MainIfShown()) main->ShowBuff(type, duration);
+}
+
+void ScreenMatchPages::HidePlayerBuff() {
+  if (UIPMain* main = MainIfShown()) main->HideBuff();
+}
+
 engine::Component* ScreenMatchPages::ShowCountryAndName(engine::GameObject* root, const CountryAndPlayerName& name,
                                                         const engine::Vector3& offset) {
   return UICountry::ShowCountryAndName(root, name, offset);

@@ -22,6 +22,10 @@ class ScreenMatchPages : public MatchPages {
   void ShowKillOneTip(engine::GameObject* root, const engine::Vector3& offset, int number) override;
   void ShowDeadSoulTip(const engine::Vector3& worldPos) override;
   void ShowGetCoinEffect(int coin, const engine::Vector3& worldPos, engine::GameObject* follow) override;
+  void ShowBotJoined(const std::string& name) override;
+  void ShowStageShrinking() override;
+  void ShowPlayerBuff(const std::string& type, float duration) override;
+  void HidePlayerBuff() override;
   engine::Component* ShowCountryAndName(engine::GameObject* root, const CountryAndPlayerName& name,
                                         const engine::Vector3& offset) override;
 };

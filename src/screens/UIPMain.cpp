@@ -1,5 +1,8 @@
 #include "screens/UIPMain.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -67,6 +70,11 @@ void UIPMain::BindWidgets() {
   m_Guide = Find(r, "ImgGuide");
   m_Finger = Find(r, "ImgGuide/ImgFinger");
   m_Connect = Find(r, "ImgConnect");
+  m_Buff = Find(r, "Panel2/ImgBuff");
+  m_BuffIcon = Get<engine::Image>(r, "Panel2/ImgBuff/Icon");
+  m_BuffBar = Get<engine::Image>(r, "Panel2/ImgBuff/Bar");
+  m_BuffText = Get<engine::Text>(r, "Panel2/ImgBuff/Txt");
+  for (size_t i = 0; i < MAX_LINES; ++i) m_LineTexts[i] = Get<engine::Text>(r, "Panel2/LineFeed/Line" + std::to_string(i));
   m_PlayersConnect = Find(r, "ImgConnect/players");
   BindClick(r, "Panel/BtnPlay", [this] { PlayGame(); }, m_Subs);
   BindClick(r, "Panel/ImgSetting", [this] {
@@ -106,6 +114,7 @@ void UIPMain::SyncWidgets() {
   SetText(m_TxtAlive.get(), std::to_string(m_AliveShown));
   SetText(m_TxtKill.get(), GameConfig::GetString("UIPResult.kills") + "  " + std::to_string(m_KillShown));
   SetActive(m_CharacterRedTipGO.get(), m_CharacterRedTip);
+  SyncLines();
   if (m_PanelShown) {
     SetTextKey(r, "Panel/BtnPlay/Label", "UIPMain.tap_to_start");
     if (m_BtnStartBigger && m_BtnStartBigger->activeSelf()) SetTextKey(r, "Panel/ImgAdBigger/Label", "UIPMain.start_bigger");
@@ -203,6 +212,8 @@ void UIPMain::PlayGame() {
   m_PanelShown = false;
   m_Panel2Shown = true;
   m_KillCounterShown = false;
+  m_Lines.clear();
+  HideBuff();
   RefreshAliveUI(1);
   RefreshKillUI(0);
   GameMgr::instance->StartGame();
@@ -237,7 +248,63 @@ void UIPMain::RefreshAliveUI(int number) {
 void UIPMain::RefreshKillUI(int number) { m_KillShown = number; }
 void UIPMain::OnShowFinishPage() { m_KillCounterShown = false; }
 
+// [SECTION] Lines and the buff badge
+
+void UIPMain::PushLine(const std::string& text) {
+  if (text.empty()) return;
+  if (m_Lines.size() >= MAX_LINES) m_Lines.erase(m_Lines.begin());
+  m_Lines.push_back({text, 0.f});
+}
+
+void UIPMain::ShowBuff(const std::string& type, float duration) {
+  m_BuffType = type;
+  m_BuffDuration = duration > 0.f ? duration : 0.f;
+  m_BuffLeft = m_BuffDuration;
+}
+
+void UIPMain::HideBuff() {
+  m_BuffType.clear();
+  m_BuffLeft = m_BuffDuration = 0.f;
+}
+
+void UIPMain::TickLines(float dt, float matchDt) {
+  for (Line& l : m_Lines) l.age += dt;
+  m_Lines.erase(std::remove_if(m_Lines.begin(), m_Lines.end(), [](const Line& l) { return l.age >= LINE_TIME; }),
+                m_Lines.end());
+  if (!m_BuffType.empty()) m_BuffLeft = std::max(0.f, m_BuffLeft - matchDt);
+}
+
+void UIPMain::SyncLines() {
+  using namespace pagewidgets;
+  for (size_t i = 0; i < MAX_LINES; ++i) {
+    engine::Text* t = m_LineTexts[i].get();
+    if (!t) continue;
+    bool shown = i < m_Lines.size() && m_Panel2Shown;
+    SetActive(t->gameObject(), shown);
+    if (!shown) continue;
+    SetText(t, m_Lines[i].text);
+    float left = LINE_TIME - m_Lines[i].age;
+    engine::Color c = t->color();
+    c.a = left < LINE_FADE ? std::max(0.f, left / LINE_FADE) : 1.f;
+    t->color(c);
+  }
+  bool buff = !m_BuffType.empty() && m_Panel2Shown;
+  SetActive(m_Buff.get(), buff);
+  if (!buff) return;
+  static const std::map<std::string, std::pair<const char*, const char*>> kBadges = {
+      {"SpeedUp", {"UI/icon_buff_speed", "UIPGame.buff_speed_up"}},
+      {"SlowDown", {"UI/icon_buff_slow", "UIPGame.buff_slow_down"}},
+      {"Spring", {"UI/icon_buff_spring", "UIPGame.buff_spring"}}};
+  auto it = kBadges.find(m_BuffType);
+  if (it == kBadges.end()) return;
+  if (m_BuffIcon && m_BuffIcon->sprite() != it->second.first) m_BuffIcon->sprite(it->second.first);
+  SetText(m_BuffText.get(), GameConfig::GetString(it->second.second));
+  if (m_BuffBar) m_BuffBar->fillAmount(pBuffLeft());
+}
+
 void UIPMain::OnResetGame() {
+  m_Lines.clear();
+  HideBuff();
   StopFingerMove();
   pagewidgets::SetActive(m_Guide.get(), false);
   pagewidgets::SetActive(m_Connect.get(), false);
@@ -315,6 +382,9 @@ void UIPMain::OnTick(float dt) {
     m_AdBiggerShown = false;
   }
   TickMovingIcons(dt);
+  // The buff runs on match time (it stops with a paused match); lines on the page's own time.
+  engine::Engine* e = engine::Engine::Current();
+  TickLines(dt, e ? e->time().deltaTime() : dt);
   if (m_CountUpTime >= 0.f) {
     m_CountUpTime += dt;
     int to = match::ProfileCoin();

@@ -63,6 +63,25 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   /// page: the labels over the bots keep off them.
   std::vector<engine::Rect> CounterRects() const;
 
+  // [SECTION] Lines and the buff badge
+  /// Seconds a line stays, the last of them fading; lines shown at once (the oldest goes first).
+  static constexpr float LINE_TIME = 2.5f;
+  static constexpr float LINE_FADE = 0.5f;
+  static constexpr size_t MAX_LINES = 3;
+  /// A short line of the match at the bottom of the feed.
+  void PushLine(const std::string& text);
+  /// The player's buff ("SpeedUp", "SlowDown", "Spring") for `duration` seconds of match time.
+  void ShowBuff(const std::string& type, float duration);
+  void HideBuff();
+  struct Line {
+    std::string text;
+    float age = 0.f;
+  };
+  const std::vector<Line>& pLines() const { return m_Lines; }
+  const std::string& pBuffType() const { return m_BuffType; }
+  /// Share of the buff still to run (1 just picked up, 0 at its end).
+  float pBuffLeft() const { return m_BuffDuration > 0.f ? m_BuffLeft / m_BuffDuration : 0.f; }
+
   // [SECTION] Character shop
   static bool IS_ON_CHOOSE_CHARACTER;
   static constexpr float CHARACTER_GAP = 2.5f;          ///< world units between neighbouring models
@@ -177,6 +196,15 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   bool m_BlankByEvents = false;
   bool m_TouchOnBlank = false;
   engine::Event<bool> m_BlankPressed;
+  std::vector<Line> m_Lines;
+  std::string m_BuffType;
+  float m_BuffLeft = 0.f, m_BuffDuration = 0.f;
+  engine::Ref<engine::GameObject> m_Buff;
+  engine::Ref<engine::Image> m_BuffIcon, m_BuffBar;
+  engine::Ref<engine::Text> m_BuffText;
+  std::array<engine::Ref<engine::Text>, MAX_LINES> m_LineTexts;
+  void TickLines(float dt, float matchDt);
+  void SyncLines();
   float m_CountUpTime = -1.f;
   float m_BiggerCheckTime = 0.f;
   int m_CountUpFrom = 0;

@@ -25,9 +25,11 @@ void UIPTip::OnCreateChild() {
   engine::GameObject* r = gameObject();
   if (!r || !r->transform()->Find("ImgOK")) return;  // a page without its template: state only
   pagewidgets::BindClick(r, "ImgOK", [this] { OnClickClose(); }, m_Subs);
-  // A new player is told plainly that the other balls are played by the computer.
+  // A new player is told plainly that the other balls are played by the computer, and what
+  // the props do: the two flags, the spring, the red ring where a prop lands, the bomb.
   pagewidgets::SetText(pagewidgets::Get<engine::Text>(r, "Panel/TxtTip"),
-                       GameConfig::GetString("UIPTips.how_to_play") + "\n" + GameConfig::GetString("UIPTips.computer_players"));
+                       GameConfig::GetString("UIPTips.how_to_play") + "\n" + GameConfig::GetString("UIPTips.computer_players") +
+                           "\n\n" + GameConfig::GetString("UIPTips.props"));
 }
 
 void UIPTip::OnTick(float) {

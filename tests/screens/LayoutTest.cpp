@@ -63,6 +63,12 @@ std::vector<std::string> AllBotNames() {
   }
   return out;
 }
+/// The match's short lines: a bot joined (every bot name), the stage starts to shrink.
+std::vector<std::string> MatchLines() {
+  std::vector<std::string> out{GameConfig::GetString("UIPGame.stage_shrink")};
+  for (const std::string& name : AllBotNames()) out.push_back(GameConfig::GetString("UIPGame.bot_joined", {name}));
+  return out;
+}
 std::vector<std::string> AllCharacterNames() {
   std::vector<std::string> out;
   for (const auto& c : CharacterConfigMgr::GetAllConfig(false)) out.push_back(GameConfig::GetString(c->m_Name));
@@ -82,6 +88,11 @@ const std::map<std::string, Samples>& CodeTexts() {
        [] { return std::vector<std::string>{"WWWWWWWWWWWW", "鑫鑫鑫鑫鑫鑫鑫鑫鑫鑫鑫鑫", S("default_player_name")}; }},
       {"UIPMain:Panel2/ImgAlive/Txt", [] { return std::vector<std::string>{"12"}; }},
       {"UIPMain:Panel2/ImgKill/Txt", [] { return std::vector<std::string>{S("UIPResult.kills") + "  11"}; }},
+      {"UIPMain:Panel2/ImgBuff/Txt",
+       [] { return std::vector<std::string>{S("UIPGame.buff_speed_up"), S("UIPGame.buff_slow_down"), S("UIPGame.buff_spring")}; }},
+      {"UIPMain:Panel2/LineFeed/Line0", MatchLines},
+      {"UIPMain:Panel2/LineFeed/Line1", MatchLines},
+      {"UIPMain:Panel2/LineFeed/Line2", MatchLines},
       {"UIPMain:PanelCharacter/ImgBg/TxtName", AllCharacterNames},
       {"UIPMain:PanelCharacter/ImgBg/ImgCoin/Text", [] { return std::vector<std::string>{"9999999"}; }},
       {"UIPMain:PanelCharacter/ImgBg/ImgOK/ImgCoin/Text", [] { return std::vector<std::string>{HighestPrice()}; }},
@@ -111,7 +122,10 @@ const std::map<std::string, Samples>& CodeTexts() {
        }},
       {"UIPLoading:BtnContinue/Label", [] { return std::vector<std::string>{S("UIPLoading.another_stage")}; }},
       {"UIPTip:Panel/TxtTip",
-       [] { return std::vector<std::string>{S("UIPTips.how_to_play") + "\n" + S("UIPTips.computer_players")}; }},
+       [] {
+         return std::vector<std::string>{S("UIPTips.how_to_play") + "\n" + S("UIPTips.computer_players") + "\n\n" +
+                                         S("UIPTips.props")};
+       }},
       {"UICoinEffectInChest:TxtCoin", [] { return std::vector<std::string>{"+500"}; }},
       {"UICountry:TxtPlayerName", AllBotNames},
       {"UIKillOneTip:Text", [] { return std::vector<std::string>{"+ 99"}; }},

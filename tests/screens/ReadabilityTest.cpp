@@ -4,6 +4,9 @@
 
 #include "support/MatchFixture.h"
 #include "data/PlayerMgr.h"
+#include "data/PropConfigMgr.h"
+#include "match/Ball.h"
+#include "match/GameConfig.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -173,6 +176,93 @@ TEST_F(Readability, BunchedLabelsStackAndKeepOffTheCounters) {
   EXPECT_GE(hidden, 2) << "the labels under the counter, and the heap's top, are hidden";
   EXPECT_GE(lifted, 2) << "the heap's labels stack";
   EXPECT_GE(shown, 3);
+}
+
+}  // namespace
+
+namespace {
+
+bool HasLine(UIPMain* main, const std::string& text) {
+  for (const UIPMain::Line& l : main->pLines()) {
+    if (l.text == text) return true;
+  }
+  return false;
+}
+
+TEST_F(Readability, LinesTellOfJoiningBotsTheShrinkAndTheBuffWithItsTimer) {
+  Boot(1);
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  engine::GameObject* r = main->gameObject();
+  main->PlayGame();
+  ASSERT_TRUE(RunUntil([] {
+    if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+    return !EnemyBall::m_EnemyBallList.empty();
+  }, 60 * 30));
+  Frame();
+  EnemyBall* first = EnemyBall::m_EnemyBallList.front().get();
+  std::string joined = GameConfig::GetString("UIPGame.bot_joined", {first->m_CountryAndPlayerName.playerName});
+  EXPECT_NE(joined.find(first->m_CountryAndPlayerName.playerName), std::string::npos);
+  EXPECT_TRUE(HasLine(main, joined)) << joined;
+  auto* line0 = r->transform()->Find("Panel2/LineFeed/Line0");
+  ASSERT_NE(line0, nullptr);
+  EXPECT_TRUE(line0->gameObject()->activeInHierarchy());
+  EXPECT_LE(main->pLines().size(), UIPMain::MAX_LINES);
+  ASSERT_TRUE(RunUntil([] { return GameMgr::m_Gaming; }, 60 * 30));
+
+  // Lines go after their time; the shrink is told when it starts, not before.
+  Simulate(UIPMain::LINE_TIME + 0.1f);
+  EXPECT_TRUE(main->pLines().empty());
+  std::string shrink = GameConfig::GetString("UIPGame.stage_shrink");
+  // The ball always rolls: it is put back where it started each frame so it stays on the stage.
+  engine::Transform* body = GM().pBall().m_Body->transform();
+  Vector3 home = body->position();
+  auto stayHome = [&](float until) {
+    return RunUntil([&] {
+      body->position(home);
+      return GM().pGameTime() > until;
+    }, 60 * 12);
+  };
+  ASSERT_TRUE(stayHome(9.5f));
+  EXPECT_FALSE(HasLine(main, shrink));
+  ASSERT_TRUE(stayHome(10.2f));
+  ASSERT_FALSE(GM().pDead());
+  EXPECT_TRUE(HasLine(main, shrink));
+
+  // A buff shows its badge, its bar runs down with it, and both go when it ends.
+  auto hold = [&](float seconds) {
+    int frames = std::max(1, static_cast<int>(std::lround(seconds * 60.f)));
+    for (int i = 0; i < frames; ++i) {
+      body->position(home);
+      Frame();
+    }
+  };
+  GM().pBall().AddSpeedBuffer(0.5f, 4.f);
+  hold(0.f);
+  auto* badge = r->transform()->Find("Panel2/ImgBuff");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->gameObject()->activeInHierarchy());
+  EXPECT_EQ(main->pBuffType(), "SpeedUp");
+  auto* icon = badge->Find("Icon")->gameObject()->GetComponent<engine::Image>();
+  EXPECT_EQ(icon->sprite(), "UI/icon_buff_speed");
+  hold(2.f);
+  auto* bar = badge->Find("Bar")->gameObject()->GetComponent<engine::Image>();
+  EXPECT_NEAR(bar->fillAmount(), 0.5f, 0.05f);
+  hold(2.2f);
+  EXPECT_TRUE(main->pBuffType().empty());
+  EXPECT_FALSE(badge->gameObject()->activeInHierarchy());
+  // A new buff replaces the old badge at once.
+  GM().pBall().AddSpringBuffer(0.2f, 3.f);
+  hold(0.f);
+  EXPECT_EQ(main->pBuffType(), "Spring");
+  // A slow-down flag picked up the way the props hand it over.
+  PropConfigMgr::UnitPtr slow;
+  for (auto& c : PropConfigMgr::GetAllFunctionConfig()) {
+    if (c->type() == EPropType::SlowDown) slow = c;
+  }
+  ASSERT_TRUE(slow);
+  GM().pBall().OnBuffGet(BallBuffs::Kind::SlowDown, *slow);
+  hold(0.f);
+  EXPECT_EQ(main->pBuffType(), "SlowDown");
 }
 
 }  // namespace

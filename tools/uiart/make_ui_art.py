@@ -231,6 +231,22 @@ def soul():
                 f'<ellipse cx="50" cy="62" rx="6" ry="5" fill="{O}"/>')
 
 
+def buff_icon(kind):
+    """The in-match buff badges, in the colours of their flags: speed-up two chevrons forward,
+    slow-down two chevrons back, the spring a coil."""
+    if kind == "spring":
+        coil = "M30 78 H70 M30 78 L70 66 L30 54 L70 42 L30 30 M30 30 H70"
+        return icon(f'<circle cx="50" cy="50" r="42" fill="#5AE07A" stroke="{O}" stroke-width="6"/>'
+                    f'<path d="{coil}" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" '
+                    f'stroke-linejoin="round"/>')
+    fill = "#3CC8F0" if kind == "speed" else "#8A5AE0"
+    chevrons = "M28 30 L48 50 L28 70 M52 30 L72 50 L52 70"
+    flip = "" if kind == "speed" else ' transform="rotate(180 50 50)"'
+    return icon(f'<circle cx="50" cy="50" r="42" fill="{fill}" stroke="{O}" stroke-width="6"/>'
+                f'<path d="{chevrons}"{flip} fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round" '
+                f'stroke-linejoin="round"/>')
+
+
 def red_dot():
     return icon(f'<circle cx="24" cy="24" r="17" fill="{PALETTE["red"][1]}" stroke="#FFFFFF" stroke-width="5"/>'
                 f'<text x="24" y="32" font-family="{FONT}" font-size="24" text-anchor="middle" '
@@ -303,7 +319,9 @@ def pictures():
             (UI, "icon_video", video()), (UI, "icon_lock", lock()), (UI, "icon_close", close_btn()),
             (UI, "icon_star", star(True)), (UI, "icon_star_empty", star(False)),
             (UI, "icon_like", thumb(True)), (UI, "icon_unlike", thumb(False)), (UI, "red_dot", red_dot()),
-            (UI, "icon_soul", soul())]
+            (UI, "icon_soul", soul()),
+            (UI, "icon_buff_speed", buff_icon("speed")), (UI, "icon_buff_slow", buff_icon("slow")),
+            (UI, "icon_buff_spring", buff_icon("spring"))]
     # Switch knobs and backgrounds, asked for by name by the settings page.
     out += [(ATLAS, "icon_36", knob(ICON_SPEAKER, True)), (ATLAS, "icon_41", knob(ICON_SPEAKER, False)),
             (ATLAS, "icon_38", knob(ICON_NOTE, True)), (ATLAS, "icon_39", knob(ICON_NOTE, False)),

@@ -62,9 +62,24 @@ def menu_group():
 
 
 def match_group():
+    # The buff badge (top right, while the player's buff lasts): its icon, what it does, and a
+    # bar that empties as the buff runs out. The lines feed: short news of the match (a bot
+    # joined, the stage starts to shrink), newest at the bottom, each fading after a moment.
+    buff = node("ImgBuff", rect((1, 1), (-20, -24), (250, 64), pivot=(1, 1)),
+                image("UI/bar_dark", sliced=[22, 22, 22, 22]), active=False, children=[
+                    node("Icon", rect((0, 0.5), (34, 2), (52, 52)), image(preserve=True)),
+                    node("Txt", rect(stretch=(66, 16, 12, 4)), text("", 24, TEXT_LIGHT, "MiddleLeft", min_size=12)),
+                    node("Bar", rect((0, 0), (66, 10), (170, 8), pivot=(0, 0)),
+                         {"type": "Image", "raycastTarget": False, "color": [1, 0.84, 0.29, 1],
+                          "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 1}),
+                ])
+    lines = node("LineFeed", rect((0.5, 1), (0, -320), (640, 132), pivot=(0.5, 1)), children=[
+        node(f"Line{i}", rect((0.5, 1), (0, -i * 44), (640, 42), pivot=(0.5, 1)),
+             text("", 28, TEXT_LIGHT, min_size=14), outline(3), active=False) for i in range(3)])
     return node("Panel2", rect(stretch=(0, 0, 0, 0)), active=False, children=[
         counter_bar("ImgAlive", rect((0, 1), (20, -24), (170, 64), pivot=(0, 1)), "UI/icon_character", "Txt"),
         counter_bar("ImgKill", rect((0, 1), (20, -98), (170, 64), pivot=(0, 1)), "UI/icon_star", "Txt"),
+        buff, lines,
     ])
 
 
@@ -244,12 +259,13 @@ def loading_page():
 
 
 def tip_page():
-    """The how-to-play tip before the first match: its text on a card and the OK button."""
+    """The how-to-play tip before the first match: its text (steering, the computer players and
+    what the props do) on a card and the OK button."""
     kids = [
-        panel("Panel", rect((0.5, 0.5), (0, 40), (640, 460)), children=[
-            node("TxtTip", rect(stretch=(40, 40, 40, 40)), text("", 36, TEXT_DARK, min_size=16)),
+        panel("Panel", rect((0.5, 0.5), (0, 110), (640, 760)), children=[
+            node("TxtTip", rect(stretch=(36, 36, 36, 36)), text("", 32, TEXT_DARK, min_size=16)),
         ]),
-        button("ImgOK", rect((0.5, 0.5), (0, -270), (320, 120)), "green", key="UIPTips.ok", size=48),
+        button("ImgOK", rect((0.5, 0.5), (0, -380), (320, 120)), "green", key="UIPTips.ok", size=48),
     ]
     return page_root("UIPTip", kids, layer="Popup", modal=True, back_dark=[0.55, 0.25], animated=True)
 
