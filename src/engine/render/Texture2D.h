@@ -32,6 +32,10 @@ class Texture2D {
   /// Exchanges the pixels with `rgba` (same size) without copying: `rgba` gets the old ones.
   /// A buffer of the wrong size is logged and left alone (false).
   bool SwapPixels(std::vector<uint8_t>& rgba);
+  /// The pixels to change in place without a copy (keep the size); call MarkChanged after, so
+  /// the next Bind uploads them.
+  std::vector<uint8_t>& EditPixels() { return m_Pixels; }
+  void MarkChanged() { ++m_Version; }
   /// Resizes (pixels become transparent).
   void Resize(int width, int height);
 

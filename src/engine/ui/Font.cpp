@@ -86,8 +86,7 @@ size_t Utf8Length(std::string_view text) { return DecodeUtf8(text).size(); }
 // [SECTION] Face
 
 struct Font::Page {
-  std::shared_ptr<Texture2D> texture;
-  std::vector<uint8_t> pixels;
+  std::shared_ptr<Texture2D> texture;  // the glyphs are drawn straight into its pixels
   int penX = 1, penY = 1, rowH = 0;
   bool dirty = false;
 };
@@ -335,17 +334,19 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
   if (!page || !fits(page)) {
     auto p = std::make_unique<Page>();
     p->texture = std::make_shared<Texture2D>(kPageSize, kPageSize);
-    p->pixels.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    for (size_t i = 0; i < p->pixels.size(); i += 4) p->pixels[i] = p->pixels[i + 1] = p->pixels[i + 2] = 255;
+    std::vector<uint8_t>& px = p->texture->EditPixels();
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    p->dirty = true;
     m_Pages.push_back(std::move(p));
     page = m_Pages.back().get();
   }
+  std::vector<uint8_t>& pixels = page->texture->EditPixels();
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
     for (int x = 0; x < s->w; ++x) {
       size_t dst = (static_cast<size_t>(page->penY + y) * kPageSize + static_cast<size_t>(page->penX + x)) * 4;
-      page->pixels[dst + 3] = row[static_cast<size_t>(x) * 4 + 3];
+      pixels[dst + 3] = row[static_cast<size_t>(x) * 4 + 3];
     }
   }
   SDL_UnlockSurface(s);
@@ -367,7 +368,7 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
 void Font::Flush() {
   for (auto& p : m_Pages) {
     if (!p->dirty) continue;
-    p->texture->SetPixels(p->pixels);
+    p->texture->MarkChanged();
     p->dirty = false;
   }
 }
