@@ -86,5 +86,13 @@ void InstallScreens() {
 #ifndef __ANDROID__
   // On desktop the back key that closes no page pauses a running match.
   UISystem::OnBackKeyUnhandled = [] { UIPPause::PauseMatch(); };
+  // A pad's Start pauses a running match and, paused, goes back the way the back key does.
+  UISystem::OnStartKey = [] {
+    if (UIPPause::Shown()) return UISystem::instance().HandleBackKey();
+    return UIPPause::PauseMatch() != nullptr;
+  };
 #endif
+  // While the player's ball is in a running, unpaused match the arrow keys and the stick steer;
+  // otherwise (menu, result, pause) they move the key ring between the pages' buttons.
+  UISystem::KeysSteerMatch = [] { return UIPPause::CanPause() && !UIPPause::Shown(); };
 }

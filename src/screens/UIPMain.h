@@ -97,6 +97,8 @@ class UIPMain : public UIPageCore, public MatchMainPage {
   /// The back key closes the character panel while it is open (the menu itself stays).
   bool pClosable() const override { return IS_ON_CHOOSE_CHARACTER; }
   void OnBackKey() override { OnClickClosePanelCharacter(); }
+  /// Left and right step the character carousel while it is open.
+  bool OnNavigateKey(int dx, int dy) override;
   void OnClickCharacterOK();
   void OnBeginDragCharacterSelect();
   /// `dx`: the pointer's horizontal movement in pixels since the last drag step.

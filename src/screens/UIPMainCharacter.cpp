@@ -392,6 +392,18 @@ void UIPMain::OnDragCharacterSelect(float dx) {
   }
 }
 
+bool UIPMain::OnNavigateKey(int dx, int /*dy*/) {
+  if (!IS_ON_CHOOSE_CHARACTER || dx == 0) return false;
+  if (m_CharacterMoving || m_BeginDrag) return true;
+  int last = static_cast<int>(m_CharacterTransform.size()) - 1;
+  int next = std::clamp(m_CurrShowCharacterIdx + (dx > 0 ? 1 : -1), 0, std::max(last, 0));
+  if (next != m_CurrShowCharacterIdx) {
+    m_CurrShowCharacterIdx = next;
+    SnapCharacters(true);
+  }
+  return true;
+}
+
 void UIPMain::OnEndDragCharacterSelect() {
   if (!m_BeginDrag || m_CharacterMoving) return;
   m_BeginDrag = false;

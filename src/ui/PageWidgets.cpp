@@ -63,7 +63,9 @@ bool TakeConfirmKey() {
   engine::Engine* e = engine::Engine::Current();
   engine::Input* in = engine::Input::Current();
   if (!e || !in) return false;
-  if (!in->GetKeyDown(engine::Key::Space) && !in->GetKeyDown(engine::Key::Enter)) return false;
+  if (!in->GetKeyDown(engine::Key::Space) && !in->GetKeyDown(engine::Key::Enter) && !in->GetKeyDown(engine::Key::Start)) {
+    return false;
+  }
   int64_t frame = e->time().frameCount();
   if (g_ConfirmTakenFrame == frame) return false;
   g_ConfirmTakenFrame = frame;

@@ -59,7 +59,7 @@ void SetActive(engine::GameObject* go, bool active);
 /// Points an image at a sprite of the atlas ("Atlas/" + name); "" hides the picture.
 void SetAtlasSprite(engine::Image* image, const std::string& name);
 
-/// True once per frame when Space or Enter went down this frame and no other page used it yet;
+/// True once per frame when Space, Enter or a pad's Start went down this frame and no other page used it yet;
 /// the caller then acts on it. False without Input or an engine.
 bool TakeConfirmKey();
 

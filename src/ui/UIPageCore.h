@@ -37,6 +37,9 @@ class UIPageCore : public UIComponent {
   virtual bool pClosable() const { return false; }
   /// The back key closes the page: by default its animated hide.
   virtual void OnBackKey() { AnimationHide(); }
+  /// An arrow key (a pad's D-pad) while the page is shown, before the key ring moves between
+  /// buttons: dx, dy in -1..1. True when the page used it (a carousel steps).
+  virtual bool OnNavigateKey(int /*dx*/, int /*dy*/) { return false; }
 
  protected:
   /// The page looks up its widgets here, once, before it is first shown.

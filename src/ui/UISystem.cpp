@@ -16,6 +16,7 @@
 #include "ui/UIFloatTips.h"
 #include "ui/UIFullScreenBlock.h"
 #include "ui/UIGuideMask.h"
+#include "ui/PageWidgets.h"
 #include "ui/UIPageInterface.h"
 #include "ui/UITweens.h"
 #include "ui/UITools.h"
@@ -44,11 +45,14 @@ bool UISystem::isInstanceExist() { return static_cast<bool>(Slot()); }
 
 void UISystem::ResetForTests() {
   OnBackKeyUnhandled = nullptr;
+  KeysSteerMatch = nullptr;
+  OnStartKey = nullptr;
   Slot().reset();
   ControllerSlot().reset();
 }
 
-UISystem::UISystem() : mUIBlockOP(std::make_unique<UIBlockOP>(this)), mUIFloatTips(std::make_unique<UIFloatTips>(this)) {}
+UISystem::UISystem() : mUIBlockOP(std::make_unique<UIBlockOP>(this)), mUIFloatTips(std::make_unique<UIFloatTips>(this)),
+      mKeyNavigator(std::make_unique<UIKeyNavigator>()) {}
 
 UISystem::~UISystem() = default;
 
@@ -66,6 +70,10 @@ void UISystem::DoInit() {
   m_UICanvas = UITools::CreateNewCanvas(cam ? cam->transform() : nullptr);
   mUIRootRectTransform = m_UICanvas ? m_UICanvas->rectTransform() : nullptr;
   UITools::CreateEventSystem();
+  // The arrow keys and the stick steer only while the game says so; otherwise the key ring has them.
+  if (engine::Input* input = engine::Input::Current()) {
+    input->keysSteerWhen = [] { return KeysSteerMatch && KeysSteerMatch(); };
+  }
   if (!UIAudioPlayer::GetInterface()) UIAudioPlayer::SetInterface(std::make_unique<GUIAudioPlayer>());
 }
 
@@ -74,9 +82,14 @@ void UISystem::Update(float deltaTime) {
   UISystem& s = instance();
   s.mUIBlockOP->DoUpdate(deltaTime);
   s.mUIFloatTips->TickAllTips(deltaTime);
+  engine::Input* input = engine::Input::Current();
+  // Start first (a pause takes the key from the pages), then the key ring, then the pages.
+  if (input && input->GetKeyDown(engine::Key::Start) && !s.mUIBlockOP->isBlocking() && OnStartKey && OnStartKey()) {
+    pagewidgets::TakeConfirmKey();
+  }
+  s.mKeyNavigator->Update(!(KeysSteerMatch && KeysSteerMatch()), pPageController().Pages());
   pPageController().UpdateAll(deltaTime);
   s.StepFade(deltaTime);
-  engine::Input* input = engine::Input::Current();
   if (input && input->GetKeyDown(engine::Key::Escape) && !s.HandleBackKey() && OnBackKeyUnhandled) {
     OnBackKeyUnhandled();
   }

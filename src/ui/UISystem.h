@@ -29,6 +29,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "ui/UIGuideMask.h"
+#include "ui/UIKeyNavigator.h"
 
 class UIBlockOP;
 class UIFloatTips;
@@ -56,6 +57,13 @@ class UISystem {
   bool HandleBackKey();
   /// Called when the back key reached no page (the game opens its pause page from here).
   static inline std::function<void()> OnBackKeyUnhandled;
+  /// Whether the arrow keys and the stick steer the match now (then the key ring is off).
+  static inline std::function<bool()> KeysSteerMatch;
+  /// A gamepad's Start went down: true when the game used it (a pause); otherwise it presses
+  /// like Enter.
+  static inline std::function<bool()> OnStartKey;
+  /// Moves the ring between the pages' buttons with the arrow keys (see UIKeyNavigator).
+  UIKeyNavigator* pKeyNavigator() const { return mKeyNavigator.get(); }
 
   // [SECTION] Pages
   /// The page of class T (its kPageName), made hidden on first use from rootPath + kPageName.
@@ -157,6 +165,7 @@ class UISystem {
   std::map<std::string, engine::Ref<UIPageCore>> mNormalUIPageDict;
   std::unique_ptr<UIBlockOP> mUIBlockOP;
   std::unique_ptr<UIFloatTips> mUIFloatTips;
+  std::unique_ptr<UIKeyNavigator> mKeyNavigator;
   engine::Ref<UIGuideMask> m_UIMask;
   engine::Ref<UIPageCore> m_PageOnMask;
   // Screen fade.

@@ -6,6 +6,9 @@
 #include "support/MatchFixture.h"
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "screens/UIPPause.h"
+#include "ui/UIKeyNavigator.h"
 
 namespace {
 
@@ -71,6 +74,30 @@ class GamepadPlay : public MatchFixture {
     SDL_JoystickSetVirtualButton(m_Pad, button, SDL_RELEASED);
     Frame();
   }
+  UIKeyNavigator& Nav() { return *UISystem::instance().pKeyNavigator(); }
+  static engine::Vector2 Centre(engine::GameObject* go) {
+    auto c = dynamic_cast<engine::RectTransform*>(go->transform())->GetScreenCorners();
+    return (c[0] + c[2]) * 0.5f;
+  }
+  /// Moves the ring with the D-pad to the button named `name`; false when it never gets there.
+  bool DPadTo(const std::string& name) {
+    for (int i = 0; i < 24; ++i) {
+      engine::GameObject* from = Nav().focused();
+      if (from && from->name() == name) return true;
+      engine::GameObject* to = nullptr;
+      for (engine::GameObject* go : Nav().Targets(UISystem::pPageController().Pages())) {
+        if (go->name() == name) to = go;
+      }
+      if (!to || !from) {
+        Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        continue;
+      }
+      engine::Vector2 d = Centre(to) - Centre(from);
+      if (std::fabs(d.x) > std::fabs(d.y)) Press(d.x > 0.f ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+      else Press(d.y > 0.f ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    return false;
+  }
   size_t PlayerBumps() { return Events("bump").size() - BotOnlyBumps(); }
   size_t BotOnlyBumps() {
     size_t n = 0;
@@ -117,6 +144,49 @@ TEST_F(GamepadPlay, APlaysTheStickSteersAndBumpsRumbleWhileVibrationIsOn) {
   RunUntil([&] { return PlayerBumps() > bumps || !GameMgr::m_Gaming; }, 60 * 60);
   if (PlayerBumps() == bumps) GTEST_SKIP() << "no second bump by the player";
   EXPECT_EQ(m_Rumbles.count, before) << "vibration is off: no rumble";
+}
+
+TEST_F(GamepadPlay, DPadMovesTheRingAPressesAndStartPausesTheMatch) {
+  if (!BootOffscreenWithPad()) GTEST_SKIP() << "no offscreen GL or no game controller support here";
+
+  // The D-pad brings the ring to the character button and A opens the shop; in the shop the
+  // D-pad steps the carousel and B closes it.
+  ASSERT_TRUE(DPadTo("ImgCharacter"));
+  Press(SDL_CONTROLLER_BUTTON_A);
+  Simulate(0.6f);
+  ASSERT_TRUE(UIPMain::IS_ON_CHOOSE_CHARACTER) << "A did not press the button in the ring";
+  UIPMain* main = UISystem::instance().GetUIPage<UIPMain>();
+  int first = main->pCurrShowCharacterIdx();
+  Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  Simulate(0.3f);
+  EXPECT_EQ(main->pCurrShowCharacterIdx(), first + 1);
+  Press(SDL_CONTROLLER_BUTTON_B);
+  Simulate(0.5f);
+  EXPECT_FALSE(UIPMain::IS_ON_CHOOSE_CHARACTER);
+
+  // Play with the ring and A; the first-match tip's OK the same way.
+  ASSERT_TRUE(DPadTo("BtnPlay"));
+  Press(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (UISystem::instance().GetUIPage<UIPTip>() && DPadTo("ImgOK")) Press(SDL_CONTROLLER_BUTTON_A);
+        return GameMgr::m_Gaming;
+      },
+      60 * 30))
+      << "the pad did not start the match";
+
+  // Start pauses (the match's clock stands) and Start again goes back to the match.
+  Simulate(0.5f);
+  Press(SDL_CONTROLLER_BUTTON_START);
+  ASSERT_NE(UIPPause::Shown(), nullptr) << "Start did not pause";
+  float clock = GM().m_GameTime;
+  Simulate(1.f);
+  EXPECT_EQ(GM().m_GameTime, clock);
+  Press(SDL_CONTROLLER_BUTTON_START);
+  Simulate(0.5f);
+  EXPECT_EQ(UIPPause::Shown(), nullptr) << "Start did not resume";
+  Simulate(0.5f);
+  EXPECT_GT(GM().m_GameTime, clock);
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ def bar(colour):
                        f'fill-opacity="0.78" stroke="{PALETTE["outline"]}" stroke-width="4"/>')
 
 
+def focus_ring():
+    """A 96x96 outline (borders 34 px) drawn round the button the keys or a gamepad point at."""
+    return svg(96, 96, f'<rect x="5" y="5" width="86" height="86" rx="28" fill="none" '
+                       f'stroke="{PALETTE["outline"]}" stroke-width="10"/>'
+                       f'<rect x="5" y="5" width="86" height="86" rx="28" fill="none" '
+                       f'stroke="#FFE14D" stroke-width="6"/>')
+
+
 def switch_bg(on):
     """Switch background "icon_42" (on, green) / "icon_43" (off, grey): 300x100 pill.
     The knob travels between x = -98 and 98 around the centre."""
@@ -319,7 +327,7 @@ def pictures():
             (UI, "icon_video", video()), (UI, "icon_lock", lock()), (UI, "icon_close", close_btn()),
             (UI, "icon_star", star(True)), (UI, "icon_star_empty", star(False)),
             (UI, "icon_like", thumb(True)), (UI, "icon_unlike", thumb(False)), (UI, "red_dot", red_dot()),
-            (UI, "icon_soul", soul()),
+            (UI, "icon_soul", soul()), (UI, "focus_ring", focus_ring()),
             (UI, "icon_buff_speed", buff_icon("speed")), (UI, "icon_buff_slow", buff_icon("slow")),
             (UI, "icon_buff_spring", buff_icon("spring"))]
     # Switch knobs and backgrounds, asked for by name by the settings page.

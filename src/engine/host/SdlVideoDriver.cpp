@@ -226,6 +226,7 @@ void SdlVideoDriver::CloseController() {
     input->FeedAxis("Horizontal", 0.f);
     input->FeedAxis("Vertical", 0.f);
     if (m_EnterButtons > 0) input->FeedKey(Key::Enter, false);
+    for (Key k : {Key::Start, Key::Up, Key::Down, Key::Left, Key::Right}) input->FeedKey(k, false);
   }
   m_EnterButtons = 0;
 }
@@ -233,9 +234,16 @@ void SdlVideoDriver::CloseController() {
 void SdlVideoDriver::FeedControllerButton(Input* input, Uint8 button, bool down) {
   if (!input) return;
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_START: {
-      // A and Start press the page's button as Enter does.
+    case SDL_CONTROLLER_BUTTON_START:
+      // The game decides: a pause during a match, a press like Enter on the pages.
+      input->FeedKey(Key::Start, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input->FeedKey(Key::Up, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input->FeedKey(Key::Down, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input->FeedKey(Key::Left, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input->FeedKey(Key::Right, down); break;
+    case SDL_CONTROLLER_BUTTON_A: {
+      // A presses the page's button as Enter does.
       int before = m_EnterButtons;
       m_EnterButtons = std::max(0, m_EnterButtons + (down ? 1 : -1));
       if ((before == 0) != (m_EnterButtons == 0)) input->FeedKey(Key::Enter, m_EnterButtons > 0);

@@ -125,7 +125,7 @@ void Input::DriveStickFinger() {
   if (fed(Key::Down) || fed(Key::S)) y -= 1.f;
   if (fed(Key::Up) || fed(Key::W)) y += 1.f;
   Vector2 dir(std::clamp(x, -1.f, 1.f), std::clamp(y, -1.f, 1.f));
-  bool deflected = dir != Vector2(0.f);
+  bool deflected = dir != Vector2(0.f) && keysSteer();
   bool otherTouch = std::any_of(m_Fingers.begin(), m_Fingers.end(),
                                 [](const Finger& f) { return f.id != kStickFinger && f.down; });
   Vector2 centre(static_cast<float>(m_ScreenW) * 0.5f, static_cast<float>(m_ScreenH) * 0.5f);

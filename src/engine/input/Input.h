@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct Touch {
 };
 
 /// Keys the game and the drivers name (a small set; drivers map their key codes onto it).
-enum class Key { None, Left, Right, Up, Down, A, D, W, S, Space, Enter, Escape, Back, F11, Count };
+/// Start is a gamepad's Start button (pause in a match, otherwise it presses like Enter).
+enum class Key { None, Left, Right, Up, Down, A, D, W, S, Space, Enter, Escape, Back, F11, Start, Count };
 
 class Input : public EngineSystem {
  public:
@@ -56,6 +58,11 @@ class Input : public EngineSystem {
   int screenWidth() const { return m_ScreenW; }
   int screenHeight() const { return m_ScreenH; }
   void SetScreenSize(int w, int h);
+  /// Whether arrow keys, WASD and the stick drive the virtual steering finger (on by default).
+  /// Off while the pages take those keys to move between their buttons.
+  /// Asked at the start of every frame; unset means they always steer.
+  bool keysSteer() const { return !keysSteerWhen || keysSteerWhen(); }
+  std::function<bool()> keysSteerWhen;
 
   // [Feeding] from drivers and simulated players.
   void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);

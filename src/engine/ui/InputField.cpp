@@ -47,8 +47,15 @@ void InputField::Set(const std::string& value, bool notify) {
 }
 
 void InputField::Refresh() {
-  if (Text* t = m_TextComponent.get()) t->text(m_Text);
-  if (Graphic* p = m_Placeholder.get()) p->enabled(m_Text.empty());
+  // A one-line box: its text and hint never wrap onto a second line (best fit shrinks them).
+  if (Text* t = m_TextComponent.get()) {
+    t->m_SingleLine = true;
+    t->text(m_Text);
+  }
+  if (Graphic* p = m_Placeholder.get()) {
+    if (auto* hint = dynamic_cast<Text*>(p)) hint->m_SingleLine = true;
+    p->enabled(m_Text.empty());
+  }
 }
 
 void InputField::ActivateInputField() {

@@ -11,7 +11,7 @@ TextSettings Text::SettingsFor(int size, float width) const {
   TextSettings s;
   s.fontSize = std::max(1, size);
   s.lineSpacing = m_LineSpacing;
-  s.wrap = m_HorizontalOverflow == HorizontalWrapMode::Wrap;
+  s.wrap = !m_SingleLine && m_HorizontalOverflow == HorizontalWrapMode::Wrap;
   s.width = width;
   s.bold = m_Bold;
   return s;

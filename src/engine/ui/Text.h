@@ -3,7 +3,8 @@
 // fontSize is in canvas units. Lines wrap at the rect's width (horizontalOverflow Wrap) or run
 // past it (Overflow); lines below the rect are dropped when verticalOverflow is Truncate. With
 // resizeTextForBestFit the size shrinks from resizeTextMaxSize (down to resizeTextMinSize) until
-// the text fits. alignment places the block in the rect. Shadow and Outline on the same object
+// the text fits. singleLine keeps it on one line whatever the width (best fit then shrinks it to
+// the width). alignment places the block in the rect. Shadow and Outline on the same object
 // add their copies. Main thread only.
 #pragma once
 
@@ -46,6 +47,7 @@ class Text : public Graphic {
   HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode m_VerticalOverflow = VerticalWrapMode::Truncate;
   float m_LineSpacing = 1.f;
+  bool m_SingleLine = false;
   bool m_ResizeTextForBestFit = false;
   int m_ResizeTextMinSize = 10;
   int m_ResizeTextMaxSize = 40;

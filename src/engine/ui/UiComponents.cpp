@@ -194,6 +194,7 @@ void RegisterUIComponents() {
       .EnumField("horizontalOverflow", &Text::m_HorizontalOverflow, {"Wrap", "Overflow"})
       .EnumField("verticalOverflow", &Text::m_VerticalOverflow, {"Truncate", "Overflow"})
       .Field("lineSpacing", &Text::m_LineSpacing)
+      .Field("singleLine", &Text::m_SingleLine)
       .Field("resizeTextForBestFit", &Text::m_ResizeTextForBestFit)
       .Field("resizeTextMinSize", &Text::m_ResizeTextMinSize)
       .Field("resizeTextMaxSize", &Text::m_ResizeTextMaxSize);

@@ -101,25 +101,20 @@ TEST_F(GamepadTest, HotPluggedPadSteersPressesAndRumbles) {
     SDL_GameControllerButton button;
     Key key;
   };
-  for (auto [button, key] : {ButtonCase{SDL_CONTROLLER_BUTTON_A, Key::Enter}, ButtonCase{SDL_CONTROLLER_BUTTON_START, Key::Enter},
-                             ButtonCase{SDL_CONTROLLER_BUTTON_B, Key::Escape}}) {
+  // A presses, B goes back, Start is its own key (the game pauses with it), the D-pad is the arrows.
+  for (auto [button, key] : {ButtonCase{SDL_CONTROLLER_BUTTON_A, Key::Enter}, ButtonCase{SDL_CONTROLLER_BUTTON_START, Key::Start},
+                             ButtonCase{SDL_CONTROLLER_BUTTON_B, Key::Escape}, ButtonCase{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+                             ButtonCase{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                             ButtonCase{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                             ButtonCase{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}}) {
     SDL_JoystickSetVirtualButton(pad.joystick, button, SDL_PRESSED);
     Frames(1);
     EXPECT_TRUE(input().GetKey(key)) << button;
+    EXPECT_EQ(input().GetKey(Key::Enter), key == Key::Enter) << button;
     SDL_JoystickSetVirtualButton(pad.joystick, button, SDL_RELEASED);
     Frames(1);
     EXPECT_FALSE(input().GetKey(key)) << button;
   }
-  // A and Start both count as Enter: it stays down until both are up.
-  SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-  SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
-  Frames(1);
-  SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
-  Frames(1);
-  EXPECT_TRUE(input().GetKey(Key::Enter));
-  SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_START, SDL_RELEASED);
-  Frames(1);
-  EXPECT_FALSE(input().GetKey(Key::Enter));
 
   Handheld::Vibrate();
   ASSERT_EQ(pad.rumbles.size(), 1u);

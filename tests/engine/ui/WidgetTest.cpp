@@ -77,6 +77,36 @@ TEST_F(Widgets, TogglesInAGroupKeepExactlyOneOn) {
   EXPECT_TRUE(group->ActiveToggles().empty());
 }
 
+TEST_F(Widgets, InputFieldKeepsItsTextOnOneLine) {
+  if (!Font::Default().valid()) GTEST_SKIP() << "no font";
+  // A 12-character name in a 240-wide box at 32 px: too wide for one line at that size.
+  const std::string name = "猫猫猫猫猫猫猫猫猫猫猫猫";
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* go = MakeImage("NameInput", canvas, {0, 0}, {280, 88})->gameObject();
+  auto* label = MakeRect("Text", go, {0, 0}, {240, 76})->AddComponent<Text>();
+  auto* plain = MakeRect("Plain", canvas, {0, 200}, {240, 76})->AddComponent<Text>();
+  for (Text* t : {label, plain}) {
+    t->m_FontSize = 32;
+    t->m_ResizeTextForBestFit = true;
+    t->m_ResizeTextMinSize = 14;
+    t->m_ResizeTextMaxSize = 32;
+  }
+  auto* field = go->AddComponent<InputField>();
+  field->m_TextComponent = label;
+  field->m_CharacterLimit = 12;
+  ui->Step();
+  field->text(name);
+  plain->text(name);
+  ui->Step();
+  // A plain text of the same size wraps; the field's stays on one line and shrinks to the width.
+  EXPECT_EQ(plain->CurrentLayout().lineWidths.size(), 2u);
+  TextLayout l = label->CurrentLayout();
+  EXPECT_EQ(l.lineWidths.size(), 1u);
+  EXPECT_LE(l.size.x, 240.5f);
+  EXPECT_LT(label->usedFontSize(), 32);
+  EXPECT_GE(label->usedFontSize(), 18);
+}
+
 TEST_F(Widgets, InputFieldTakesTypedTextWithinItsRules) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* go = MakeImage("NameInput", canvas, {0, 0}, {300, 50})->gameObject();
