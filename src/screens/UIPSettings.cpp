@@ -99,6 +99,7 @@ void UIPSettings::RefreshSwitch(ESwitch which, float tweenTime) {
   engine::GameObject* knob = sw->transform()->GetChild(0)->gameObject();
   auto* knobRect = dynamic_cast<engine::RectTransform*>(knob->transform());
   bool on = IsOn(which);
+  if (which == ESwitch::Fullscreen) m_ShownFullscreen = on;
   engine::Tween::KillAll(knob);
   if (knobRect) {
     engine::Vector2 to(on ? KNOB_X : -KNOB_X, knobRect->anchoredPosition().y);
@@ -149,6 +150,12 @@ void UIPSettings::OnShow() {
   KXAds::HideSmallWindowsAds();
   for (ESwitch s : {ESwitch::Music, ESwitch::Sound, ESwitch::Vibrate, ESwitch::FrameCap, ESwitch::Fullscreen}) {
     RefreshSwitch(s, 0.01f);
+  }
+}
+
+void UIPSettings::OnTick(float) {
+  if (pVisible() && m_ImgFullscreen && IsOn(ESwitch::Fullscreen) != m_ShownFullscreen) {
+    RefreshSwitch(ESwitch::Fullscreen, 0.2f);
   }
 }
 

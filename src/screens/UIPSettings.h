@@ -34,10 +34,13 @@ class UIPSettings : public UIPageCore {
   void OnClickModalBackground() override;
   /// The back key closes the page like a tap beside it.
   bool pClosable() const override { return true; }
+  /// Follows a fullscreen switch made on the window's own keys (F11) while the page is open.
+  void OnTick(float dt) override;
 
  private:
   void RefreshSwitch(ESwitch which, float tweenTime);
   engine::GameObject* SwitchObject(ESwitch which) const;
   std::vector<engine::Subscription> m_Subs;
   engine::Ref<engine::GameObject> m_ImgMusic, m_ImgSound, m_ImgVibrate, m_ImgFrameCap, m_ImgFullscreen;
+  bool m_ShownFullscreen = false;
 };

@@ -239,6 +239,13 @@ TEST_F(SmallPages, FullscreenSwitchAsksTheWindowAndIsHiddenWithoutOne) {
   EXPECT_EQ(knob->gameObject()->GetComponent<engine::Image>()->sprite(), "Atlas/knob_fullscreen_on");
   ASSERT_TRUE(ui.Click("UIPSettings/ImgFullscreen"));
   EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  Simulate(0.3f);
+  EXPECT_FLOAT_EQ(knob->anchoredPosition().x, -98.f);
+  // The window's own key switches it while the page is open: the knob follows.
+  full = true;
+  Simulate(0.3f);
+  EXPECT_FLOAT_EQ(knob->anchoredPosition().x, 98.f);
+  EXPECT_EQ(asked.size(), 2u) << "following the window asks it nothing";
   UISystem::instance().DeleteUIPage(page);
   Frame();
 
