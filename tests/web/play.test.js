@@ -165,13 +165,21 @@ test('clicking play starts a match showing the arena and the player ball', async
   let stats;
   await waitFor('the arena with the player ball', STEP_MS, async () => {
     const img = await shot();
+    // The tip closes from its green OK button in the lower part of the view.
+    const ok = greenArea(img);
+    if (ok.n > 20) {
+      await page.mouse.click(Math.round((ok.x0 + ok.x1) / 2), Math.round((ok.y0 + ok.y1) / 2));
+      return null;
+    }
     if (tipShown(img)) {
       await page.mouse.click(W / 2, Math.round(H * 0.55));
       return null;
     }
     stats = arenaStats(img);
     if (process.env.SUMOROLL_WEB_DEBUG) console.log(JSON.stringify(stats));
-    return looksLikeArena(stats) ? stats : null;
+    if (!looksLikeArena(stats)) return null;
+    // The flag is stored a few frames after the match shows; wait for it rather than race it.
+    return (await storedInt('WAS_SHOW_TIPS')) === 1 ? stats : null;
   });
   assert.ok(stats.sky > 0.05, `sky shows around the arena (${JSON.stringify(stats)})`);
   assert.ok(stats.floor > 0.1, `the arena floor fills part of the view (${JSON.stringify(stats)})`);
