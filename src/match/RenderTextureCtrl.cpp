@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Light.h"
 #include "match/LayerIdx.h"
 
 using engine::GameObject;
@@ -123,4 +124,12 @@ void RenderTextureCtrl::DestroyRenderTexture(const std::shared_ptr<engine::Rende
     CameraOffset -= CameraOffsetUnit;
   }
   m_RenderTextureUnitList.erase(it);
+}
+
+void RenderTextureCtrl::StageLightSeesRenderLayer(bool on) {
+  engine::GameObject* go = engine::GameObject::FindWithTag("StageLight");
+  engine::Light* light = go ? go->GetComponent<engine::Light>() : nullptr;
+  if (!light) return;
+  int bit = 1 << LayerIdx::LAYER_UI_RENDER_TEX;
+  light->m_CullingMask = on ? (light->m_CullingMask | bit) : (light->m_CullingMask & ~bit);
 }

@@ -34,6 +34,9 @@ class RenderTextureCtrl : public engine::Component {
   static float CameraOffset;
 
   static void Init();
+  /// The stage's light also lights the render-texture layer while `on`, so models drawn into a
+  /// texture (the shop's characters, the chest) are lit like the ones on the stage.
+  static void StageLightSeesRenderLayer(bool on);
   static std::shared_ptr<RenderTextureUnit> CreateRenderTextureUnit(int w, int h, engine::GameObject* goToRender,
                                                                     const engine::Vector3& posOffset,
                                                                     const engine::Vector3& rotaEuler);

@@ -20,17 +20,6 @@
 #include "ui/UIFloatTips.h"
 
 
-namespace {
-/// The stage light lights the chest only while the page shows it.
-void StageLightSeesChest(bool on) {
-  engine::GameObject* go = engine::GameObject::FindWithTag("StageLight");
-  engine::Light* light = go ? go->GetComponent<engine::Light>() : nullptr;
-  if (!light) return;
-  int bit = 1 << LayerIdx::LAYER_UI_RENDER_TEX;
-  light->m_CullingMask = on ? (light->m_CullingMask | bit) : (light->m_CullingMask & ~bit);
-}
-}  // namespace
-
 int UIPChestAfterGame::GenerateCoinNumInChest(engine::Random& random) {
   int total = 0;
   for (int w : kWeights) total += w;
@@ -66,7 +55,7 @@ void UIPChestAfterGame::MakeChestPicture() {
   // Close enough to the camera that our chest model fills about half of the picture.
   m_RenderTextureUnit = RenderTextureCtrl::CreateRenderTextureUnit(512, 512, chest, {0.f, -0.3f, 22.f},
                                                                    {0.f, 250.f, 0.f});
-  StageLightSeesChest(true);
+  RenderTextureCtrl::StageLightSeesRenderLayer(true);
   if (m_RawImg && m_RenderTextureUnit) m_RawImg->renderTexture(m_RenderTextureUnit->rt);
 }
 
@@ -147,7 +136,7 @@ void UIPChestAfterGame::OnClickNoThanks() {
 
 void UIPChestAfterGame::OnHide() {
   DropRenderUnit();
-  StageLightSeesChest(false);
+  RenderTextureCtrl::StageLightSeesRenderLayer(false);
   auto onFinish = std::move(m_OnFinishCB);
   m_OnFinishCB = nullptr;
   if (onFinish) onFinish();

@@ -59,16 +59,6 @@ void ShowTip(const std::string& key, bool fixedLine) {
   }
 }
 
-// The stage's light carries the render-texture layer while the panel is open, so the models in
-// the texture are lit like the ones on the stage.
-void StageLightSeesModels(bool on) {
-  engine::GameObject* go = engine::GameObject::FindWithTag("StageLight");
-  engine::Light* light = go ? go->GetComponent<engine::Light>() : nullptr;
-  if (!light) return;
-  int bit = 1 << LayerIdx::LAYER_UI_RENDER_TEX;
-  light->m_CullingMask = on ? (light->m_CullingMask | bit) : (light->m_CullingMask & ~bit);
-}
-
 }  // namespace
 
 // [SECTION] Widgets
@@ -144,7 +134,7 @@ void UIPMain::OnClickCharacter() {
 void UIPMain::OnPanelCharacterShow() {
   IS_ON_CHOOSE_CHARACTER = true;
   m_UIBlockId = UIBlockOP::instance().Begin(99999.f);
-  StageLightSeesModels(true);
+  RenderTextureCtrl::StageLightSeesRenderLayer(true);
   CreateCharacterGOList();
   if (m_RenderTextureUnit) {
     if (m_CharacterRootGO) engine::Tween::KillAll(m_CharacterRootGO.get());
@@ -191,7 +181,7 @@ void UIPMain::OnClickClosePanelCharacter() {
     m_PlayTweenClosePanelCharacter->RemoveAllOnFinished();
     m_PlayTweenClosePanelCharacter->AddOnFinished(this, [this](PlayTween*) {
       if (m_PlayTweenClosePanelCharacter) m_PlayTweenClosePanelCharacter->RemoveAllOnFinished();
-      StageLightSeesModels(false);
+      RenderTextureCtrl::StageLightSeesRenderLayer(false);
       if (KXGameGates::CanShowVideoAd()) KXAds::ShowSmallWindowsAds();
       if (m_RenderTextureUnit) {
         m_RenderTextureUnit->m_GOTransform = nullptr;
@@ -202,7 +192,7 @@ void UIPMain::OnClickClosePanelCharacter() {
     });
     m_PlayTweenClosePanelCharacter->Play(false);
   } else {
-    StageLightSeesModels(false);
+    RenderTextureCtrl::StageLightSeesRenderLayer(false);
     pagewidgets::SetActive(m_PanelCharacter.get(), false);
   }
   OnPanelCharacterHide();
