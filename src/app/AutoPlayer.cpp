@@ -12,7 +12,7 @@
 #include "screens/UIPChestAfterGame.h"
 #include "screens/UIPSettings.h"
 #include "screens/UIPTip.h"
-#include "service/KXGameGates.h"
+#include "screens/RewardedVideo.h"
 #include "screens/UIPRate.h"
 #include "screens/UIPLoading.h"
 #include "screens/UIPGameFinish.h"
@@ -93,7 +93,7 @@ bool AutoPlayer::DrivePopups() {
     if (Tap(widget(settings, "ImgClose"))) m_PopupFrames = 0;
     return true;
   }
-  bool open = m_WantsChest ? m_WantsChest() : KXGameGates::isRewardedAdReady();
+  bool open = RewardedVideo::Get().IsReady();
   // Opening: the open button. Declining: "no thanks", which shows a moment after the chest.
   if (Tap(widget(chest, open ? "BtnOpenByVideo" : "TxtNoThanks"))) m_PopupFrames = 0;
   return true;

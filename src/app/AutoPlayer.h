@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/core/Math.h"
 
@@ -31,9 +30,6 @@ class AutoPlayer {
   static constexpr int kLookFrames = 30;
   /// The finger id of taps (steering uses finger 0).
   static constexpr int kTapFinger = 1;
-
-  /// Whether to open a chest with a video (the default: when a rewarded video is ready).
-  std::function<bool()> m_WantsChest;
 
  private:
   /// The world direction (x, z) the ball should take now.

@@ -2,6 +2,7 @@
 
 #include "app/GameStateMgr.h"
 #include "app/SceneMgr.h"
+#include "app/ServiceRewardedVideo.h"
 #include "audio/AudioSystem.h"
 #include "data/CharacterConfigMgr.h"
 #include "data/PlayerCountryAndNameConfigMgr.h"
@@ -103,6 +104,8 @@ void MainObj::Awake() {
   // The match reaches its pages and the scene flow, the service gates the pages' answers,
   // through these.
   InstallScreens();
+  static ServiceRewardedVideo videos;
+  RewardedVideo::Install(&videos);
   MatchFlow::ChangeToGameState = [](const std::string& state, const std::string& scene, bool keepLoadingPage) {
     GameStateMgr::instance().ChangeToGameState(state, scene, keepLoadingPage);
   };

@@ -62,8 +62,12 @@ CharacterConfigMgr::UnitPtr CharacterConfigMgr::NewCharacterConfigUnit(int id) {
 }
 
 std::vector<CharacterConfigMgr::UnitPtr> CharacterConfigMgr::GetAllConfig(bool fromStore) {
+  return fromStore ? GetStoreConfig(s_VideosOffered) : m_CharacterConfigDic.All();
+}
+
+std::vector<CharacterConfigMgr::UnitPtr> CharacterConfigMgr::GetStoreConfig(bool videosOffered) {
   std::vector<UnitPtr> list = m_CharacterConfigDic.All();
-  if (fromStore && !s_VideosOffered) {
+  if (!videosOffered) {
     for (size_t i = list.size(); i-- > 0;) {
       if (list[i]->m_WatchVideoCnt > 0 && !PlayerMgr::instance().HasCharacter(list[i]->m_Id)) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));

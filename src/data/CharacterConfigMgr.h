@@ -38,6 +38,9 @@ class CharacterConfigMgr {
   /// Every character in file order. With `fromStore`, unless the game service offers videos,
   /// characters unlocked by videos that the player does not own are left out.
   static std::vector<UnitPtr> GetAllConfig(bool fromStore);
+  /// The shop's list: every character, less the video ones the player does not own when
+  /// `videosOffered` is false.
+  static std::vector<UnitPtr> GetStoreConfig(bool videosOffered);
   /// Whether the game service offers videos (its switch SHOW_REWARED_AD_BUTTON); the service
   /// sets this whenever its switches change. Off until then.
   static void SetVideosOffered(bool offered) { s_VideosOffered = offered; }

@@ -97,7 +97,7 @@ void UIPChestAfterGame::OnClickOpen() {
   pagewidgets::SetActive(m_BtnOpen.get(), false);
   pagewidgets::SetActive(m_TxtNoThanks.get(), false);
   engine::Ref<engine::GameObject> self = gameObject();
-  screens::ShowRewardedVideo([this, self](EAdRes res) {
+  RewardedVideo::Get().Show([this, self](EAdRes res) {
     if (!self) return;
     if (res != EAdRes::Success) {
       UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");

@@ -1,7 +1,6 @@
 #include "screens/UIPGameFinish.h"
 
 #include "service/KXGame.h"
-#include "service/KXGameGates.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -45,7 +44,7 @@ UIPGameFinish* UIPGameFinish::ShowWithLost(int rank, int kill, int coin, const s
   page->m_ResultLine = killBy.empty() ? GameConfig::GetString("tip_lose") : GameConfig::GetString("tip_killby", {killBy});
   page->m_Win = false;
   page->AnimationShow();
-  page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
+  page->m_DoubleShown = coin > 0 && RewardedVideo::Get().IsReady();
   return page;
 }
 
@@ -57,7 +56,7 @@ UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
   page->m_ResultLine = GameConfig::GetString("tip_win");
   page->m_Win = true;
   page->AnimationShow();
-  if (KXGameGates::CanShowChestAfterGame()) {
+  if (RewardedVideo::Get().CanShowChestAfterGame()) {
     page->m_ContinueShown = false;
     page->m_DoubleShown = false;
     UIBlockOP::instance().Begin(2.f, [page] {
@@ -67,7 +66,7 @@ UIPGameFinish* UIPGameFinish::ShowWithWin(int rank, int kill, int coin) {
       });
     });
   } else {
-    page->m_DoubleShown = coin > 0 && KXGameGates::isRewardedAdReady();
+    page->m_DoubleShown = coin > 0 && RewardedVideo::Get().IsReady();
   }
   return page;
 }
@@ -88,7 +87,7 @@ void UIPGameFinish::OnClickContinue() {
 void UIPGameFinish::OnClickDoubleReward() {
   if (!pVisible() || !m_DoubleShown) return;
   m_DoubleShown = false;
-  screens::ShowRewardedVideo([this](EAdRes res) {
+  RewardedVideo::Get().Show([this](EAdRes res) {
     if (res != EAdRes::Success) {
       UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
       return;

@@ -8,7 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "service/KXGame.h"
-#include "service/KXGameGates.h"
+#include "screens/RewardedVideo.h"
 #include "match/GameConfig.h"
 #include "match/GameMgr.h"
 #include "match/MatchData.h"
@@ -330,7 +330,7 @@ void UIPMain::PlayCoinFlyEffect(int addCoin, std::function<void()> onFinish) {
 void UIPMain::OnClickStartBigger() {
   if (m_IsGetStartBigger || !m_AdBiggerShown) return;
   m_AdBiggerShown = false;
-  KXGameGates::ShowRewardedVideo([this](EAdRes res) {
+  RewardedVideo::Get().Show([this](EAdRes res) {
     if (res != EAdRes::Success) {
       if (UISystem::isInstanceExist() && UISystem::instance().pFloatTips()) {
         UISystem::instance().pFloatTips()->Show_GT("rewarded_video_cantplay");
@@ -376,7 +376,7 @@ void UIPMain::OnTick(float dt) {
     m_BiggerCheckTime -= dt;
     if (m_BiggerCheckTime <= 0.f) {
       m_BiggerCheckTime = 2.f;
-      m_AdBiggerShown = KXGameGates::isRewardedAdReady();
+      m_AdBiggerShown = RewardedVideo::Get().IsReady();
     }
   } else {
     m_AdBiggerShown = false;

@@ -20,6 +20,7 @@
 #include "screens/UIPMain.h"
 #include "service/KXAds.h"
 #include "service/KXGame.h"
+#include "screens/RewardedVideo.h"
 #include "service/KXGameGates.h"
 #include "ui/EventListeners.h"
 #include "ui/PageWidgets.h"
@@ -236,7 +237,7 @@ void UIPMain::CreateCharacterGOList() {
   if (!profile || !e) return;
   if (!m_CharacterRootGO) {
     if (!m_ConfigTaken) {
-      m_AllCharacterConfig = CharacterConfigMgr::GetAllConfig(true);
+      m_AllCharacterConfig = CharacterConfigMgr::GetStoreConfig(RewardedVideo::Get().IsOffered());
       m_ConfigTaken = true;
     }
     engine::GameObject* root = e->CreateGameObject("character_root");
@@ -469,7 +470,7 @@ void UIPMain::OnClickCharacterOK() {
   }
   if (c->m_Coin <= 0) {
     if (c->m_WatchVideoCnt <= 0 || profile->GetCharacterWatchVideoCount(c->m_Id) >= c->m_WatchVideoCnt) return;
-    KXGameGates::ShowRewardedVideo([this, c, idx](EAdRes res) {
+    RewardedVideo::Get().Show([this, c, idx](EAdRes res) {
       if (res != EAdRes::Success) {
         ShowTip("rewarded_video_cantplay_for_role", false);
         return;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/MatchFixture.h"
+#include "support/VideoDouble.h"
 #include "data/LocalStorgeConst.h"
 #include "data/PlayerMgr.h"
 #include "engine/core/Random.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
-#include "screens/RewardedVideo.h"
 #include "screens/UIPChestAfterGame.h"
 #include "screens/UIPSettings.h"
 #include "ui/UIBlockOP.h"
@@ -22,17 +22,12 @@ namespace {
 
 class ResultAndChest : public MatchFixture {
  protected:
-  void TearDown() override {
-    screens::ShowRewardedVideo = m_RealVideo;
-    MatchFixture::TearDown();
+  void SetUp() override {
+    MatchFixture::SetUp();
+    m_VideosAtBoot = &m_Videos;
   }
-  /// Rewarded videos answer `res` on the next call, as the ad manager would (a frame later).
-  void VideosAnswer(EAdRes res) {
-    screens::ShowRewardedVideo = [this, res](std::function<void(EAdRes)> cb) {
-      ++m_VideosShown;
-      cb(res);
-    };
-  }
+  /// Rewarded videos answer `res` from now on.
+  void VideosAnswer(EAdRes res) { m_Videos.m_Outcomes.assign(16, res); }
   engine::GameObject* At(UIPageCore* page, const std::string& path) {
     engine::Transform* t = page && page->gameObject() ? page->gameObject()->transform()->Find(path) : nullptr;
     return t ? t->gameObject() : nullptr;
@@ -46,6 +41,19 @@ class ResultAndChest : public MatchFixture {
     engine::GameObject* go = At(page, path);
     return go && go->activeInHierarchy();
   }
+  /// A win whose result page offers the chest: both buttons wait while a 2 s block runs, and
+  /// then the chest page comes up.
+  UIPChestAfterGame* WinWithChest(int coin) {
+    m_Videos.m_ChestOffers = 1;
+    UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 3, coin);
+    Frame();
+    EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnContinue"));
+    EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnDoubleReward"));
+    Simulate(1.8f);
+    EXPECT_EQ(Chest(), nullptr) << "the chest waits for the 2 s block";
+    RunUntil([&] { return Chest() != nullptr; }, 30);
+    return Chest();
+  }
   void WaitNotBlocking() { RunUntil([] { return !UIBlockOP::instance().isBlocking(); }, 600); }
   void CloseTip() {
     RunUntil([] {
@@ -57,8 +65,7 @@ class ResultAndChest : public MatchFixture {
   UIPChestAfterGame* Chest() { return UISystem::instance().GetUIPage<UIPChestAfterGame>(); }
   int Coins() { return PlayerMgr::instance().pCoin(); }
 
-  std::function<void(std::function<void(EAdRes)>)> m_RealVideo = screens::ShowRewardedVideo;
-  int m_VideosShown = 0;
+  VideoDouble m_Videos;
 };
 
 TEST(ChestPrize, DrawsFollowTheWeightsOfTheTable) {
@@ -98,16 +105,29 @@ TEST_F(ResultAndChest, DoubleRewardCountsUpAndContinueFliesTheDoubledCoins) {
   Boot(1);
   CloseTip();
   VideosAnswer(EAdRes::Success);
+  // The button needs coins to double and a ready video.
+  struct Offer {
+    bool ready;
+    int coin;
+    bool shown;
+  } offers[] = {{false, 120, false}, {true, 0, false}, {true, 120, true}};
+  for (const Offer& o : offers) {
+    m_Videos.m_Ready = o.ready;
+    UIPGameFinish* page = UIPGameFinish::ShowWithLost(4, 1, o.coin, "");
+    WaitNotBlocking();
+    Frame();
+    EXPECT_EQ(ShownAt(page, "GroupBtns/BtnDoubleReward"), o.shown) << "ready " << o.ready << ", " << o.coin << " coins";
+    page->Hide();
+    Frame();
+  }
   int before = Coins();
   UIPGameFinish* page = UIPGameFinish::ShowWithLost(4, 1, 120, "");
-  ASSERT_FALSE(page->m_DoubleShown) << "no video is ready in a headless run";
-  page->m_DoubleShown = true;  // as when a video is ready
   WaitNotBlocking();
   Frame();
   EXPECT_EQ(TextAt(page, "GroupBtns/BtnDoubleReward/Text"), "+120");
   engine::UiDriver ui(E());
   ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnDoubleReward"));
-  EXPECT_EQ(m_VideosShown, 1);
+  EXPECT_EQ(m_Videos.m_Shown, 1);
   EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnDoubleReward"));
   WaitNotBlocking();
   Frame();
@@ -129,15 +149,10 @@ TEST_F(ResultAndChest, OpenedChestAddsItsPrizeAndContinueFliesTheSum) {
   Boot(1);
   CloseTip();
   VideosAnswer(EAdRes::Success);
-  UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 3, 120);
-  page->m_ContinueShown = false;  // as while the chest is offered
   int before = Coins();
-  bool finished = false;
-  UIPChestAfterGame* chest = UIPChestAfterGame::ShowWithData([&] {
-    finished = true;
-    page->m_ContinueShown = true;
-  });
+  UIPChestAfterGame* chest = WinWithChest(120);
   ASSERT_NE(chest, nullptr);
+  UIPGameFinish* page = Result();
   ASSERT_NE(chest->m_Chest.get(), nullptr) << "the chest model is drawn into the page";
   WaitNotBlocking();
   Frame();
@@ -145,44 +160,54 @@ TEST_F(ResultAndChest, OpenedChestAddsItsPrizeAndContinueFliesTheSum) {
   Simulate(2.1f);
   EXPECT_TRUE(ShownAt(chest, "TxtNoThanks"));
 
+  // The prize comes from the game's random numbers: start them where the next draw is 300.
+  uint64_t seed = 1;
+  for (;; ++seed) {
+    engine::Random r(seed);
+    if (UIPChestAfterGame::GenerateCoinNumInChest(r) == 300) break;
+  }
+  E().random().InitState(seed);
   engine::UiDriver ui(E());
   ASSERT_TRUE(ui.Click("UIPChestAfterGame/BtnOpenByVideo"));
+  EXPECT_EQ(m_Videos.m_Shown, 1);
   EXPECT_FALSE(ShownAt(chest, "BtnOpenByVideo"));
   EXPECT_FALSE(ShownAt(chest, "TxtNoThanks"));
   WaitNotBlocking();
   Frame();
-  int prize = chest->m_CoinAward;
-  EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500) << prize;
-  EXPECT_EQ(Coins(), before + prize) << "the prize is added as soon as the chest opens";
+  ASSERT_EQ(chest->m_CoinAward, 300);
+  EXPECT_EQ(Coins(), before + 300) << "the prize is added as soon as the chest opens";
+  EXPECT_EQ(PlayerMgr::instance().pOpenChestCount(), 1);
   auto* anim = chest->m_Chest->GetComponentInChildren<engine::Animator>();
   ASSERT_NE(anim, nullptr);
   EXPECT_TRUE(anim->GetBool("open"));
 
   // The chest closes by itself 3.5 s after opening; the prize then counts up on the result page.
   ASSERT_TRUE(RunUntil([&] { return Chest() == nullptr; }, 60 * 6));
-  EXPECT_TRUE(finished);
-  ASSERT_TRUE(RunUntil([&] { return TextAt(page, "TxtCoin") == "+" + std::to_string(120 + prize); }, 60 * 4));
-  RunUntil([&] { return ShownAt(page, "GroupBtns/BtnContinue"); }, 60);
+  EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnContinue")) << "Continue waits for the count-up";
+  ASSERT_TRUE(RunUntil([&] { return TextAt(page, "TxtCoin") == "+420"; }, 60 * 4));
+  ASSERT_TRUE(RunUntil([&] { return ShownAt(page, "GroupBtns/BtnContinue"); }, 60));
+  EXPECT_EQ(Coins(), before + 300) << "the count-up adds nothing more";
   ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
-  EXPECT_EQ(GM().m_CoinFlyNum, 120 + prize);
+  EXPECT_EQ(GM().m_CoinFlyNum, 420);
 }
 
 TEST_F(ResultAndChest, FailedChestVideoClosesTheChestWithoutAPrize) {
   Boot(1);
   CloseTip();
   VideosAnswer(EAdRes::Failed);
-  UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 0, 60);
-  page->m_ContinueShown = false;
   int before = Coins();
-  UIPChestAfterGame::ShowWithData([page] { page->m_ContinueShown = true; });
+  ASSERT_NE(WinWithChest(60), nullptr);
+  UIPGameFinish* page = Result();
   WaitNotBlocking();
   engine::UiDriver ui(E());
   ASSERT_TRUE(ui.Click("UIPChestAfterGame/BtnOpenByVideo"));
+  EXPECT_EQ(m_Videos.m_Shown, 1);
   ASSERT_TRUE(RunUntil([&] { return Chest() == nullptr; }, 120));
   EXPECT_EQ(Coins(), before);
   Frame();
   EXPECT_TRUE(ShownAt(page, "GroupBtns/BtnContinue"));
   EXPECT_EQ(TextAt(page, "TxtCoin"), "+60");
+  EXPECT_EQ(PlayerMgr::instance().pOpenChestCount(), 0);
 }
 
 TEST_F(ResultAndChest, SettingsSwitchStoresItsBitAndMovesItsKnob) {
@@ -243,8 +268,8 @@ TEST_F(ResultAndChest, AutoPlayerOpensTheChestWhenAVideoIsReadyAndDeclinesOtherw
     float atLeast;   // seconds before the chest went
   } cases[] = {{false, 0, false, 2.f}, {true, 1, true, 0.f}};
   for (const Case& c : cases) {
-    m_Auto->m_WantsChest = [&c] { return c.videoReady; };
-    m_VideosShown = 0;
+    m_Videos.m_Ready = c.videoReady;
+    m_Videos.m_Shown = 0;
     int before = Coins();
     UIPGameFinish::ShowWithWin(1, 2, 120);
     bool finished = false;
@@ -252,7 +277,7 @@ TEST_F(ResultAndChest, AutoPlayerOpensTheChestWhenAVideoIsReadyAndDeclinesOtherw
     int frames = 0;
     ASSERT_TRUE(RunUntil([&] { return ++frames, finished; }, 60 * 8)) << (c.videoReady ? "open" : "decline");
     EXPECT_GE(frames, static_cast<int>(c.atLeast * 60.f)) << "declined only once \"no thanks\" showed";
-    EXPECT_EQ(m_VideosShown, c.videos);
+    EXPECT_EQ(m_Videos.m_Shown, c.videos);
     EXPECT_EQ(Coins() > before, c.prize);
     // Then on to the menu through the result page's continue.
     ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 60 * 10));

@@ -31,6 +31,7 @@
 #include "engine/host/Host.h"
 #include "match/EnemyBall.h"
 #include "match/GameMgr.h"
+#include "screens/RewardedVideo.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPMain.h"
 #include "ui/UISystem.h"
@@ -76,6 +77,8 @@ class MatchFixture : public ::testing::Test {
     m_Observer->KeepLines(true);
     m_Observer->Install();
     CreateRoot(m_Host->engine());
+    // In place of the game service's videos, before any page asks for one.
+    if (m_VideosAtBoot) RewardedVideo::Install(m_VideosAtBoot);
     if (stage > 0) PlayerMgr::instance().pStageId(stage);
     ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 600)) << "the main page never came up";
   }
@@ -145,6 +148,8 @@ class MatchFixture : public ::testing::Test {
   std::filesystem::path m_Dir;
   /// More command-line options for the next Boot (for example {"--size", "720x1280"}).
   std::vector<std::string> m_ExtraArgs;
+  /// Rewarded videos the next Boot installs in place of the game service's (not owned).
+  RewardedVideo* m_VideosAtBoot = nullptr;
   std::unique_ptr<engine::Host> m_Host;
   std::unique_ptr<MatchObserver> m_Observer;
   std::unique_ptr<AutoPlayer> m_Auto;
