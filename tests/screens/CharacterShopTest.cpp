@@ -1,7 +1,8 @@
 // The character shop on the main page, clicked and dragged through the real event system with
-// the real character table: buying, win unlocks granted when shown, the carousel's
-// drag bounds and snapping, and choosing a character closing the panel.
+// the real character table: buying, win and video unlocks, the carousel's drag bounds and
+// snapping, and choosing a character closing the panel; and the menu's start-bigger video.
 #include "support/MatchFixture.h"
+#include "support/VideoDouble.h"
 #include "data/CharacterConfigMgr.h"
 #include "data/PlayerMgr.h"
 #include "engine/render/MeshRenderer.h"
@@ -9,11 +10,25 @@
 #include "engine/ui/UiDriver.h"
 #include "match/GameConfig.h"
 #include "ui/UIBlockOP.h"
+#include "ui/UIFloatTips.h"
+#include "ui/UIPSysFloatTips.h"
 
 namespace {
 
 class CharacterShop : public MatchFixture {
  protected:
+  void SetUp() override {
+    MatchFixture::SetUp();
+    m_VideosAtBoot = &m_Videos;
+  }
+  /// The text of the newest floating tip ("" for none).
+  std::string LastTip() {
+    const auto& tips = UISystem::instance().pFloatTips()->pTips();
+    if (tips.empty() || !tips.back().mPage || !tips.back().mPage->gameObject()) return "";
+    engine::Transform* t = tips.back().mPage->gameObject()->transform()->Find("Text");
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "";
+  }
   UIPMain& Main() { return *UISystem::instance().GetUIPage<UIPMain>(); }
   PlayerMgr& Profile() { return PlayerMgr::instance(); }
   engine::GameObject* Widget(const std::string& path) {
@@ -65,6 +80,7 @@ class CharacterShop : public MatchFixture {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  VideoDouble m_Videos;
   bool ClickOK() {
     engine::UiDriver ui(E());
     bool ok = ui.Click("UIPMain/PanelCharacter/ImgBg/ImgOK");
@@ -178,6 +194,98 @@ TEST_F(CharacterShop, TheCharacterInUseOffersNoActionAndCloseRestoresTheMenu) {
   Frame();
   EXPECT_FALSE(Shown("Panel/ImgCharacter/ImgTip")) << "nothing earned, no red dot";
   EXPECT_TRUE(Shown("Panel/BtnPlay"));
+}
+
+TEST_F(CharacterShop, VideoUnlockCountsEachWatchedVideoAndGrantsOnTheLast) {
+  Boot(1);
+  const std::string watch = GameConfig::GetString("get_character_watch_video_tip");
+  const std::string cantPlay = GameConfig::GetString("rewarded_video_cantplay_for_role");
+  struct Step {
+    EAdRes outcome;
+    const char* info;  // the info line after the video
+    bool owned;
+  };
+  struct Case {
+    int id;
+    int videos;  // videos the character needs (set here, the table has its own)
+    const char* before;
+    std::vector<Step> steps;
+  } cases[] = {
+      {5, 3, "\n0/3",
+       {{EAdRes::Success, "\n1/3", false},
+        {EAdRes::Failed, "\n1/3", false},
+        {EAdRes::Skip, "\n1/3", false},
+        {EAdRes::NoAd, "\n1/3", false},
+        {EAdRes::Success, "\n2/3", false},
+        {EAdRes::Success, "\n3/3", true}}},
+      {9, 1, "", {{EAdRes::Skip, "", false}, {EAdRes::Success, "", true}}},  // one video: no count
+  };
+  OpenShop();
+  int roleVideos = Profile().pRoleAdCount();
+  for (const Case& c : cases) {
+    auto unit = CharacterConfigMgr::GetCharacterConfigUnit(c.id);
+    ASSERT_TRUE(unit && unit->m_Coin <= 0 && unit->m_WatchVideoCnt > 0) << c.id;
+    unit->m_WatchVideoCnt = c.videos;
+    ASSERT_GE(IndexOf(c.id), 0) << "video characters are listed while videos are offered";
+    SelectIndex(IndexOf(c.id));
+    EXPECT_EQ(TextAt("PanelCharacter/ImgBg/ImgInfo/Text"), watch + c.before);
+    EXPECT_TRUE(Shown("PanelCharacter/ImgBg/ImgOK/ImgAd"));
+    EXPECT_TRUE(Main().IsCharacterDark(IndexOf(c.id)));
+    int shown = m_Videos.m_Shown;
+    for (const Step& step : c.steps) {
+      const std::string what = std::to_string(c.id) + " after video " + std::to_string(m_Videos.m_Shown - shown + 1);
+      UISystem::instance().pFloatTips()->PopAllTips();
+      m_Videos.m_Outcomes = {step.outcome};
+      ASSERT_TRUE(ClickOK()) << what;
+      ASSERT_TRUE(RunUntil([] { return !UIBlockOP::instance().isBlocking(); }, 60));
+      Frames(2);
+      if (step.outcome == EAdRes::Success) ++roleVideos;
+      EXPECT_EQ(TextAt("PanelCharacter/ImgBg/ImgInfo/Text"), watch + step.info) << what;
+      EXPECT_EQ(LastTip(), step.outcome == EAdRes::Success ? "" : cantPlay) << what;
+      EXPECT_EQ(Profile().HasCharacter(c.id), step.owned) << what;
+      EXPECT_EQ(Main().IsCharacterDark(IndexOf(c.id)), !step.owned) << what;
+      EXPECT_EQ(Shown("PanelCharacter/ImgBg/ImgOK/ImgUse"), step.owned) << what;
+      EXPECT_EQ(Profile().pRoleAdCount(), roleVideos) << what;
+    }
+    EXPECT_EQ(m_Videos.m_Shown - shown, static_cast<int>(c.steps.size())) << "one video per press";
+    EXPECT_FALSE(Shown("PanelCharacter/ImgBg/ImgOK/ImgAd")) << "no video mark once granted";
+    EXPECT_NE(Profile().m_CharacterId, c.id) << "a granted character is not chosen by itself";
+  }
+}
+
+TEST_F(CharacterShop, StartBiggerButtonShowsWithAReadyVideoAndGrowsTheBallOnce) {
+  m_Videos.m_Ready = false;
+  Boot(1);
+  RunUntil([] {
+    if (UIPTip* tip = UISystem::instance().GetUIPage<UIPTip>()) tip->OnClickClose();
+    return !UISystem::instance().GetUIPage<UIPTip>();
+  }, 120);
+  Frames(3 * 60);
+  EXPECT_FALSE(Shown("Panel/ImgAdBigger")) << "no button while no video is ready";
+
+  // The menu looks again every 2 s.
+  m_Videos.m_Ready = true;
+  ASSERT_TRUE(RunUntil([&] { return Shown("Panel/ImgAdBigger"); }, 2 * 60 + 10));
+  engine::UiDriver ui(E());
+  m_Videos.m_Outcomes = {EAdRes::Failed};
+  ASSERT_TRUE(ui.Click("UIPMain/Panel/ImgAdBigger"));
+  Frames(2);
+  EXPECT_EQ(LastTip(), GameConfig::GetString("rewarded_video_cantplay"));
+  EXPECT_EQ(Profile().pStartBiggerCount(), 0);
+  EXPECT_FALSE(Shown("Panel/ImgAdBigger")) << "a failed video hides the button until the next look";
+
+  ASSERT_TRUE(RunUntil([&] { return Shown("Panel/ImgAdBigger"); }, 2 * 60 + 10));
+  float before = GM().m_Ball->transform()->localScale().x;
+  ASSERT_TRUE(ui.Click("UIPMain/Panel/ImgAdBigger"));
+  ASSERT_TRUE(RunUntil([] { return !UIBlockOP::instance().isBlocking(); }, 60));
+  Frames(60);
+  EXPECT_EQ(m_Videos.m_Shown, 2);
+  EXPECT_EQ(Profile().pStartBiggerCount(), 1);
+  EXPECT_GT(GM().m_Ball->transform()->localScale().x, before * 1.05f) << "the ball starts bigger";
+  // Granted: gone for the rest of this menu visit, though videos stay ready.
+  Frames(5 * 60);
+  EXPECT_FALSE(Shown("Panel/ImgAdBigger"));
+  EXPECT_EQ(m_Videos.m_Shown, 2);
 }
 
 }  // namespace
