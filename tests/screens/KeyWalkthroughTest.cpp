@@ -1,13 +1,15 @@
 // A new player's way through the game with one kind of input only: from the first launch
-// through the settings, the character shop and a won match on every stage, each result page,
-// back to the menu. With the mouse every press is a click at the button; with the keys the
-// arrow keys move the ring to the button and Enter presses it, and during a match the same
-// arrows steer the ball.
+// through the settings, the character shop and a won match on every stage, each result page
+// (the first win's chest opened by a video, the second's declined), back to the menu. With the
+// mouse every press is a click at the button; with the keys the arrow keys move the ring to the
+// button and Enter presses it, and during a match the same arrows steer the ball.
 #include <set>
 
 #include "support/MatchFixture.h"
+#include "support/VideoDouble.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/UIPChestAfterGame.h"
 #include "screens/UIPGameFinish.h"
 #include "screens/UIPRate.h"
 #include "screens/UIPSettings.h"
@@ -79,6 +81,10 @@ class Walkthrough : public MatchFixture, public ::testing::WithParamInterface<Ki
 };
 
 TEST_P(Walkthrough, FirstLaunchThroughSettingsShopAndEveryStage) {
+  // Rewarded videos are ready, and the first two wins offer the chest.
+  VideoDouble videos;
+  videos.m_ChestOffers = 2;
+  m_VideosAtBoot = &videos;
   Boot();
   PlayerMgr& profile = PlayerMgr::instance();
 
@@ -133,9 +139,27 @@ TEST_P(Walkthrough, FirstLaunchThroughSettingsShopAndEveryStage) {
       In().FeedKey(engine::Key::Right, false);
       EXPECT_GT(GM().m_Ball->transform()->forward().x, 0.5f) << "the right arrow did not steer";
     }
+    int coinsBefore = profile.pCoin();
     for (EnemyBall* b : LiveBots()) b->m_Ball->transform()->position(Void());
     ASSERT_TRUE(RunUntil([] { return UIPGameFinish::Shown() != nullptr; }, 60 * 8)) << "round " << round;
+    const int matchCoins = UIPGameFinish::Shown()->m_CoinNum;
+    int prize = 0;
+    if (round < 2) {
+      // The chest comes up over the result page; the first is opened, the second declined.
+      ASSERT_TRUE(RunUntil([] { return Open<UIPChestAfterGame>(); }, 60 * 4)) << "round " << round << ": no chest";
+      UIPChestAfterGame* chest = UISystem::instance().GetUIPage<UIPChestAfterGame>();
+      int shown = videos.m_Shown;
+      ASSERT_TRUE(PressWhenThere(round == 0 ? "BtnOpenByVideo" : "TxtNoThanks")) << "round " << round;
+      EXPECT_EQ(videos.m_Shown - shown, round == 0 ? 1 : 0);
+      if (round == 0) {
+        ASSERT_TRUE(RunUntil([&] { return chest->m_CoinAward > 0; }, 60)) << "the chest did not open";
+        prize = chest->m_CoinAward;
+      }
+      ASSERT_TRUE(RunUntil([] { return !UISystem::instance().GetUIPage<UIPChestAfterGame>(); }, 60 * 6));
+      EXPECT_EQ(profile.pCoin(), coinsBefore + matchCoins + prize) << "round " << round;
+    }
     ASSERT_TRUE(PressWhenThere("BtnContinue")) << "round " << round;
+    EXPECT_EQ(GM().m_CoinFlyNum, matchCoins + prize) << "round " << round << ": Continue flies the match's coins and the prize";
     // Whatever asks on the way back (the rating prompt) is answered the same way.
     ASSERT_TRUE(RunUntil(
         [&] {
@@ -144,6 +168,7 @@ TEST_P(Walkthrough, FirstLaunchThroughSettingsShopAndEveryStage) {
         },
         60 * 12))
         << "round " << round << ": not back at the menu";
+    EXPECT_EQ(profile.pCoin(), coinsBefore + matchCoins + prize) << "round " << round;
   }
   EXPECT_EQ(stages.size(), 13u) << "13 wins play the 13 stages";
   EXPECT_EQ(profile.pWinCount(), 13);
