@@ -168,7 +168,7 @@ class UIPMain : public UIPageCore, public MatchMainPage {
 
   // Character panel widgets and carousel state.
   engine::Ref<engine::GameObject> m_PanelCharacter, m_PanelCard, m_ImgCharacterOK, m_PriceMark, m_ImgAd, m_ImgUse,
-      m_InfoBox;
+      m_InfoBox, m_ImgState, m_StateInUse, m_StateLocked;
   engine::Ref<PlayTween> m_PlayTweenClosePanelCharacter;
   engine::Ref<engine::RawImage> m_RawImgCharacter;
   engine::Ref<engine::Text> m_TxtCoinCharacterPanel, m_TxtCoinPrice, m_TxtGetTip, m_TxtCharacterName;

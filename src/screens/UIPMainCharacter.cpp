@@ -79,6 +79,9 @@ void UIPMain::BindCharacterPanel() {
   m_ImgAd = Find(r, "PanelCharacter/ImgBg/ImgOK/ImgAd");
   m_ImgUse = Find(r, "PanelCharacter/ImgBg/ImgOK/ImgUse");
   m_InfoBox = Find(r, "PanelCharacter/ImgBg/ImgInfo");
+  m_ImgState = Find(r, "PanelCharacter/ImgBg/ImgState");
+  m_StateInUse = Find(r, "PanelCharacter/ImgBg/ImgState/InUse");
+  m_StateLocked = Find(r, "PanelCharacter/ImgBg/ImgState/Locked");
   m_TxtCoinCharacterPanel = Get<engine::Text>(r, "PanelCharacter/ImgBg/ImgCoin/Text");
   m_TxtCoinPrice = Get<engine::Text>(r, "PanelCharacter/ImgBg/ImgOK/ImgCoin/Text");
   m_TxtGetTip = Get<engine::Text>(r, "PanelCharacter/ImgBg/ImgInfo/Text");
@@ -277,8 +280,10 @@ void UIPMain::CreateCharacterGOList() {
       }
       bool dark = !profile->HasCharacter(c->m_Id);
       if (dark) {
+        // Opaque: the carousel's texture is drawn with its alpha, and a model written at alpha
+        // 0.2 would show the pale card through it instead of a dark silhouette.
         for (auto& [mr, original] : colours) {
-          mr->SetColor("_Color", engine::Color(DARK_CHARACTER, DARK_CHARACTER, DARK_CHARACTER, DARK_CHARACTER));
+          mr->SetColor("_Color", engine::Color(DARK_CHARACTER, DARK_CHARACTER, DARK_CHARACTER, 1.f));
         }
       }
       m_CharacterMaterialOriginalParam.push_back(std::move(colours));
@@ -419,7 +424,12 @@ void UIPMain::RefreshCharacterPrice() {
   bool owned = profile->HasCharacter(c.m_Id);
   bool inUse = c.m_Id == profile->m_CharacterId;
   bool isDefault = c.m_Id == CharacterConfigMgr::m_DefaultCharacterId;
-  SetActive(m_ImgCharacterOK.get(), !inUse && (c.m_WinCnt <= 0 || profile->pWinCount() >= c.m_WinCnt));
+  bool actionShown = !inUse && (c.m_WinCnt <= 0 || profile->pWinCount() >= c.m_WinCnt);
+  SetActive(m_ImgCharacterOK.get(), actionShown);
+  // Without the action button, its place says why: the character is in use, or still locked.
+  SetActive(m_ImgState.get(), !actionShown);
+  SetActive(m_StateInUse.get(), inUse);
+  SetActive(m_StateLocked.get(), !inUse);
   SetActive(m_PriceMark.get(), !owned && c.m_Coin > 0);
   SetActive(m_ImgAd.get(), !owned && c.m_WatchVideoCnt > 0);
   SetActive(m_InfoBox.get(), c.m_Coin <= 0 && !isDefault);

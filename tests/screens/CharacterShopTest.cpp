@@ -288,4 +288,30 @@ TEST_F(CharacterShop, StartBiggerButtonShowsWithAReadyVideoAndGrowsTheBallOnce) 
   EXPECT_EQ(m_Videos.m_Shown, 2);
 }
 
+TEST_F(CharacterShop, TheCardsLowerHalfHoldsTheActionOrThePlateSayingWhyThereIsNone) {
+  Boot(1);
+  Profile().AddCharacter(3);
+  Profile().pWinCount(1);
+  OpenShop();
+  const std::string card = "PanelCharacter/ImgBg/";
+  struct Case {
+    int id;
+    const char* state;
+    const char* shown;  // the one mark of the button or the plate that shows
+  };
+  const Case cases[] = {
+      {1, "in use", "ImgState/InUse"}, {2, "to buy", "ImgOK/ImgCoin"}, {3, "owned", "ImgOK/ImgUse"},
+      {4, "1 of 3 wins", "ImgState/Locked"}, {5, "by videos", "ImgOK/ImgAd"}, {1, "in use again", "ImgState/InUse"},
+  };
+  const char* marks[] = {"ImgState/InUse", "ImgState/Locked", "ImgOK/ImgCoin", "ImgOK/ImgUse", "ImgOK/ImgAd"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    SelectIndex(IndexOf(c.id));
+    EXPECT_NE(Shown(card + "ImgOK"), Shown(card + "ImgState")) << "the button or the plate, never both or none";
+    for (const char* m : marks) EXPECT_EQ(Shown(card + m), std::string(m) == c.shown) << m;
+  }
+  EXPECT_EQ(TextAt(card + "ImgState/InUse/Label"), GameConfig::GetString("UIPMain.in_use"));
+  EXPECT_EQ(TextAt(card + "ImgState/Locked/Label"), GameConfig::GetString("UIPMain.locked"));
+}
+
 }  // namespace

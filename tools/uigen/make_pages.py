@@ -128,6 +128,17 @@ def shop():
             ]),
             node("ImgUse", rect(stretch=(0, 0, 0, 0)), children=[label("Label", "UIPMain.use", 46)]),
         ]),
+        # Where the action button would be when there is nothing to do: a flat plate (no button)
+        # saying the character is the one in use, or locked until its wins are there.
+        node("ImgState", rect((0.5, 0), (0, 60), (380, 130), pivot=(0.5, 0)),
+             image("UI/panel_inner", sliced=[32, 32, 32, 32]), active=False, children=[
+                 node("InUse", rect(stretch=(0, 0, 0, 0)), children=[
+                     label("Label", "UIPMain.in_use", 44, color=TEXT_DARK, outline_w=0)]),
+                 node("Locked", rect(stretch=(0, 0, 0, 0)), children=[
+                     icon("Icon", "UI/icon_lock", rect((0, 0.5), (70, 2), (72, 72))),
+                     label("Label", "UIPMain.locked", 40, color=TEXT_DARK, stretch=(116, 10, 20, 10), outline_w=0),
+                 ]),
+             ]),
     ]
     card = node("ImgBg", rect((0.5, 0.5), (0, 0), (660, 1040)),
                 image("UI/panel", sliced=[56, 56, 56, 56], raycast=True),
