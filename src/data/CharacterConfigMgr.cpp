@@ -1,6 +1,7 @@
 #include "data/CharacterConfigMgr.h"
 
 #include "data/PlayerMgr.h"
+#include "data/ConfigRows.h"
 #include "data/SimpleXml.h"
 #include "engine/core/Engine.h"
 #include "util/ConvertHelper.h"
@@ -25,32 +26,24 @@ void CharacterConfigMgr::Clear() {
 
 void CharacterConfigMgr::DoInit() {
   RegisterReset();
-  SimpleXml xml;
-  xml.Parse(CONFIG_PATH, false, true);
-  LoadRows(xml);
+  ConfigRows::FromResource(CONFIG_PATH, LoadRow);
 }
 
 void CharacterConfigMgr::LoadFromText(std::string_view text) {
   RegisterReset();
-  SimpleXml xml;
-  xml.ParseText(text);
-  LoadRows(xml);
+  ConfigRows::FromText(text, LoadRow);
 }
 
-void CharacterConfigMgr::LoadRows(SimpleXml& xml) {
-  for (int i = 0; i < xml.GetNodeCount(); ++i) {
-    const int id = xml.GetAttrib_Int(i, "id", 0);
-    if (id <= 0) continue;
-    UnitPtr unit = GetCharacterConfigUnit(id);
-    if (!unit) unit = NewCharacterConfigUnit(id);
-    unit->m_Name = xml.GetAttrib_String(i, "name", "");
-    unit->m_Coin = xml.GetAttrib_Int(i, "coin", 0);
-    unit->m_WinCnt = xml.GetAttrib_Int(i, "win_count", 0);
-    unit->m_WatchVideoCnt = xml.GetAttrib_Int(i, "watch_video_count", 0);
-    unit->m_PrefabName = xml.GetAttrib_String(i, "prefab", "");
-    const std::string def = xml.GetAttrib_String(i, "default", "");
-    if (!def.empty() && ConvertHelper::StringToInt(def, 0) != 0) m_DefaultCharacterId = id;
-  }
+void CharacterConfigMgr::LoadRow(const SimpleXml& xml, int i, int id) {
+  UnitPtr unit = GetCharacterConfigUnit(id);
+  if (!unit) unit = NewCharacterConfigUnit(id);
+  unit->m_Name = xml.GetAttrib_String(i, "name", "");
+  unit->m_Coin = xml.GetAttrib_Int(i, "coin", 0);
+  unit->m_WinCnt = xml.GetAttrib_Int(i, "win_count", 0);
+  unit->m_WatchVideoCnt = xml.GetAttrib_Int(i, "watch_video_count", 0);
+  unit->m_PrefabName = xml.GetAttrib_String(i, "prefab", "");
+  const std::string def = xml.GetAttrib_String(i, "default", "");
+  if (!def.empty() && ConvertHelper::StringToInt(def, 0) != 0) m_DefaultCharacterId = id;
 }
 
 CharacterConfigMgr::UnitPtr CharacterConfigMgr::GetCharacterConfigUnit(int id) { return m_CharacterConfigDic.Get(id); }

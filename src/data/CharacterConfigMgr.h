@@ -52,6 +52,6 @@ class CharacterConfigMgr {
   static int m_DefaultCharacterId;
 
  private:
-  static void LoadRows(class SimpleXml& xml);
+  static void LoadRow(const class SimpleXml& xml, int row, int id);
   static bool s_VideosOffered;
 };

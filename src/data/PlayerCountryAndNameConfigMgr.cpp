@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "data/ConfigRows.h"
 #include "data/SimpleXml.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -35,72 +36,56 @@ void PlayerCountryAndNameConfigMgr::DoInit() {
 
 void PlayerCountryAndNameConfigMgr::LoadCountryConfig() {
   RegisterReset();
-  SimpleXml xml;
-  xml.Parse(COUNTRY_CONFIG_PATH, false, true);
-  LoadCountryRows(xml);
+  ConfigRows::FromResource(COUNTRY_CONFIG_PATH, LoadCountryRow);
 }
 
 void PlayerCountryAndNameConfigMgr::LoadNameConfig() {
   RegisterReset();
-  SimpleXml xml;
-  xml.Parse(NAME_CONFIG_PATH, false, true);
-  LoadNameRows(xml);
+  ConfigRows::FromResource(NAME_CONFIG_PATH, LoadNameRow, "lang");
 }
 
 void PlayerCountryAndNameConfigMgr::LoadCountryFromText(std::string_view text) {
   RegisterReset();
-  SimpleXml xml;
-  xml.ParseText(text);
-  LoadCountryRows(xml);
+  ConfigRows::FromText(text, LoadCountryRow);
 }
 
 void PlayerCountryAndNameConfigMgr::LoadNameFromText(std::string_view text) {
   RegisterReset();
-  SimpleXml xml;
-  xml.ParseText(text);
-  LoadNameRows(xml);
+  ConfigRows::FromText(text, LoadNameRow, "lang");
 }
 
-void PlayerCountryAndNameConfigMgr::LoadCountryRows(SimpleXml& xml) {
-  for (int i = 0; i < xml.GetNodeCount(); ++i) {
-    const int id = xml.GetAttrib_Int(i, "id", 0);
-    if (id <= 0) continue;
-    CountryPtr unit = GetCountryConfigUnit(id);
-    if (!unit) unit = NewCountryConfigUnit(id);
-    unit->m_PrefabFlag = xml.GetAttrib_String(i, "flag", "");
-    const std::string langs = xml.GetAttrib_String(i, "name_use_lang", "");
-    if (langs.empty()) continue;
-    std::string_view rest = langs;
-    while (true) {
-      const size_t cut = rest.find(',');
-      const std::string_view piece = Trim(rest.substr(0, cut));
-      int lang = 0;
-      auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), lang);
-      if (ec == std::errc() && ptr == piece.data() + piece.size() && !piece.empty()) {
-        unit->m_NameUseLang.push_back(lang);
-      } else {
-        // The shipped data never holds one; a bad piece is left out rather than read as 0.
-        engine::Debug::LogError("PlayerCountryAndNameConfigMgr",
-                                "Country " + std::to_string(id) + ": name_use_lang piece \"" + std::string(piece) +
-                                    "\" is not a language id");
-      }
-      if (cut == std::string_view::npos) break;
-      rest.remove_prefix(cut + 1);
+void PlayerCountryAndNameConfigMgr::LoadCountryRow(const SimpleXml& xml, int i, int id) {
+  CountryPtr unit = GetCountryConfigUnit(id);
+  if (!unit) unit = NewCountryConfigUnit(id);
+  unit->m_PrefabFlag = xml.GetAttrib_String(i, "flag", "");
+  const std::string langs = xml.GetAttrib_String(i, "name_use_lang", "");
+  if (langs.empty()) return;
+  std::string_view rest = langs;
+  while (true) {
+    const size_t cut = rest.find(',');
+    const std::string_view piece = Trim(rest.substr(0, cut));
+    int lang = 0;
+    auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), lang);
+    if (ec == std::errc() && ptr == piece.data() + piece.size() && !piece.empty()) {
+      unit->m_NameUseLang.push_back(lang);
+    } else {
+      // The shipped data never holds one; a bad piece is left out rather than read as 0.
+      engine::Debug::LogError("PlayerCountryAndNameConfigMgr",
+                              "Country " + std::to_string(id) + ": name_use_lang piece \"" + std::string(piece) +
+                                  "\" is not a language id");
     }
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
   }
 }
 
-void PlayerCountryAndNameConfigMgr::LoadNameRows(SimpleXml& xml) {
-  for (int i = 0; i < xml.GetNodeCount(); ++i) {
-    const int lang = xml.GetAttrib_Int(i, "lang", 0);
-    if (lang <= 0) continue;
-    NamePtr unit = GetNameConfigUnit(lang);
-    if (!unit) unit = NewNameConfigUnit(lang);
-    const std::string name = xml.GetAttrib_String(i, "name", "");
-    if (!name.empty()) {
-      const std::string_view trimmed = Trim(name);
-      unit->m_Names.emplace_back(trimmed);
-    }
+void PlayerCountryAndNameConfigMgr::LoadNameRow(const SimpleXml& xml, int i, int lang) {
+  NamePtr unit = GetNameConfigUnit(lang);
+  if (!unit) unit = NewNameConfigUnit(lang);
+  const std::string name = xml.GetAttrib_String(i, "name", "");
+  if (!name.empty()) {
+    const std::string_view trimmed = Trim(name);
+    unit->m_Names.emplace_back(trimmed);
   }
 }
 

@@ -54,6 +54,6 @@ class PlayerCountryAndNameConfigMgr {
   static OrderedConfigMap<int, PlayerNameConfigUnit> m_NameDic;
 
  private:
-  static void LoadCountryRows(class SimpleXml& xml);
-  static void LoadNameRows(class SimpleXml& xml);
+  static void LoadCountryRow(const class SimpleXml& xml, int row, int id);
+  static void LoadNameRow(const class SimpleXml& xml, int row, int lang);
 };

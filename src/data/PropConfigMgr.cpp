@@ -1,5 +1,6 @@
 #include "data/PropConfigMgr.h"
 
+#include "data/ConfigRows.h"
 #include "data/SimpleXml.h"
 #include "engine/core/Engine.h"
 
@@ -13,33 +14,25 @@ void RegisterReset() {
 
 void PropConfigMgr::DoInit() {
   RegisterReset();
-  SimpleXml xml;
-  xml.Parse(CONFIG_PATH, false, true);
-  LoadRows(xml);
+  ConfigRows::FromResource(CONFIG_PATH, LoadRow);
 }
 
 void PropConfigMgr::LoadFromText(std::string_view text) {
   RegisterReset();
-  SimpleXml xml;
-  xml.ParseText(text);
-  LoadRows(xml);
+  ConfigRows::FromText(text, LoadRow);
 }
 
-void PropConfigMgr::LoadRows(SimpleXml& xml) {
-  for (int i = 0; i < xml.GetNodeCount(); ++i) {
-    const int id = xml.GetAttrib_Int(i, "id", 0);
-    if (id <= 0) continue;
-    UnitPtr unit = GetConfigUnit(id);
-    if (!unit) unit = NewConfigUnit(id);
-    unit->m_Name = xml.GetAttrib_String(i, "name", "");
-    unit->m_Type = xml.GetAttrib_Int(i, "type", 0);
-    unit->m_Coin = xml.GetAttrib_Int(i, "coin", 0);
-    unit->m_PrefabName = xml.GetAttrib_String(i, "prefab", "");
-    const float radius = xml.GetAttrib_Float(i, "radius", 0.f);
-    unit->m_BombRadiusSqr = radius * radius;
-    unit->m_Power = xml.GetAttrib_Float(i, "power", 0.f);
-    unit->m_Duration = xml.GetAttrib_Float(i, "duration", 0.f);
-  }
+void PropConfigMgr::LoadRow(const SimpleXml& xml, int i, int id) {
+  UnitPtr unit = GetConfigUnit(id);
+  if (!unit) unit = NewConfigUnit(id);
+  unit->m_Name = xml.GetAttrib_String(i, "name", "");
+  unit->m_Type = xml.GetAttrib_Int(i, "type", 0);
+  unit->m_Coin = xml.GetAttrib_Int(i, "coin", 0);
+  unit->m_PrefabName = xml.GetAttrib_String(i, "prefab", "");
+  const float radius = xml.GetAttrib_Float(i, "radius", 0.f);
+  unit->m_BombRadiusSqr = radius * radius;
+  unit->m_Power = xml.GetAttrib_Float(i, "power", 0.f);
+  unit->m_Duration = xml.GetAttrib_Float(i, "duration", 0.f);
 }
 
 PropConfigMgr::UnitPtr PropConfigMgr::GetConfigUnit(int id) { return m_PropConfigDic.Get(id); }

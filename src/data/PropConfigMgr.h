@@ -48,5 +48,5 @@ class PropConfigMgr {
   static OrderedConfigMap<int, PropConfigUnit> m_PropConfigDic;
 
  private:
-  static void LoadRows(class SimpleXml& xml);
+  static void LoadRow(const class SimpleXml& xml, int row, int id);
 };

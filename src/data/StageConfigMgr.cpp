@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/ConfigRows.h"
 #include "data/SimpleXml.h"
 #include "engine/core/Engine.h"
 
@@ -15,29 +16,21 @@ void RegisterReset() {
 
 void StageConfigMgr::DoInit() {
   RegisterReset();
-  SimpleXml xml;
-  xml.Parse(CONFIG_PATH, false, true);
-  LoadRows(xml);
+  ConfigRows::FromResource(CONFIG_PATH, LoadRow);
 }
 
 void StageConfigMgr::LoadFromText(std::string_view text) {
   RegisterReset();
-  SimpleXml xml;
-  xml.ParseText(text);
-  LoadRows(xml);
+  ConfigRows::FromText(text, LoadRow);
 }
 
-void StageConfigMgr::LoadRows(SimpleXml& xml) {
-  for (int i = 0; i < xml.GetNodeCount(); ++i) {
-    const int id = xml.GetAttrib_Int(i, "id", 0);
-    if (id <= 0) continue;
-    UnitPtr unit = GetConfigUnit(id);
-    if (!unit) unit = NewConfigUnit(id);
-    unit->m_Name = xml.GetAttrib_String(i, "name", "");
-    unit->m_SceneName = xml.GetAttrib_String(i, "scene", "");
-    unit->m_StateName = xml.GetAttrib_String(i, "game_state", "");
-    unit->m_BackgroundMusic = xml.GetAttrib_String(i, "background_music", "");
-  }
+void StageConfigMgr::LoadRow(const SimpleXml& xml, int i, int id) {
+  UnitPtr unit = GetConfigUnit(id);
+  if (!unit) unit = NewConfigUnit(id);
+  unit->m_Name = xml.GetAttrib_String(i, "name", "");
+  unit->m_SceneName = xml.GetAttrib_String(i, "scene", "");
+  unit->m_StateName = xml.GetAttrib_String(i, "game_state", "");
+  unit->m_BackgroundMusic = xml.GetAttrib_String(i, "background_music", "");
 }
 
 StageConfigMgr::UnitPtr StageConfigMgr::GetConfigUnit(int id) { return m_ConfigDic.Get(id); }

@@ -39,5 +39,5 @@ class StageConfigMgr {
   static OrderedConfigMap<int, StageConfigUnit> m_ConfigDic;
 
  private:
-  static void LoadRows(class SimpleXml& xml);
+  static void LoadRow(const class SimpleXml& xml, int row, int id);
 };
