@@ -1,11 +1,10 @@
 #include "service/KXAdsNet.h"
 
-#include <arpa/inet.h>
-
 #include <mutex>
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
+#include "net/ConnQueue.h"
 #include "net/NetMessageBuilder.h"
 #include "net/NetMgr.h"
 #include "net/messages/AdServiceMessages.h"
@@ -19,11 +18,6 @@ std::unique_ptr<KXAdsNet> s_Instance;
 struct RegisterReset {
   RegisterReset() { engine::ResetRegistry::Register("KXAdsNet", [] { KXAdsNet::Reset(); }); }
 } g_RegisterReset;
-
-std::string IPv4Text(const std::vector<uint8_t>& ip) {
-  if (ip.size() < 4) return "";
-  return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." + std::to_string(ip[3]);
-}
 
 }  // namespace
 
@@ -96,21 +90,9 @@ void KXAdsNet::BeginUploadAdsStatus(const AdStatusUnit& status) {
 }
 
 void KXAdsNet::Send(Target target, uint32_t msgId, const NetData& record) {
-  std::shared_ptr<NetMessage> msg = NetMessageBuilder::instance().PackageC2GNetData(msgId, &record);
-  if (!msg) return;
-  NetMgr& net = NetMgr::instance();
   const bool dir = target != Target::AdServer;
-  uint32_t& conn = dir ? m_DirConn : m_ASConn;
-  auto& queue = dir ? m_MsgToSendDir : m_MsgToSendAS;
-  const ConnState state = net.GetConnState(conn);
-  if (state == ConnState::CONNECTED && queue.empty()) {
-    net.SendTcp(conn, msg);
-    return;
-  }
-  queue.push_back(msg);
-  if (state == ConnState::CONNNECTING || state == ConnState::CONNECTED) return;
-  const uint32_t id = Open(target);
-  if (id) conn = id;
+  ConnQueue::Send(msgId, record, dir ? m_DirConn : m_ASConn, dir ? m_MsgToSendDir : m_MsgToSendAS,
+                  [&] { return Open(target); });
 }
 
 uint32_t KXAdsNet::Open(Target target) {
@@ -136,14 +118,8 @@ uint32_t KXAdsNet::Open(Target target) {
 
 void KXAdsNet::OnConnect(uint32_t connId, bool sucess) {
   if (!sucess || connId == 0) return;
-  NetMgr& net = NetMgr::instance();
-  auto flush = [&](std::vector<std::shared_ptr<NetMessage>>& queue) {
-    auto pending = std::move(queue);
-    queue.clear();
-    for (auto& m : pending) net.SendTcp(connId, m);
-  };
-  if (connId == m_DirConn) flush(m_MsgToSendDir);
-  if (connId == m_ASConn) flush(m_MsgToSendAS);
+  if (connId == m_DirConn) ConnQueue::Flush(connId, m_MsgToSendDir);
+  if (connId == m_ASConn) ConnQueue::Flush(connId, m_MsgToSendAS);
 }
 
 void KXAdsNet::OnRecv(uint32_t connId, std::shared_ptr<NetMessage> msg, std::shared_ptr<PacketHead> head) {
@@ -152,15 +128,14 @@ void KXAdsNet::OnRecv(uint32_t connId, std::shared_ptr<NetMessage> msg, std::sha
   if (connId == m_DirConn && head->mMsgId == static_cast<uint32_t>(KX_ADS_MSG_ID::GET_SERVER_ADDR)) {
     A2C_GetServerAddr reply;
     if (!b.UnPackageToRawNetData(PacketHead::kSize, msg.get(), &reply)) return;
-    m_ASAddr = IPv4Text(reply.m_IP);
+    m_ASAddr = reply.IPv4Text();
     m_ASPort = reply.m_Port;
     m_ASHost = reply.m_Host;
     if (reply.m_IsThisConnect) {
       m_ASConn = m_DirConn;
       m_DirConn = 0;
     }
-    in6_addr a{};
-    m_ASIpv6Addr = !reply.m_IPv6.empty() && inet_pton(AF_INET6, reply.m_IPv6.c_str(), &a) == 1 ? reply.m_IPv6 : "";
+    m_ASIpv6Addr = reply.IPv6Text();
     if (KXAds::instance) KXAds::instance->OnServerAddr();
   } else if (connId == m_ASConn && head->mMsgId == static_cast<uint32_t>(KX_ADS_MSG_ID::GET_ADS)) {
     A2C_GetAds reply;

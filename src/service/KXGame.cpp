@@ -1,7 +1,5 @@
 #include "service/KXGame.h"
 
-#include <arpa/inet.h>
-
 #include "data/CharacterConfigMgr.h"
 #include "data/LocalStorgeConst.h"
 #include "data/PlayerMgr.h"
@@ -10,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PhoneBridge.h"
+#include "net/ConnQueue.h"
 #include "net/NetMessageBuilder.h"
 #include "net/NetMgr.h"
 #include "service/KXAds.h"
@@ -32,17 +31,6 @@ constexpr const char* kTag = "KXGame";
 struct RegisterReset {
   RegisterReset() { engine::ResetRegistry::Register("KXGame", [] { KXGame::Reset(); }); }
 } g_RegisterReset;
-
-std::string IPv4Text(const std::vector<uint8_t>& ip) {
-  if (ip.size() < 4) return "";
-  return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." + std::to_string(ip[3]);
-}
-
-/// The text when it is an IPv6 address, else "".
-std::string ParseIpv6(const std::string& text) {
-  in6_addr a{};
-  return !text.empty() && inet_pton(AF_INET6, text.c_str(), &a) == 1 ? text : std::string();
-}
 
 }  // namespace
 
@@ -209,20 +197,9 @@ C2G_UploadPlayerStatus KXGame::BuildPlayerStatus() {
 }
 
 void KXGame::Send(Target target, uint32_t msgId, const NetData& record) {
-  std::shared_ptr<NetMessage> msg = NetMessageBuilder::instance().PackageC2GNetData(msgId, &record);
-  if (!msg) return;
-  NetMgr& net = NetMgr::instance();
-  uint32_t& conn = target == Target::Dir ? m_DirConn : m_GSConn;
-  auto& queue = target == Target::Dir ? m_MsgToSendDir : m_MsgToSendGS;
-  const ConnState state = net.GetConnState(conn);
-  if (state == ConnState::CONNECTED && queue.empty()) {
-    net.SendTcp(conn, msg);
-    return;
-  }
-  queue.push_back(msg);
-  if (state == ConnState::CONNNECTING || state == ConnState::CONNECTED) return;
-  const uint32_t id = OpenConnection(target);
-  if (id) conn = id;
+  const bool dir = target == Target::Dir;
+  ConnQueue::Send(msgId, record, dir ? m_DirConn : m_GSConn, dir ? m_MsgToSendDir : m_MsgToSendGS,
+                  [&] { return OpenConnection(target); });
 }
 
 uint32_t KXGame::OpenConnection(Target target) {
@@ -246,14 +223,8 @@ uint32_t KXGame::OpenConnection(Target target) {
 
 void KXGame::OnConnect(uint32_t connId, bool sucess) {
   if (!sucess || connId == 0) return;
-  NetMgr& net = NetMgr::instance();
-  auto flush = [&](std::vector<std::shared_ptr<NetMessage>>& queue) {
-    auto pending = std::move(queue);
-    queue.clear();
-    for (auto& m : pending) net.SendTcp(connId, m);
-  };
-  if (connId == m_DirConn) flush(m_MsgToSendDir);
-  if (connId == m_GSConn) flush(m_MsgToSendGS);
+  if (connId == m_DirConn) ConnQueue::Flush(connId, m_MsgToSendDir);
+  if (connId == m_GSConn) ConnQueue::Flush(connId, m_MsgToSendGS);
 }
 
 void KXGame::OnRecv(uint32_t connId, std::shared_ptr<NetMessage> msg, std::shared_ptr<PacketHead> head) {
@@ -284,14 +255,14 @@ void KXGame::OnRecvServerAddr(const Dir2C_GetServerAddr& reply, const PacketHead
   if (head.mResultCode == static_cast<int32_t>(MSG_CODE::SUGGEST_UPGRADE)) {
     StartRoutine(CorTryShowUpgradePage(2, reply.m_UpgradeUrl));
   }
-  m_GSAddr = IPv4Text(reply.m_IP);
+  m_GSAddr = reply.IPv4Text();
   m_GSPort = reply.m_Port;
   m_GSHost = reply.m_Host;
   if (reply.m_IsThisConnect) {
     m_GSConn = m_DirConn;
     m_DirConn = 0;
   }
-  m_GSIpv6Addr = ParseIpv6(reply.m_IPv6);
+  m_GSIpv6Addr = reply.IPv6Text();
   BeginGetSwitchValue();
 }
 

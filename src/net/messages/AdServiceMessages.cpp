@@ -2,36 +2,6 @@
 
 #include <algorithm>
 
-// [SECTION] A2C_GetServerAddr
-
-int A2C_GetServerAddr::GetSize() const {
-  return 4 + 2 + 1 + Raw_GetSize_Text(m_Host) + Raw_GetSize_Text(m_IPv6);
-}
-
-int A2C_GetServerAddr::GetBytes(OutBytes data, int start) const {
-  if (start < 0 || static_cast<size_t>(start) + static_cast<size_t>(GetSize()) > data.size()) return 0;
-  std::vector<uint8_t> ip = m_IP;
-  ip.resize(4, 0);
-  int at = start;
-  at += Raw_GetBytes(data, at, ip);
-  at += Raw_GetBytes<uint16_t>(data, at, m_Port);
-  at += Raw_GetBytes<uint8_t>(data, at, m_IsThisConnect ? 1 : 0);
-  at += Raw_GetBytes_Text(data, at, m_Host);
-  at += Raw_GetBytes_Text(data, at, m_IPv6);
-  return at - start;
-}
-
-int A2C_GetServerAddr::SetBytes(Bytes data, int start) {
-  SetBytesParam c(start);
-  m_IP.assign(4, 0);
-  Raw_SetBytes(data, c, m_IP);
-  m_Port = Raw_SetBytes_UShort(data, c);
-  m_IsThisConnect = Raw_SetBytes_Byte(data, c) != 0;
-  Raw_SetBytes_Text(data, c, m_Host);
-  Raw_SetBytes_Text(data, c, m_IPv6);
-  return c.pOutOfRange() ? kReadFailed : c.GetTotalSize();
-}
-
 // [SECTION] A2C_GetAds
 
 namespace {

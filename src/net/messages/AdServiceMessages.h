@@ -10,6 +10,7 @@
 
 #include "net/NetData.h"
 #include "net/RawNetData.h"
+#include "net/messages/ServerAddrReply.h"
 
 enum class KX_ADS_MSG_ID : uint32_t {
   AS_BEGIN = 6500,
@@ -67,19 +68,7 @@ class C2A_UploadAdsStatus : public NetData {
 };
 
 /// Reply 6503: the ad server's address.
-class A2C_GetServerAddr : public RawNetData {
- public:
-  std::vector<uint8_t> m_IP = std::vector<uint8_t>(4, 0);
-  uint16_t m_Port = 0;
-  bool m_IsThisConnect = false;
-  std::string m_Host;
-  std::string m_IPv6;
-
-  int GetSize() const override;
-  using RawNetData::GetBytes;
-  int GetBytes(OutBytes data, int start) const override;
-  int SetBytes(Bytes data, int start) override;
-};
+class A2C_GetServerAddr : public ServerAddrReply {};
 
 /// One ad of the ad-list reply, as it travels.
 struct A2C_AdInfo {

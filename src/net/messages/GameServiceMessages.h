@@ -11,6 +11,7 @@
 
 #include "net/NetData.h"
 #include "net/RawNetData.h"
+#include "net/messages/ServerAddrReply.h"
 
 enum class MSG_ID : uint32_t {
   BEGIN = 5000,
@@ -104,14 +105,9 @@ class C2Dir_GetAdsId : public NetData {
 };
 
 /// Reply 5001: the gate server's address (the header's result code is a MSG_CODE).
-class Dir2C_GetServerAddr : public RawNetData {
+class Dir2C_GetServerAddr : public ServerAddrReply {
  public:
-  std::vector<uint8_t> m_IP = std::vector<uint8_t>(4, 0);  // IPv4, first byte first
-  uint16_t m_Port = 0;
-  bool m_IsThisConnect = false;
-  std::string m_Host;
-  std::string m_IPv6;
-  std::string m_UpgradeUrl;
+  std::string m_UpgradeUrl;  // after the address fields
 
   int GetSize() const override;
   using RawNetData::GetBytes;
