@@ -51,32 +51,9 @@ void PlaySound::OnDisable() {
   mIsOver = mIsPressed = false;
 }
 
-void PlaySound::OnPointerClick(engine::PointerEventData&) {
-  if (mTrigger == Trigger::OnPointerClick && CanPlay()) Play();
-}
-void PlaySound::OnPointerEnter(engine::PointerEventData&) {
-  if (mIsOver) return;
-  mIsOver = true;
-  if (mTrigger == Trigger::OnPointerEnter && CanPlay()) Play();
-}
-void PlaySound::OnPointerExit(engine::PointerEventData&) {
-  if (!mIsOver) return;
-  mIsOver = false;
-  if (mTrigger == Trigger::OnPointerExit && CanPlay()) Play();
-}
-void PlaySound::OnPointerDown(engine::PointerEventData&) {
-  if (mIsPressed) return;
-  mIsPressed = true;
-  if (mTrigger == Trigger::OnPointerDown && CanPlay()) Play();
-}
-void PlaySound::OnPointerUp(engine::PointerEventData&) {
-  if (!mIsPressed) return;
-  mIsPressed = false;
-  if (mTrigger == Trigger::OnPointerUp && CanPlay()) Play();
-}
-void PlaySound::OnSelect(engine::BaseEventData&) {
-  if (mTrigger == Trigger::OnSelect && CanPlay()) Play();
-}
-void PlaySound::OnDeselect(engine::BaseEventData&) {
-  if (mTrigger == Trigger::OnDeselect && CanPlay()) Play();
+void PlaySound::OnPointerEvent(PointerEvent e) {
+  static constexpr Trigger kTriggerOf[] = {Trigger::OnPointerClick, Trigger::OnPointerEnter, Trigger::OnPointerExit,
+                                           Trigger::OnPointerDown,  Trigger::OnPointerUp,    Trigger::OnSelect,
+                                           Trigger::OnDeselect};
+  if (mTrigger == kTriggerOf[static_cast<int>(e)] && CanPlay()) Play();
 }

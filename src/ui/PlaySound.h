@@ -9,17 +9,9 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
+#include "ui/UIPointerTrigger.h"
 
-class PlaySound : public engine::Component,
-                  public engine::IPointerClickHandler,
-                  public engine::IPointerEnterHandler,
-                  public engine::IPointerExitHandler,
-                  public engine::IPointerDownHandler,
-                  public engine::IPointerUpHandler,
-                  public engine::ISelectHandler,
-                  public engine::IDeselectHandler {
+class PlaySound : public UIPointerTrigger {
  public:
   enum class Trigger { OnPointerClick = 0, OnPointerEnter, OnPointerExit, OnPointerDown, OnPointerUp, OnSelect,
                        OnDeselect, OnEnable, OnDisable, OnCountNumber, Custom };
@@ -31,7 +23,6 @@ class PlaySound : public engine::Component,
   float mVolume = 1.f;
   float mPitch = 1.f;
   bool mIgnoreInteractable = false;
-  bool mIsOver = false, mIsPressed = false;
   float mCountNumberTime = COUNT_NUMBER_INV;
 
   /// A clip made in code instead of the resource path in mAudioClip.
@@ -51,13 +42,9 @@ class PlaySound : public engine::Component,
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnPointerClick(engine::PointerEventData& e) override;
-  void OnPointerEnter(engine::PointerEventData& e) override;
-  void OnPointerExit(engine::PointerEventData& e) override;
-  void OnPointerDown(engine::PointerEventData& e) override;
-  void OnPointerUp(engine::PointerEventData& e) override;
-  void OnSelect(engine::BaseEventData& e) override;
-  void OnDeselect(engine::BaseEventData& e) override;
+
+ protected:
+  void OnPointerEvent(PointerEvent e) override;
 
  private:
   bool CanPlay() const;

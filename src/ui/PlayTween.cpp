@@ -135,34 +135,30 @@ void PlayTween::OnToggleChanged(bool on) {
   else if (mTrigger == Trigger::OnToggleFalse && !on) Play(true);
 }
 
-void PlayTween::OnPointerClick(engine::PointerEventData&) {
-  if (mTrigger == Trigger::OnPointerClick) Play(true);
-}
-void PlayTween::OnPointerEnter(engine::PointerEventData&) {
-  bool was = mIsOver;
-  mIsOver = true;
-  if (!was && (mTrigger == Trigger::OnPointerEnterOrExit || mTrigger == Trigger::OnPointerEnter)) Play(true);
-}
-void PlayTween::OnPointerExit(engine::PointerEventData&) {
-  bool was = mIsOver;
-  mIsOver = false;
-  if (was && (mTrigger == Trigger::OnPointerEnterOrExit || mTrigger == Trigger::OnPointerExit)) Play(false);
-}
-void PlayTween::OnPointerDown(engine::PointerEventData&) {
-  bool was = mIsPressed;
-  mIsPressed = true;
-  if (!was && (mTrigger == Trigger::OnPointerUpOrDown || mTrigger == Trigger::OnPointerDown)) Play(true);
-}
-void PlayTween::OnPointerUp(engine::PointerEventData&) {
-  bool was = mIsPressed;
-  mIsPressed = false;
-  if (was && (mTrigger == Trigger::OnPointerUpOrDown || mTrigger == Trigger::OnPointerUp)) Play(false);
-}
-void PlayTween::OnSelect(engine::BaseEventData&) {
-  if (mTrigger == Trigger::OnSelect) Play(true);
-}
-void PlayTween::OnDeselect(engine::BaseEventData&) {
-  if (mTrigger == Trigger::OnDeselect) Play(false);
+void PlayTween::OnPointerEvent(PointerEvent e) {
+  switch (e) {
+    case PointerEvent::Click:
+      if (mTrigger == Trigger::OnPointerClick) Play(true);
+      break;
+    case PointerEvent::Enter:
+      if (mTrigger == Trigger::OnPointerEnterOrExit || mTrigger == Trigger::OnPointerEnter) Play(true);
+      break;
+    case PointerEvent::Exit:
+      if (mTrigger == Trigger::OnPointerEnterOrExit || mTrigger == Trigger::OnPointerExit) Play(false);
+      break;
+    case PointerEvent::Down:
+      if (mTrigger == Trigger::OnPointerUpOrDown || mTrigger == Trigger::OnPointerDown) Play(true);
+      break;
+    case PointerEvent::Up:
+      if (mTrigger == Trigger::OnPointerUpOrDown || mTrigger == Trigger::OnPointerUp) Play(false);
+      break;
+    case PointerEvent::Select:
+      if (mTrigger == Trigger::OnSelect) Play(true);
+      break;
+    case PointerEvent::Deselect:
+      if (mTrigger == Trigger::OnDeselect) Play(false);
+      break;
+  }
 }
 
 PlayTween* PlayTween::GetPlayTween(engine::GameObject* node, int tweenID) {

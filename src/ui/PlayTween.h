@@ -11,19 +11,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
-#include "engine/ui/EventSystem.h"
 #include "ui/UIListeners.h"
+#include "ui/UIPointerTrigger.h"
 
 #include "ui/UITweenerBase.h"
 
-class PlayTween : public engine::Component,
-                  public engine::IPointerClickHandler,
-                  public engine::IPointerEnterHandler,
-                  public engine::IPointerExitHandler,
-                  public engine::IPointerDownHandler,
-                  public engine::IPointerUpHandler,
-                  public engine::ISelectHandler,
-                  public engine::IDeselectHandler {
+class PlayTween : public UIPointerTrigger {
  public:
   enum class Trigger { OnPointerClick = 0, OnPointerEnterOrExit, OnPointerEnter, OnPointerExit, OnPointerUpOrDown,
                        OnPointerDown, OnPointerUp, OnToggle, OnToggleTrue, OnToggleFalse, OnSelect, OnDeselect,
@@ -67,13 +60,9 @@ class PlayTween : public engine::Component,
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  void OnPointerClick(engine::PointerEventData& e) override;
-  void OnPointerEnter(engine::PointerEventData& e) override;
-  void OnPointerExit(engine::PointerEventData& e) override;
-  void OnPointerDown(engine::PointerEventData& e) override;
-  void OnPointerUp(engine::PointerEventData& e) override;
-  void OnSelect(engine::BaseEventData& e) override;
-  void OnDeselect(engine::BaseEventData& e) override;
+
+ protected:
+  void OnPointerEvent(PointerEvent e) override;
 
  private:
   engine::GameObject* Target();
@@ -85,6 +74,5 @@ class PlayTween : public engine::Component,
   int mActive = 0;
   bool mActiveingTween = false;
   bool mCallbackWhenNoTweenActive = false;
-  bool mIsOver = false, mIsPressed = false;
   engine::Subscription m_ToggleSub;
 };

@@ -8,6 +8,17 @@
 namespace {
 /// Unscaled seconds of one frame of the current engine.
 float RealDelta(engine::Component& c) { return c.engine().time().unscaledDeltaTime(); }
+
+/// Calls apply(u) once a frame, u rising to 1 over `seconds` of unscaled time (scaled with
+/// `scaled`), waiting a frame after each call; ends after the call with u = 1.
+template <class Apply>
+engine::Routine CorBlend(engine::Component* self, float seconds, bool scaled, Apply apply) {
+  for (float e = 0.f; e < seconds;) {
+    e += scaled ? self->engine().time().deltaTime() : RealDelta(*self);
+    apply(seconds > 0.f ? std::min(e / seconds, 1.f) : 1.f);
+    co_await engine::WaitFrame{};
+  }
+}
 }  // namespace
 
 // [SECTION] Scale
@@ -22,19 +33,8 @@ void UITweenClickScale::Run(engine::Vector3 target) {
   m_Routine = StartRoutine([](UITweenClickScale* self, engine::Vector3 tgt) -> engine::Routine {
     engine::Transform* t = self->transform();
     engine::Vector3 start = t->localScale();
-    float a = 0.2f * self->time, b = 0.8f * self->time;
-    for (float e = 0.f; e < a;) {
-      e += RealDelta(*self);
-      float u = a > 0.f ? std::min(e / a, 1.f) : 1.f;
-      t->localScale(start + (tgt - start) * u);
-      co_await engine::WaitFrame{};
-    }
-    for (float e = 0.f; e < b;) {
-      e += RealDelta(*self);
-      float u = b > 0.f ? std::min(e / b, 1.f) : 1.f;
-      t->localScale(Wobble(tgt, u));
-      co_await engine::WaitFrame{};
-    }
+    co_await CorBlend(self, 0.2f * self->time, false, [&](float u) { t->localScale(start + (tgt - start) * u); });
+    co_await CorBlend(self, 0.8f * self->time, false, [&](float u) { t->localScale(Wobble(tgt, u)); });
     t->localScale(tgt);
   }(this, target));
 }
@@ -53,41 +53,28 @@ void UITweenClickPosition::OnPointerDown(engine::PointerEventData&) {
     m_Rest = rt->anchoredPosition();
     m_HaveRest = true;
   }
-  if (m_Routine) StopRoutine(m_Routine);
-  m_Routine = StartRoutine([](UITweenClickPosition* self, engine::RectTransform* r) -> engine::Routine {
-    float half = self->time / 2.f;
-    engine::Vector2 p0 = r->anchoredPosition(), p1 = p0 + self->offsetPos, p2 = p1 - self->offsetPos * 0.4f;
-    for (int leg = 0; leg < 2; ++leg) {
-      engine::Vector2 a = leg == 0 ? p0 : p1, b = leg == 0 ? p1 : p2;
-      for (float e = 0.f; e < half;) {
-        e += RealDelta(*self);
-        float u = half > 0.f ? std::min(e / half, 1.f) : 1.f;
-        r->anchoredPosition(a + (b - a) * u);
-        co_await engine::WaitFrame{};
-      }
-      r->anchoredPosition(b);
-    }
-  }(this, rt));
+  Run(rt, true);
 }
 
 void UITweenClickPosition::OnPointerUp(engine::PointerEventData&) {
   auto* rt = dynamic_cast<engine::RectTransform*>(transform());
   if (!rt || !m_HaveRest) return;
+  Run(rt, false);
+}
+
+void UITweenClickPosition::Run(engine::RectTransform* rt, bool press) {
   if (m_Routine) StopRoutine(m_Routine);
-  m_Routine = StartRoutine([](UITweenClickPosition* self, engine::RectTransform* r) -> engine::Routine {
+  m_Routine = StartRoutine([](UITweenClickPosition* self, engine::RectTransform* r, bool down) -> engine::Routine {
     float half = self->time / 2.f;
-    engine::Vector2 p0 = r->anchoredPosition(), p1 = p0 - self->offsetPos, p2 = self->m_Rest;
+    engine::Vector2 p0 = r->anchoredPosition();
+    engine::Vector2 p1 = down ? p0 + self->offsetPos : p0 - self->offsetPos;
+    engine::Vector2 p2 = down ? p1 - self->offsetPos * 0.4f : self->m_Rest;
     for (int leg = 0; leg < 2; ++leg) {
       engine::Vector2 a = leg == 0 ? p0 : p1, b = leg == 0 ? p1 : p2;
-      for (float e = 0.f; e < half;) {
-        e += RealDelta(*self);
-        float u = half > 0.f ? std::min(e / half, 1.f) : 1.f;
-        r->anchoredPosition(a + (b - a) * u);
-        co_await engine::WaitFrame{};
-      }
+      co_await CorBlend(self, half, false, [&](float u) { r->anchoredPosition(a + (b - a) * u); });
       r->anchoredPosition(b);
     }
-  }(this, rt));
+  }(this, rt, press));
 }
 
 void UITweenClickPosition::OnDisable() {
@@ -102,12 +89,7 @@ void UITweenClickTag::Run(float y) {
   m_Routine = StartRoutine([](UITweenClickTag* self, float ty) -> engine::Routine {
     engine::Transform* t = self->transform();
     engine::Vector3 start = t->localScale(), end{1.f, ty, 1.f};
-    for (float e = 0.f; e < self->time;) {
-      e += RealDelta(*self);
-      float u = self->time > 0.f ? std::min(e / self->time, 1.f) : 1.f;
-      t->localScale(start + (end - start) * u);
-      co_await engine::WaitFrame{};
-    }
+    co_await CorBlend(self, self->time, false, [&](float u) { t->localScale(start + (end - start) * u); });
     t->localScale(end);
   }(this, y));
 }
@@ -146,13 +128,10 @@ engine::Routine UITweenBreath::CorBreath() {
     co_await engine::WaitSeconds{interval};
     for (int leg = 0; leg < 2; ++leg) {
       float a = leg == 0 ? from : to, b = leg == 0 ? to : from;
-      for (float e = 0.f; e < time;) {
-        e += engine().time().deltaTime();
-        float u = time > 0.f ? std::min(e / time, 1.f) : 1.f;
+      co_await CorBlend(this, time, true, [&](float u) {
         float s = a + (b - a) * u;
         t->localScale({s, s, s});
-        co_await engine::WaitFrame{};
-      }
+      });
     }
     t->localScale({from, from, from});
     if (m_StopRequested) break;

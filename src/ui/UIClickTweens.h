@@ -11,6 +11,10 @@
 #include "engine/core/Math.h"
 #include "engine/ui/EventSystem.h"
 
+namespace engine {
+class RectTransform;
+}
+
 class UITweenClickScale : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
  public:
   float time = 0.2f;
@@ -37,6 +41,9 @@ class UITweenClickPosition : public engine::Component, public engine::IPointerDo
   void OnDisable() override;
 
  private:
+  /// Two legs from where the rect is: by the offset (back by it on release), then 40 % of the way
+  /// back (to the rest position on release).
+  void Run(engine::RectTransform* rt, bool press);
   engine::RoutineId m_Routine = 0;
   bool m_HaveRest = false;
   engine::Vector2 m_Rest{0.f};

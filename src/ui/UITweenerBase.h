@@ -107,6 +107,16 @@ class UITweenerBase : public engine::Component {
     t->PrepareBegin(seconds);
     return t;
   }
+  /// BeginTween, then from the current value (SetStartToCurrentValue) to `to`, then FinishBegin.
+  template <class T, class V>
+  static T* BeginTo(engine::GameObject* go, float seconds, V to) {
+    T* t = BeginTween<T>(go, seconds);
+    if (!t) return nullptr;
+    static_cast<UITweenerBase*>(t)->SetStartToCurrentValue();
+    t->to = to;
+    t->FinishBegin();
+    return t;
+  }
   void PrepareBegin(float seconds);
   /// After a Begin set from/to: a duration ≤ 0 applies the end value now and stays disabled.
   void FinishBegin();

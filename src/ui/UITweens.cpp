@@ -56,12 +56,7 @@ void UITweenAlpha::value(float a) {
 }
 
 UITweenAlpha* UITweenAlpha::Begin(engine::GameObject* go, float duration, float alpha) {
-  UITweenAlpha* t = BeginTween<UITweenAlpha>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = alpha;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenAlpha>(go, duration, alpha);
 }
 
 // [SECTION] Colour
@@ -78,12 +73,7 @@ void UITweenColor::OnUpdate(float f, bool) {
   value(engine::Color::Lerp(from, to, f));
 }
 UITweenColor* UITweenColor::Begin(engine::GameObject* go, float duration, engine::Color color) {
-  UITweenColor* t = BeginTween<UITweenColor>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = color;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenColor>(go, duration, color);
 }
 
 // [SECTION] Position, rotation, scale
@@ -107,12 +97,7 @@ void UITweenPosition::value(engine::Vector3 v) {
 }
 void UITweenPosition::OnUpdate(float f, bool) { value(Masked(value(), from * (1.f - f) + to * f, ignore)); }
 UITweenPosition* UITweenPosition::Begin(engine::GameObject* go, float duration, engine::Vector3 pos) {
-  UITweenPosition* t = BeginTween<UITweenPosition>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = pos;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenPosition>(go, duration, pos);
 }
 
 void UITweenRotation::OnUpdate(float f, bool) {
@@ -122,24 +107,14 @@ void UITweenRotation::OnUpdate(float f, bool) {
 void UITweenRotation::SetStartToCurrentValue() { from = transform()->localEulerAngles(); }
 void UITweenRotation::SetEndToCurrentValue() { to = transform()->localEulerAngles(); }
 UITweenRotation* UITweenRotation::Begin(engine::GameObject* go, float duration, engine::Vector3 euler) {
-  UITweenRotation* t = BeginTween<UITweenRotation>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->transform()->localEulerAngles();
-  t->to = euler;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenRotation>(go, duration, euler);
 }
 
 engine::Vector3 UITweenScale::value() const { return transform()->localScale(); }
 void UITweenScale::value(engine::Vector3 v) { transform()->localScale(v); }
 void UITweenScale::OnUpdate(float f, bool) { value(Masked(value(), from * (1.f - f) + to * f, ignore)); }
 UITweenScale* UITweenScale::Begin(engine::GameObject* go, float duration, engine::Vector3 scale) {
-  UITweenScale* t = BeginTween<UITweenScale>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = scale;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenScale>(go, duration, scale);
 }
 
 void UITweenTransform::OnUpdate(float f, bool isFinished) {
@@ -174,12 +149,7 @@ void UITweenWidthHeight::value(engine::Vector2 v) {
   if (auto* rt = dynamic_cast<engine::RectTransform*>(transform())) rt->sizeDelta(v);
 }
 UITweenWidthHeight* UITweenWidthHeight::Begin(engine::GameObject* go, float duration, engine::Vector2 size) {
-  UITweenWidthHeight* t = BeginTween<UITweenWidthHeight>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = size;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenWidthHeight>(go, duration, size);
 }
 
 void UITweenLayoutPreferredSize::OnUpdate(float f, bool) {
@@ -200,12 +170,7 @@ void UITweenerFill::SetEndToCurrentValue() {
   if (auto* img = GetComponent<engine::Image>()) to = img->fillAmount();
 }
 UITweenerFill* UITweenerFill::Begin(engine::GameObject* go, float duration, float fill) {
-  UITweenerFill* t = BeginTween<UITweenerFill>(go, duration);
-  if (!t) return nullptr;
-  t->SetStartToCurrentValue();
-  t->to = fill;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenerFill>(go, duration, fill);
 }
 
 void UITweenerSlider::OnUpdate(float f, bool) {
@@ -215,12 +180,7 @@ void UITweenerSlider::SetStartToCurrentValue() {
   if (auto* s = GetComponent<engine::Slider>()) from = s->value();
 }
 UITweenerSlider* UITweenerSlider::Begin(engine::GameObject* go, float duration, float value) {
-  UITweenerSlider* t = BeginTween<UITweenerSlider>(go, duration);
-  if (!t) return nullptr;
-  t->SetStartToCurrentValue();
-  t->to = value;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenerSlider>(go, duration, value);
 }
 
 void UITweenFOV::OnUpdate(float f, bool) {
@@ -230,12 +190,7 @@ void UITweenFOV::SetStartToCurrentValue() {
   if (auto* c = GetComponent<engine::Camera>()) from = c->fieldOfView();
 }
 UITweenFOV* UITweenFOV::Begin(engine::GameObject* go, float duration, float fov) {
-  UITweenFOV* t = BeginTween<UITweenFOV>(go, duration);
-  if (!t) return nullptr;
-  t->SetStartToCurrentValue();
-  t->to = fov;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenFOV>(go, duration, fov);
 }
 
 void UITweenOrthoSize::OnUpdate(float f, bool) {
@@ -245,12 +200,7 @@ void UITweenOrthoSize::SetStartToCurrentValue() {
   if (auto* c = GetComponent<engine::Camera>()) from = c->m_OrthographicSize;
 }
 UITweenOrthoSize* UITweenOrthoSize::Begin(engine::GameObject* go, float duration, float size) {
-  UITweenOrthoSize* t = BeginTween<UITweenOrthoSize>(go, duration);
-  if (!t) return nullptr;
-  t->SetStartToCurrentValue();
-  t->to = size;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenOrthoSize>(go, duration, size);
 }
 
 void UITweenShadowDistance::OnUpdate(float f, bool) {
@@ -260,12 +210,7 @@ void UITweenShadowDistance::SetStartToCurrentValue() {
   if (auto* s = GetComponent<engine::Shadow>()) from = s->m_EffectDistance;
 }
 UITweenShadowDistance* UITweenShadowDistance::Begin(engine::GameObject* go, float duration, engine::Vector2 dist) {
-  UITweenShadowDistance* t = BeginTween<UITweenShadowDistance>(go, duration);
-  if (!t) return nullptr;
-  t->SetStartToCurrentValue();
-  t->to = dist;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenShadowDistance>(go, duration, dist);
 }
 
 // [SECTION] Volume
@@ -289,12 +234,7 @@ void UITweenVolume::value(float v) {
   s->enabled(v > 0.01f);
 }
 UITweenVolume* UITweenVolume::Begin(engine::GameObject* go, float duration, float volume) {
-  UITweenVolume* t = BeginTween<UITweenVolume>(go, duration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = volume;
-  t->FinishBegin();
-  return t;
+  return BeginTo<UITweenVolume>(go, duration, volume);
 }
 
 // [SECTION] Number counter
