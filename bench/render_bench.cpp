@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "OffscreenGl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -77,14 +78,8 @@ double PeakRssMb() {
 void BM_SyntheticArena(benchmark::State& state) {
   Debug::SetMinLevel(LogLevel::Warning);
   Engine e;
-  e.AddSystem<Input>().SetScreenSize(1280, 720);
-  auto driver = CreateSdlVideoDriver();
-  VideoOptions vo;
-  vo.offscreen = true;
-  if (!driver->Open(e, vo)) {
-    state.SkipWithError("no GL context (EGL) on this machine");
-    return;
-  }
+  auto driver = OpenOffscreenGl(e, state, 1280, 720);
+  if (!driver) return;
   Renderer& renderer = *e.system<Renderer>();
 
   GameObject* camGo = e.CreateGameObject("Main Camera");

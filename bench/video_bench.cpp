@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "OffscreenGl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -36,26 +37,28 @@ bool WaitFor(const std::function<bool()>& cond, double seconds = 10) {
   return true;
 }
 
-void BM_VideoFrameMainThread(benchmark::State& state) {
-  Debug::SetMinLevel(LogLevel::Warning);
-  Engine e;
-  e.AddSystem<Input>().SetScreenSize(640, 360);
-  auto driver = CreateSdlVideoDriver();
-  VideoOptions vo;
-  vo.offscreen = true;
-  if (!driver->Open(e, vo)) {
-    state.SkipWithError("no GL context (EGL) on this machine");
-    return;
-  }
+/// The clip opened on a new object of `e`, looping and playing; null (benchmark skipped) when it
+/// does not open within 10 s.
+VideoPlayer* PlayingClip(Engine& e, benchmark::State& state) {
   auto* player = e.CreateGameObject("video")->AddComponent<VideoPlayer>();
   player->url(kClip);
   player->isLooping(true);
   player->Prepare();
   if (!WaitFor([&] { return player->isPrepared(); })) {
     state.SkipWithError("the clip did not open");
-    return;
+    return nullptr;
   }
   player->Play();
+  return player;
+}
+
+void BM_VideoFrameMainThread(benchmark::State& state) {
+  Debug::SetMinLevel(LogLevel::Warning);
+  Engine e;
+  auto driver = OpenOffscreenGl(e, state, 640, 360);
+  if (!driver) return;
+  VideoPlayer* player = PlayingClip(e, state);
+  if (!player) return;
   int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,15 +78,8 @@ void BM_VideoDecoderCpuShare(benchmark::State& state) {
   Debug::SetMinLevel(LogLevel::Warning);
   for (auto _ : state) {
     Engine e;
-    auto* player = e.CreateGameObject("video")->AddComponent<VideoPlayer>();
-    player->url(kClip);
-    player->isLooping(true);
-    player->Prepare();
-    if (!WaitFor([&] { return player->isPrepared(); })) {
-      state.SkipWithError("the clip did not open");
-      return;
-    }
-    player->Play();
+    VideoPlayer* player = PlayingClip(e, state);
+    if (!player) return;
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
