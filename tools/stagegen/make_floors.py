@@ -9,23 +9,12 @@ The output is committed; run it again after changing a pattern here.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import write_png  # noqa: E402
 
 SIZE = 128
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * w * 3:(y + 1) * w * 3]) for y in range(h))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def rgb(h):
@@ -231,7 +220,7 @@ def main():
             for x in range(SIZE):
                 c = f((x + 0.5) / SIZE, (y + 0.5) / SIZE)
                 px += bytes(int(round(max(0.0, min(1.0, ch)) * 255)) for ch in c)
-        png(os.path.join(out, f"{name}.png"), SIZE, SIZE, px)
+        write_png(os.path.join(out, f"{name}.png"), SIZE, SIZE, px, 3)
         print(f"floor {name}")
 
 

@@ -7,21 +7,13 @@ countries' colours. Run from the repository root:  python3 tools/stagegen/make_s
 import math
 import os
 import re
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 OUT = os.path.join(ROOT, "Sprites", "Atlas")
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def rgb(hexcode):
@@ -89,7 +81,7 @@ def draw_flag(code):
                     c = rgb(col)
             i = (y * w + x) * 4
             px[i:i + 4] = [c[0], c[1], c[2], 255]
-    png(os.path.join(OUT, f"flag_{code}.png"), w, h, px)
+    write_png(os.path.join(OUT, f"flag_{code}.png"), w, h, px, 4)
 
 
 # 5x7 pixel glyphs for the countdown

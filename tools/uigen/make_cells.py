@@ -8,25 +8,20 @@ overlay follows (see OverlayCell.h); the name label's pivot is its left middle.
 
 Run from anywhere:  python3 tools/uigen/make_cells.py
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import TEXT_LIGHT, icon, image, localize, node, outline, rect, shadow, text  # noqa: E402
+from widgets import (ROOT, TEXT_LIGHT, icon, image, localize, node, outline, rect, shadow, text,  # noqa: E402
+                     write_template)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Templates", "UICell")
 GOLD = "#FFD54A"
 KICK_ORANGE = "#FF8A1F"
 
 
 def write(name, doc):
-    path = os.path.join(OUT, f"{name}.json")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(os.path.relpath(path, ROOT))
+    write_template(OUT, name, doc)
 
 
 def country():

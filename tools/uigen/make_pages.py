@@ -4,26 +4,20 @@ every page shares one look and the child paths the page classes look up stay in 
 
 Run from anywhere:  python3 tools/uigen/make_pages.py
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import (TEXT_DARK, TEXT_LIGHT, button, click_tween, counter_bar, icon, icon_button, image, label,  # noqa: E402
-                     localize, node, outline, page_root, panel, rect, shadow, text)
+from widgets import (ROOT, TEXT_DARK, TEXT_LIGHT, button, click_tween, counter_bar, icon, icon_button, image, label,  # noqa: E402
+                     localize, node, outline, page_root, panel, rect, shadow, text, write_template)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Templates", "UIPage")
 CELL_OUT = os.path.join(ROOT, "assets", "Templates", "UICell")
 MAX_PLAYERS = 12  # the most balls a stage holds (its spawn points)
 
 
 def write(name, doc, folder=None):
-    path = os.path.join(folder or OUT, f"{name}.json")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(os.path.relpath(path, ROOT))
+    write_template(folder or OUT, name, doc)
 
 
 # [SECTION] Main page: menu, in-match counters, countdown, guide, character shop

@@ -4,12 +4,26 @@ Each function returns a template node (name, components, children) as the engine
 reader takes it. Sizes are reference pixels of the UI root's 720 x 1200 canvas. The art comes
 from tools/uiart (sliced buttons and panels in Sprites/UI, named sprites in Sprites/Atlas).
 """
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 OUTLINE = "#2B2F4A"
 TEXT_DARK = "#2B2F4A"
 TEXT_LIGHT = "#FFFFFF"
 BUTTON_BORDER = [44, 44, 44, 44]
 PANEL_BORDER = [56, 56, 56, 56]
+
+
+def write_template(folder, name, doc):
+    """Writes one template as <folder>/<name>.json (one-space indents, a closing newline) and
+    prints its path from the repository root."""
+    path = os.path.join(folder, f"{name}.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print(os.path.relpath(path, ROOT))
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=None):

@@ -5,28 +5,18 @@ transparent, for invisible hit areas). 8 x 8 pixels each. Run from the repositor
 python3 tools/uisprites/make_builtin_sprites.py
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import write_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Sprites", "Builtin")
 
 
-def png(path, w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
-    png(os.path.join(OUT, "White.png"), 8, 8, (255, 255, 255, 255))
-    png(os.path.join(OUT, "Blank.png"), 8, 8, (255, 255, 255, 0))
+    write_png(os.path.join(OUT, "White.png"), 8, 8, bytes((255, 255, 255, 255)) * 64, 4)
+    write_png(os.path.join(OUT, "Blank.png"), 8, 8, bytes((255, 255, 255, 0)) * 64, 4)
 
 
 if __name__ == "__main__":
