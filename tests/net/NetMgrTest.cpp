@@ -45,6 +45,17 @@ int32_t PingValue(const NetMessage& msg) {
 }
 
 /// A port where nothing listens.
+/// The values of the ping frames in a received byte stream, in order.
+std::vector<int32_t> PingValues(const Bytes& stream) {
+  std::vector<NetMessagePtr> frames;
+  Bytes buff(131072);
+  int32_t offset = 0;
+  NetMgr::AssembleFrames(buff, offset, stream.data(), stream.size(), frames);
+  std::vector<int32_t> values;
+  for (const auto& f : frames) values.push_back(PingValue(*f));
+  return values;
+}
+
 int ClosedPort() {
   LoopbackPeer probe(nullptr);
   return probe.port();
@@ -134,14 +145,7 @@ TEST_F(NetFixture, TwoSendsGoOutInOrderEachWithItsOwnSendId) {
   const auto* second = &rec.events.back();
   EXPECT_EQ(first->sendId + 1, second->sendId);
   ASSERT_TRUE(Pump([&] { return peer.Published().size() == 40u; }));
-  const Bytes got = peer.Published();
-  std::vector<NetMessagePtr> frames;
-  Bytes buff(131072);
-  int32_t offset = 0;
-  NetMgr::AssembleFrames(buff, offset, got.data(), got.size(), frames);
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(PingValue(*frames[0]), 111);
-  EXPECT_EQ(PingValue(*frames[1]), 222);
+  EXPECT_EQ(PingValues(peer.Published()), (std::vector<int32_t>{111, 222}));
 }
 
 TEST_F(NetFixture, AcceptAndNeverAnswerThenAnOrderlyDisconnect) {
@@ -463,13 +467,6 @@ TEST_F(NetFixture, NetCodeMgrSendsItsQueueInOrderOnConnectAndForgetsOnDisconnect
   code.m_GSConn = mgr->CreateTcpConnect("127.0.0.1", peer.port());
   ASSERT_TRUE(Pump([&] { return code.m_MsgToSendGS.empty(); }));
   ASSERT_TRUE(Pump([&] { return peer.Published().size() == 40u; }));
-  const Bytes got = peer.Published();
-  std::vector<NetMessagePtr> frames;
-  Bytes buff(131072);
-  int32_t offset = 0;
-  NetMgr::AssembleFrames(buff, offset, got.data(), got.size(), frames);
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(PingValue(*frames[0]), 1);
-  EXPECT_EQ(PingValue(*frames[1]), 2);
+  EXPECT_EQ(PingValues(peer.Published()), (std::vector<int32_t>{1, 2}));
   ASSERT_TRUE(Pump([&] { return code.m_GSConn == 0; }));  // the peer closed
 }

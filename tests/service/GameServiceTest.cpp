@@ -40,6 +40,16 @@ std::vector<uint8_t> SwitchReply(const SwitchValues& v) {
   return b.text(v.banner).text(v.inter).text(v.rewarded).text("").text(v.unity).text("").b;
 }
 
+/// A directory that is also the gate ("this connection"): it names itself and answers the
+/// switch request with `v`.
+fake::Server::Handler DirectoryAsGate(SwitchValues v = {}) {
+  return [v](const fake::Request& r) {
+    if (r.msgId == kDir) return fake::Answer{{DirReply(0, 0, true)}, {}};
+    if (r.msgId == kSwitch) return fake::Answer{{SwitchReply(v)}, {}};
+    return fake::Answer{};
+  };
+}
+
 /// The 9 bytes of both the directory and the gate request.
 std::vector<uint8_t> ShortRequest() { return Bytes().i32(20010001).u8(0).i32(1).b; }
 
@@ -151,11 +161,7 @@ TEST_F(GameServiceTest, UpgradeCodesShowThePageOnceAGameStateIsActive) {
 TEST_F(GameServiceTest, ThisConnectGateUsesTheDirectoryConnection) {
   SwitchValues v;
   v.bools = Bit(ESwitchValueType::SHOW_BANNER_AD);
-  fake::Server dir([&](const fake::Request& r) {
-    if (r.msgId == kDir) return fake::Answer{{DirReply(0, 0, true)}, {}};
-    if (r.msgId == kSwitch) return fake::Answer{{SwitchReply(v)}, {}};
-    return fake::Answer{};
-  });
+  fake::Server dir(DirectoryAsGate(v));
   PointAt(dir);
   Start();
   ASSERT_TRUE(Pump([] { return KXGame::GetSwitchBool(ESwitchValueType::SHOW_BANNER_AD); }));
@@ -184,11 +190,7 @@ TEST_F(GameServiceTest, SwitchNumbersFallBackToTheirDefaults) {
 }
 
 TEST_F(GameServiceTest, StatusUploadCarriesTheExactSnapshot) {
-  fake::Server dir([&](const fake::Request& r) {
-    if (r.msgId == kDir) return fake::Answer{{DirReply(0, 0, true)}, {}};
-    if (r.msgId == kSwitch) return fake::Answer{{SwitchReply(SwitchValues{})}, {}};
-    return fake::Answer{};
-  });
+  fake::Server dir(DirectoryAsGate());
   PointAt(dir);
   Start();
   ASSERT_TRUE(Pump([] { return PlayerMgr::instance().pPlayerId() == 4242u; }));
@@ -228,11 +230,7 @@ TEST_F(GameServiceTest, StatusUploadCarriesTheExactSnapshot) {
 }
 
 TEST_F(GameServiceTest, UploadsWithinOneSecondAreSkippedUnlessForced) {
-  fake::Server dir([&](const fake::Request& r) {
-    if (r.msgId == kDir) return fake::Answer{{DirReply(0, 0, true)}, {}};
-    if (r.msgId == kSwitch) return fake::Answer{{SwitchReply(SwitchValues{})}, {}};
-    return fake::Answer{};
-  });
+  fake::Server dir(DirectoryAsGate());
   PointAt(dir);
   Start();
   ASSERT_TRUE(Pump([] { return PlayerMgr::instance().pPlayerId() == 4242u; }));
