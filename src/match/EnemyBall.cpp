@@ -113,9 +113,9 @@ void EnemyBall::Awake() {
 }
 
 void EnemyBall::Start() {
-  if (!m_Ball) m_Ball = gameObject();
   Ball& b = *m_BotBall;
-  b.m_Body = m_Ball;
+  b.m_Body = m_TemplateBall ? m_TemplateBall.get() : gameObject();
+  m_TemplateBall = nullptr;
   b.m_Animator = GetComponentInChildren<engine::Animator>(true);
   b.m_BallCollision = m_Ball->GetComponent<BallCollision>();
   if (b.m_BallCollision) b.m_BallCollision->SetOnTriggerEnterCB([this](engine::Collider& c) { OnBallTriggerEnter(c); });
@@ -264,7 +264,7 @@ EnemyBall* EnemyBall::GetOneEnemyToFollow() {
   int i = RandInt(k, static_cast<int>(candidates.size()));
   if (i >= 0) return candidates[static_cast<size_t>(i)];
   GameMgr* gm = GameMgr::instance;
-  if (gm && !gm->pDead() && gm->m_Ball) m_FollowPlayer = gm->m_Ball;
+  if (gm && !gm->pDead() && gm->m_Ball) m_FollowPlayer = gm->m_Ball.get();
   return nullptr;
 }
 

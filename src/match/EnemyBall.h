@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "match/Ball.h"
+#include "match/BallBody.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 
@@ -25,10 +26,13 @@ class EnemyBall : public engine::Component {
   static constexpr float kNoTarget = std::numeric_limits<float>::max();
 
   // [SECTION] Fields (design order; public ones may be set by the template)
-  engine::Ref<engine::GameObject> m_Ball;  ///< the moving ball (its Ball's body)
   /// The bot's ball: trail, model, speed, buffs, mass, velocity, last contact, growth,
   /// knock-back — the same component as the player's.
   engine::Ref<Ball> m_BotBall;
+  BallBody m_Ball{m_BotBall};  ///< the moving ball: m_BotBall->m_Body, from the first frame
+  /// What the template names as the moving ball (its field "m_Ball"; the bot's root when it names
+  /// none): handed to the Ball as its body on the first frame, then cleared.
+  engine::Ref<engine::GameObject> m_TemplateBall;
   bool m_Stop = false;
   engine::Vector3 m_BallResetPos{0.f};
   float m_RotateTime = 0.f;

@@ -255,7 +255,6 @@ void GameMgr::InitPlayer() {
   if (RaycastStage(p + Vector3{0, 1000, 0}, {0, -1, 0}, 2000.f, &hit)) p.y = hit.y + CAT_HITGHT_DISTANCE;
   GameObject* ball = Instantiate("player", p, engine::math::Identity());
   if (!ball) return;
-  m_Ball = ball;
   Ball& me = *m_PlayerBall;
   me.m_Body = ball;
   me.m_Collider = ball->GetComponent<engine::Collider>();

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "match/Ball.h"
+#include "match/BallBody.h"
 #include "match/CountryAndPlayerName.h"
 #include "match/MatchTypes.h"
 #include "match/PlayerSteering.h"
@@ -88,7 +89,7 @@ class GameMgr : public engine::Component {
   int pAliveCnt() const { return m_AliveCnt; }
   int pKillCnt() const { return m_KillCnt; }
   bool pDead() const { return m_PlayerBall && m_PlayerBall->m_Dead; }
-  /// The player's ball: its state lives across matches; each match gives it a new body (m_Ball).
+  /// The player's ball: its state lives across matches; each match gives it a new body (m_Body).
   Ball& pBall() const { return *m_PlayerBall; }
 
   void Awake() override;
@@ -99,7 +100,7 @@ class GameMgr : public engine::Component {
   std::vector<const CharacterConfigUnit*> m_CharacterConfigList;
   MatchMainPage* m_MainPage = nullptr;
   engine::Ref<engine::GameObject> m_CameraTrainsform;
-  engine::Ref<engine::GameObject> m_Ball;  ///< this match's body of the player's ball (m_PlayerBall->m_Body)
+  BallBody m_Ball{m_PlayerBall};  ///< this match's body of the player's ball: m_PlayerBall->m_Body
   /// The player's ball (trail, model, speed, buffs, mass, velocity, last contact, growth,
   /// knock-back): the same component as every bot's, beside this one on "[GameMgr]".
   engine::Ref<Ball> m_PlayerBall;

@@ -23,7 +23,7 @@ void RegisterMatchComponents() {
       .Field("m_CollisionJetSpeed", &Ball::m_CollisionJetSpeed)
       .Field("m_Mass", &Ball::m_Mass)
       .Field("m_SpringBuffer", &Ball::m_SpringBuffer);
-  reg.Register<EnemyBall>("EnemyBall").Field("m_Ball", &EnemyBall::m_Ball);
+  reg.Register<EnemyBall>("EnemyBall").Field("m_Ball", &EnemyBall::m_TemplateBall);
   reg.Register<PropItem>("PropItem").Field("m_TrailGO", &PropItem::m_TrailGO);
   reg.Register<CupRotate>("CupRotate").Field("speed", &CupRotate::speed);
   reg.Register<FloatEffect>("FloatEffect")
