@@ -1,6 +1,7 @@
 // Buffers, random values, MD5 digests and spline points.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -141,9 +142,15 @@ TEST(RandomHelper, FirstUseSeedsTheEngineRandomFromTheClock) {
   engine::ResetRegistry::RunAll();  // forget the helper's generator
   engine::Engine engine(engine::EngineOptions{.seed = 42});
   ASSERT_EQ(engine.random().seed(), 42u);
-  const auto before = static_cast<uint64_t>(std::time(nullptr));
+  // Read the clock the helper reads: std::time runs on the kernel's coarse clock, a few
+  // milliseconds behind, so just after a second turns it can still show the one before.
+  const auto unixSeconds = [] {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  };
+  const uint64_t before = unixSeconds();
   RandomHelper::NextBool();
-  const auto after = static_cast<uint64_t>(std::time(nullptr));
+  const uint64_t after = unixSeconds();
   EXPECT_GE(engine.random().seed(), before);
   EXPECT_LE(engine.random().seed(), after);
   // Only the first use seeds it.
