@@ -26,8 +26,10 @@ std::vector<Texture2D*>& Live() {
 }
 }  // namespace
 
-Texture2D::Texture2D(int width, int height) : m_Width(ClampSize(width)), m_Height(ClampSize(height)) {
-  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4, 0);
+Texture2D::Texture2D(int width, int height, TextureFormat format)
+    : m_Width(ClampSize(width)), m_Height(ClampSize(height)), m_Format(format) {
+  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel()), 0);
+  m_DirtyEnd = m_Height;
   Live().push_back(this);
 }
 
@@ -65,7 +67,7 @@ void Texture2D::SetPixels(const std::vector<uint8_t>& rgba) {
     return;
   }
   m_Pixels = rgba;
-  ++m_Version;
+  MarkChanged();
 }
 
 bool Texture2D::SwapPixels(std::vector<uint8_t>& rgba) {
@@ -75,14 +77,29 @@ bool Texture2D::SwapPixels(std::vector<uint8_t>& rgba) {
     return false;
   }
   m_Pixels.swap(rgba);
-  ++m_Version;
+  MarkChanged();
   return true;
 }
 
 void Texture2D::Resize(int width, int height) {
   m_Width = ClampSize(width);
   m_Height = ClampSize(height);
-  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4, 0);
+  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel()), 0);
+  MarkChanged();
+  m_Uploaded = 0;  // the GL copy has the old size: made anew
+}
+
+void Texture2D::MarkRowsChanged(int first, int count) {
+  int end = std::min(m_Height, first + std::max(0, count));
+  first = std::max(0, first);
+  if (first >= end) return;
+  if (m_DirtyFirst >= m_DirtyEnd) {
+    m_DirtyFirst = first;
+    m_DirtyEnd = end;
+  } else {
+    m_DirtyFirst = std::min(m_DirtyFirst, first);
+    m_DirtyEnd = std::max(m_DirtyEnd, end);
+  }
   ++m_Version;
 }
 
@@ -91,25 +108,44 @@ uint32_t Texture2D::Bind() {
   if (!r || !r->glReady()) return 0;
   if (!m_Id) glGenTextures(1, &m_Id);
   if (m_Uploaded != m_Version) {
-    // GL's first row is the bottom one.
-    std::vector<uint8_t> flipped(m_Pixels.size());
-    size_t row = static_cast<size_t>(m_Width) * 4;
-    for (int y = 0; y < m_Height; ++y) {
-      std::copy_n(m_Pixels.data() + static_cast<size_t>(y) * row, row,
-                  flipped.data() + static_cast<size_t>(m_Height - 1 - y) * row);
-    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (m_Uploaded == 0) {
+      // First upload (or the context came back): make the storage, then fill all of it.
+      const bool alpha = m_Format == TextureFormat::Alpha8;
+      glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, m_Width, m_Height, 0, alpha ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      Upload(0, m_Height);
+    } else if (m_DirtyFirst < m_DirtyEnd) {
+      Upload(m_DirtyFirst, m_DirtyEnd);
+    }
+    m_DirtyFirst = m_DirtyEnd = 0;
     r->InvalidateFramebufferCache();
     m_Uploaded = m_Version;
   }
   return m_Id;
+}
+
+void Texture2D::Upload(int firstRow, int endRow) {
+  // GL's first row is the bottom one: rows go up flipped, a band at a time, so a glyph added to
+  // an atlas costs its own rows and no copy of the whole picture is ever made.
+  constexpr int kBandRows = 64;
+  const size_t row = static_cast<size_t>(m_Width) * static_cast<size_t>(bytesPerPixel());
+  const GLenum format = m_Format == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
+  std::vector<uint8_t> band(row * static_cast<size_t>(std::min(kBandRows, endRow - firstRow)));
+  for (int y0 = firstRow; y0 < endRow; y0 += kBandRows) {
+    const int rows = std::min(kBandRows, endRow - y0);
+    for (int i = 0; i < rows; ++i) {
+      std::copy_n(m_Pixels.data() + static_cast<size_t>(y0 + i) * row, row,
+                  band.data() + static_cast<size_t>(rows - 1 - i) * row);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_Height - y0 - rows, m_Width, rows, format, GL_UNSIGNED_BYTE, band.data());
+  }
 }
 
 void Texture2D::ReleaseGL() {

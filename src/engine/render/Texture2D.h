@@ -1,8 +1,10 @@
-// Texture2D: a picture made or changed in code (rendered text, generated icons), kept as RGBA8
-// pixels on the CPU and copied to the GPU when it is drawn after a change.
+// Texture2D: a picture made or changed in code (rendered text, generated icons), kept as pixels
+// on the CPU and copied to the GPU when it is drawn after a change.
 //
-// Rows are stored top-down (row 0 is the top of the picture), as image files and text
-// renderers give them. Works without GL (the pixels are kept; nothing is uploaded). Main thread.
+// Pixels are RGBA8, or for an alpha-only picture (glyph atlases) one byte each: coverage, drawn
+// as white with that alpha, a quarter of the memory on both sides. Rows are stored top-down (row
+// 0 is the top of the picture), as image files and text renderers give them. Works without GL
+// (the pixels are kept; nothing is uploaded). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +14,12 @@
 
 namespace engine {
 
+enum class TextureFormat { Rgba8, Alpha8 };
+
 class Texture2D {
  public:
   /// `width` x `height` transparent pixels (each clamped to 1..8192, logged).
-  Texture2D(int width, int height);
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::Rgba8);
   ~Texture2D();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
@@ -25,7 +29,9 @@ class Texture2D {
 
   int width() const { return m_Width; }
   int height() const { return m_Height; }
-  /// RGBA8, top-down rows, width * height * 4 bytes.
+  TextureFormat format() const { return m_Format; }
+  int bytesPerPixel() const { return m_Format == TextureFormat::Alpha8 ? 1 : 4; }
+  /// Top-down rows, width * height * bytesPerPixel() bytes.
   const std::vector<uint8_t>& pixels() const { return m_Pixels; }
   /// Replaces every pixel; a buffer of the wrong size is logged and ignored.
   void SetPixels(const std::vector<uint8_t>& rgba);
@@ -35,7 +41,9 @@ class Texture2D {
   /// The pixels to change in place without a copy (keep the size); call MarkChanged after, so
   /// the next Bind uploads them.
   std::vector<uint8_t>& EditPixels() { return m_Pixels; }
-  void MarkChanged() { ++m_Version; }
+  void MarkChanged() { MarkRowsChanged(0, m_Height); }
+  /// Only rows [first, first + count) (top-down) changed: the next Bind uploads just those.
+  void MarkRowsChanged(int first, int count);
   /// Resizes (pixels become transparent).
   void Resize(int width, int height);
 
@@ -48,8 +56,12 @@ class Texture2D {
   static const std::vector<Texture2D*>& all();
 
  private:
+  void Upload(int firstRow, int endRow);
+
   int m_Width, m_Height;
+  TextureFormat m_Format;
   std::vector<uint8_t> m_Pixels;
+  int m_DirtyFirst = 0, m_DirtyEnd = 0;  // rows changed since the last upload
   uint64_t m_Version = 1;
   uint64_t m_Uploaded = 0;
   uint32_t m_Id = 0;

@@ -40,9 +40,12 @@ const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uAlphaTex;  // 1: a one-channel picture (glyph atlases), white with that alpha
 out vec4 oColor;
 void main() {
-  oColor = texture(uTex, vUv) * vColor;
+  vec4 t = texture(uTex, vUv);
+  if (uAlphaTex == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  oColor = t * vColor;
 }
 )";
 
@@ -59,7 +62,7 @@ struct UiRenderPass::Gl {
   bool ready = false;
   bool failed = false;  // shaders refused once: do not retry every frame
   GLuint program = 0, vao = 0, vbo = 0, white = 0;
-  GLint uScreen = -1, uTex = -1;
+  GLint uScreen = -1, uTex = -1, uAlphaTex = -1;
   std::vector<Vertex> verts;
 
   bool Init(bool gles) {
@@ -71,6 +74,7 @@ struct UiRenderPass::Gl {
     }
     uScreen = glGetUniformLocation(program, "uScreen");
     uTex = glGetUniformLocation(program, "uTex");
+    uAlphaTex = glGetUniformLocation(program, "uAlphaTex");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -169,14 +173,17 @@ void UiRenderPass::Draw(const UiDrawList& list) {
   glUseProgram(g.program);
   glUniform2f(g.uScreen, sw > 0 ? sw : 1.f, sh > 0 ? sh : 1.f);
   glUniform1i(g.uTex, 0);
+  glUniform1i(g.uAlphaTex, 0);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glActiveTexture(GL_TEXTURE0);
 
   GLuint current = 0;
+  bool currentAlpha = false, uniformAlpha = false;
   auto flush = [&] {
     if (g.verts.empty()) return;
     glBindTexture(GL_TEXTURE_2D, current);
+    if (currentAlpha != uniformAlpha) glUniform1i(g.uAlphaTex, (uniformAlpha = currentAlpha) ? 1 : 0);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(Vertex)), g.verts.data(),
                  GL_STREAM_DRAW);
     if (!r.nullDraws()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size()));
@@ -185,15 +192,20 @@ void UiRenderPass::Draw(const UiDrawList& list) {
   };
   for (const UiQuad& q : list.quads) {
     GLuint tex = g.white;
+    bool alpha = false;
     if (q.renderTexture) {
       if (q.renderTexture->IsCreated()) tex = q.renderTexture->colorTextureId();
     } else if (q.texture) {
       GLuint id = q.texture->Bind();  // already uploaded above: only gives the name
-      if (id) tex = id;
+      if (id) {
+        tex = id;
+        alpha = q.texture->format() == TextureFormat::Alpha8;
+      }
     }
     if (tex != current) {
       flush();
       current = tex;
+      currentAlpha = alpha;
     }
     auto v = [&](int i) {
       return Vertex{q.pos[i].x, q.pos[i].y, q.uv[i].x, q.uv[i].y, q.color.r, q.color.g, q.color.b, q.color.a};

@@ -21,7 +21,9 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "Font";
-constexpr int kPageSize = 1024;
+// One byte a pixel. The menu and the first match fill about a fifth of such a page in Chinese
+// (a sixth in English); the height still takes the largest glyph (300 px) whole.
+constexpr int kPageWidth = 1024, kPageHeight = 512;
 constexpr int kMinSize = 1, kMaxSize = 300;
 
 uint64_t Key(char32_t cp, int size, bool bold) {
@@ -88,7 +90,7 @@ size_t Utf8Length(std::string_view text) { return DecodeUtf8(text).size(); }
 struct Font::Page {
   std::shared_ptr<Texture2D> texture;  // the glyphs are drawn straight into its pixels
   int penX = 1, penY = 1, rowH = 0;
-  bool dirty = false;
+  int dirtyFirst = kPageHeight, dirtyEnd = 0;  // rows drawn into since the last Flush
 };
 
 #ifdef SUMOROLL_HAVE_FONTCONFIG
@@ -316,7 +318,7 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
   SDL_Surface* raw = TTF_RenderGlyph32_Blended(static_cast<TTF_Font*>(m_Font), static_cast<Uint32>(cp), white);
   SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
-  if (!s || s->w <= 0 || s->h <= 0 || s->w + 2 > kPageSize || s->h + 2 > kPageSize) {
+  if (!s || s->w <= 0 || s->h <= 0 || s->w + 2 > kPageWidth || s->h + 2 > kPageHeight) {
     if (s) SDL_FreeSurface(s);
     m_Glyphs[key] = img;
     return img;
@@ -324,19 +326,17 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
   // Shelf packing; a full page starts a new one.
   Page* page = m_Pages.empty() ? nullptr : m_Pages.back().get();
   auto fits = [&](Page* p) {
-    if (p->penX + s->w + 1 > kPageSize) {
+    if (p->penX + s->w + 1 > kPageWidth) {
       p->penX = 1;
       p->penY += p->rowH + 1;
       p->rowH = 0;
     }
-    return p->penY + s->h + 1 <= kPageSize;
+    return p->penY + s->h + 1 <= kPageHeight;
   };
   if (!page || !fits(page)) {
     auto p = std::make_unique<Page>();
-    p->texture = std::make_shared<Texture2D>(kPageSize, kPageSize);
-    std::vector<uint8_t>& px = p->texture->EditPixels();
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-    p->dirty = true;
+    // Coverage only: the UI draws an alpha page as white with that alpha.
+    p->texture = std::make_shared<Texture2D>(kPageWidth, kPageHeight, TextureFormat::Alpha8);
     m_Pages.push_back(std::move(p));
     page = m_Pages.back().get();
   }
@@ -345,21 +345,22 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      size_t dst = (static_cast<size_t>(page->penY + y) * kPageSize + static_cast<size_t>(page->penX + x)) * 4;
-      pixels[dst + 3] = row[static_cast<size_t>(x) * 4 + 3];
+      size_t dst = static_cast<size_t>(page->penY + y) * kPageWidth + static_cast<size_t>(page->penX + x);
+      pixels[dst] = row[static_cast<size_t>(x) * 4 + 3];
     }
   }
   SDL_UnlockSurface(s);
   // Rows are top-down in the page; uv v runs bottom-up.
-  float inv = 1.f / static_cast<float>(kPageSize);
+  const float invW = 1.f / static_cast<float>(kPageWidth), invH = 1.f / static_cast<float>(kPageHeight);
   img.page = page->texture.get();
   img.width = static_cast<float>(s->w);
   img.height = static_cast<float>(s->h);
-  img.uvMin = {static_cast<float>(page->penX) * inv, 1.f - static_cast<float>(page->penY + s->h) * inv};
-  img.uvMax = {static_cast<float>(page->penX + s->w) * inv, 1.f - static_cast<float>(page->penY) * inv};
+  img.uvMin = {static_cast<float>(page->penX) * invW, 1.f - static_cast<float>(page->penY + s->h) * invH};
+  img.uvMax = {static_cast<float>(page->penX + s->w) * invW, 1.f - static_cast<float>(page->penY) * invH};
   page->penX += s->w + 1;
   page->rowH = std::max(page->rowH, s->h);
-  page->dirty = true;
+  page->dirtyFirst = std::min(page->dirtyFirst, page->penY);
+  page->dirtyEnd = std::max(page->dirtyEnd, page->penY + s->h);
   SDL_FreeSurface(s);
   m_Glyphs[key] = img;
   return img;
@@ -367,9 +368,10 @@ GlyphImage Font::Glyph(char32_t cp, int fontSize, bool bold) {
 
 void Font::Flush() {
   for (auto& p : m_Pages) {
-    if (!p->dirty) continue;
-    p->texture->MarkChanged();
-    p->dirty = false;
+    if (p->dirtyFirst >= p->dirtyEnd) continue;
+    p->texture->MarkRowsChanged(p->dirtyFirst, p->dirtyEnd - p->dirtyFirst);
+    p->dirtyFirst = kPageHeight;
+    p->dirtyEnd = 0;
   }
 }
 

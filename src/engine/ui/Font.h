@@ -5,7 +5,8 @@
 // "WenQuanYi Micro Hei", else its match for "sans-serif" (without fontconfig, as in the browser
 // build, the shipped copy at Debian's path for that face); without any, text measures as empty and
 // one error line says so. Measuring needs no GL; glyph pictures are made only when text is drawn
-// and live in atlas pages (white, alpha = coverage) that the UI tints. Main thread only.
+// and live in atlas pages (one byte a pixel, the coverage; drawn as white with that alpha) that
+// the UI tints. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -99,6 +99,34 @@ TEST_F(UiPicture, HigherCanvasesDrawOnTopAndTexturedImagesShowTheirPicture) {
   EXPECT_TRUE(Near(win.At(160, 170), 0, 0, 1)) << Str(win.At(160, 170));
 }
 
+TEST_F(UiPicture, AlphaPicturesDrawAsTintedCoverageAndTheirChangedRowsReachTheScreen) {
+  auto* back = Add<Image>("Back", canvas, {0, 0}, {200, 200});
+  back->m_Color = {0.f, 0.f, 1.f, 1.f};
+  // Coverage only: the top half full, the bottom half empty, tinted red.
+  auto cover = std::make_shared<Texture2D>(4, 4, TextureFormat::Alpha8);
+  ASSERT_EQ(cover->pixels().size(), 16u);
+  std::vector<uint8_t> half(16, 0);
+  std::fill(half.begin(), half.begin() + 8, uint8_t{255});
+  cover->SetPixels(half);
+  auto* glyphs = Add<Image>("Glyphs", canvas, {-40, 0}, {40, 40});  // (100,100)-(140,140)
+  glyphs->SetTexture(cover);
+  glyphs->m_Color = {1.f, 0.f, 0.f, 1.f};
+  // A colour picture drawn after it keeps its own colours.
+  auto colour = std::make_shared<Texture2D>(1, 1);
+  colour->SetPixels({0, 255, 0, 255});
+  Add<Image>("Colour", canvas, {40, 0}, {40, 40})->SetTexture(colour);  // (180,100)-(220,140)
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(120, 135), 1, 0, 0)) << "covered rows show the tint: " << Str(win.At(120, 135));
+  EXPECT_TRUE(Near(win.At(120, 105), 0, 0, 1)) << "empty rows show the bed: " << Str(win.At(120, 105));
+  EXPECT_TRUE(Near(win.At(200, 120), 0, 1, 0)) << Str(win.At(200, 120));
+  // The bottom rows drawn in place and marked: the next frame shows them.
+  std::fill(cover->EditPixels().begin() + 8, cover->EditPixels().end(), uint8_t{255});
+  cover->MarkRowsChanged(2, 2);
+  win.Frame();
+  EXPECT_TRUE(Near(win.At(120, 105), 1, 0, 0)) << Str(win.At(120, 105));
+  EXPECT_TRUE(Near(win.At(120, 135), 1, 0, 0)) << "rows not marked keep what they had: " << Str(win.At(120, 135));
+}
+
 TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
   if (!Font::Default().valid()) GTEST_SKIP() << "no font on this machine";
   auto* label = Add<Text>("Label", canvas, {0, 0}, {200, 60});  // (60,90)-(260,150)
