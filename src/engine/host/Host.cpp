@@ -302,6 +302,7 @@ bool Host::Boot() {
     vo.preferGles = gles && *gles == '1';
     vo.width = m_Options.width;
     vo.height = m_Options.height;
+    vo.keepFrames = !m_Options.screenshot.empty();
     std::optional<WindowState> remembered;
     if (!m_Options.offscreen) {
       // Offscreen runs (tests, screenshots) neither use nor change what the player left.

@@ -79,6 +79,7 @@ class SdlVideoDriver final : public VideoDriver {
   bool m_SdlStarted = false;
   bool m_ControllersStarted = false;
   bool m_Offscreen = false;
+  bool m_KeepFrames = true;
   bool m_Gles = false;
   bool m_Minimized = false;
   WindowState m_Windowed;  // the last windowed size and place
@@ -115,6 +116,7 @@ bool SdlVideoDriver::CreateContext(bool gles) {
 bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   Close();
   m_Offscreen = options.offscreen;
+  m_KeepFrames = options.keepFrames;
   // The hint only applies before SDL's video starts, so it is set first.
   if (m_Offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -505,7 +507,7 @@ void SdlVideoDriver::EnsureCaptureTarget(int w, int h) {
 
 void SdlVideoDriver::Present() {
   if (!m_Window || !m_Context) return;
-  if (m_DrawW > 0 && m_DrawH > 0) {
+  if (m_KeepFrames && m_DrawW > 0 && m_DrawH > 0) {
     // A GPU-side copy of the finished frame, so a screenshot can be taken after the swap.
     EnsureCaptureTarget(m_DrawW, m_DrawH);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -524,11 +526,19 @@ void SdlVideoDriver::Present() {
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
   }
 #endif
+  // An offscreen surface's swap shows nothing and waits for nothing. A window's swap waits for
+  // the frame; without the same wait here the software rasteriser queues frame after frame of
+  // commands and vertex data (hundreds of MB over a match; the frame copy used to do the wait).
+  if (m_Offscreen) glFinish();
   SDL_GL_SwapWindow(m_Window);
   m_LastPresent = std::chrono::steady_clock::now();
 }
 
 bool SdlVideoDriver::SaveScreenshot(const std::string& path) {
+  if (!m_KeepFrames) {
+    Debug::LogError(kTag, "This window keeps no frames (opened without keepFrames); no screenshot written to " + path);
+    return false;
+  }
   if (!m_Context || !m_HaveFrame) {
     Debug::LogError(kTag, "No frame has been drawn yet; no screenshot written to " + path);
     return false;

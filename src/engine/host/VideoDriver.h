@@ -22,6 +22,10 @@ struct VideoOptions {
   bool vsync = true;
   bool fullscreen = false;
   bool preferGles = false;  // try an OpenGL ES 3 context before the desktop one (what phones and browsers run)
+  // Copy each finished frame aside before the swap, so SaveScreenshot can write the last one
+  // afterwards. Costs a frame-sized texture and a copy per frame: the host asks for it only
+  // when a screenshot is wanted.
+  bool keepFrames = true;
 };
 
 /// A window as it is kept between runs (WindowMemory).
@@ -42,7 +46,8 @@ class VideoDriver {
   virtual void PumpEvents(Engine& engine) = 0;
   /// Shows the frame just drawn.
   virtual void Present() = 0;
-  /// Writes the last presented frame as a PNG; false (logged) on failure.
+  /// Writes the last presented frame as a PNG; false (logged) on failure, or when the driver
+  /// was opened without `keepFrames`.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   /// The window's size and position as the player left them (the windowed ones while
   /// fullscreen); false when there is no window to remember (offscreen).
