@@ -7,22 +7,21 @@
 // the object stops a running transfer and waits for its thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
+
+#include "net/HttpWorker.h"
 
 class HttpDownload {
  public:
   static constexpr int64_t kDefaultMaxBytes = 32 * 1024 * 1024;
 
   HttpDownload(std::string url, std::string targetPath, int64_t maxBytes = kDefaultMaxBytes);
-  ~HttpDownload();
   HttpDownload(const HttpDownload&) = delete;
   HttpDownload& operator=(const HttpDownload&) = delete;
 
   void Start();
-  bool isDone() const { return m_Done.load(std::memory_order_acquire); }
+  bool isDone() const { return m_Worker.isDone(); }
   // Valid once isDone().
   bool succeeded() const { return m_Error.empty(); }
   /// "" on success; otherwise a network error, "HTTP <status>", "too large" or a file error.
@@ -38,7 +37,5 @@ class HttpDownload {
   std::string m_Error;
   long m_Status = 0;
   int64_t m_Bytes = 0;
-  std::atomic<bool> m_Done{false};
-  std::atomic<bool> m_Abort{false};
-  std::thread m_Thread;
+  HttpWorker m_Worker;  // last: stops and joins the transfer before the fields above go
 };

@@ -1,6 +1,5 @@
 #include "net/HttpMgr.h"
 
-#include <system_error>
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Engine.h"
@@ -25,33 +24,17 @@ HttpMgr* HttpMgr::m_Instance = nullptr;
 
 HttpRequest::HttpRequest(std::string url) : m_Url(std::move(url)) {}
 
-HttpRequest::~HttpRequest() {
-  m_Abort.store(true);
-  if (m_Thread.joinable()) m_Thread.join();
-}
-
 void HttpRequest::Start() {
-  if (!engine::HttpAvailable()) {
-    m_Error = engine::HttpGetBlocking(m_Url, m_Abort).error;
-    m_Done.store(true, std::memory_order_release);
-    return;
-  }
-  try {
-    m_Thread = std::thread([this] { Run(); });
-  } catch (const std::system_error& e) {
-    // A platform without threads (the browser build) plays offline: the request just fails.
-    m_Error = std::string("can not start the transfer thread: ") + e.what();
-    m_Done.store(true, std::memory_order_release);
-  }
+  m_Worker.Start(m_Url, "transfer", m_Error, [this] { Run(); });
 }
 
 void HttpRequest::Run() {
-  engine::HttpGetResult r = engine::HttpGetBlocking(m_Url, m_Abort);
+  engine::HttpGetResult r = engine::HttpGetBlocking(m_Url, m_Worker.abortFlag());
   m_Status = r.status;
   m_Body = std::move(r.body);
   m_Error = std::move(r.error);
   if (m_Error.empty() && (m_Status < 200 || m_Status >= 300)) m_Error = "HTTP/1.1 " + std::to_string(m_Status);
-  m_Done.store(true, std::memory_order_release);
+  m_Worker.Finish();
 }
 
 // [SECTION] HttpMgr

@@ -10,15 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "net/HttpWorker.h"
 #include "net/KXRes.h"
 
 /// One GET on its own worker thread. The state is shared with the thread; destroying the last
@@ -26,12 +25,11 @@
 class HttpRequest {
  public:
   explicit HttpRequest(std::string url);
-  ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   void Start();
-  bool isDone() const { return m_Done.load(std::memory_order_acquire); }
+  bool isDone() const { return m_Worker.isDone(); }
   // Valid once isDone().
   long status() const { return m_Status; }
   const std::string& error() const { return m_Error; }
@@ -45,9 +43,7 @@ class HttpRequest {
   std::string m_Body;
   std::string m_Error;
   long m_Status = 0;
-  std::atomic<bool> m_Done{false};
-  std::atomic<bool> m_Abort{false};
-  std::thread m_Thread;
+  HttpWorker m_Worker;  // last: stops and joins the transfer before the fields above go
 };
 
 class HttpMgr : public engine::Component {
