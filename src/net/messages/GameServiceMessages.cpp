@@ -28,29 +28,25 @@ void C2G_UploadPlayerStatus::SizeForRead(NetFieldWalk& w, int16_t count, size_t 
   outCount = n <= fit ? n : fit + 1;
 }
 
+template <class T>
+void C2G_UploadPlayerStatus::CountedArray(NetFieldWalk& w, const char* countName, int16_t& count, const char* name,
+                                          std::vector<T>& items) {
+  w.Field(countName, count);
+  if (w.reading()) {
+    size_t n = 0;
+    SizeForRead(w, count, sizeof(T), n);
+    items.assign(n, 0);
+  }
+  w.Array(name, items);
+}
+
 void C2G_UploadPlayerStatus::Fields(NetFieldWalk& w) {
-  size_t n = 0;
   w.Field("m_SpId", m_SpId);
   w.Field("m_Lang", m_Lang);
   w.Field("m_VersionCode", m_VersionCode);
-  w.Field("m_PlayerNameLen", m_PlayerNameLen);
-  if (w.reading()) {
-    SizeForRead(w, m_PlayerNameLen, 1, n);
-    m_PlayerName.assign(n, 0);
-  }
-  w.Array("m_PlayerName", m_PlayerName);
-  w.Field("m_DeviceLen", m_DeviceLen);
-  if (w.reading()) {
-    SizeForRead(w, m_DeviceLen, 1, n);
-    m_Device.assign(n, 0);
-  }
-  w.Array("m_Device", m_Device);
-  w.Field("m_PkgSignLen", m_PkgSignLen);
-  if (w.reading()) {
-    SizeForRead(w, m_PkgSignLen, 1, n);
-    m_PkgSign.assign(n, 0);
-  }
-  w.Array("m_PkgSign", m_PkgSign);
+  CountedArray(w, "m_PlayerNameLen", m_PlayerNameLen, "m_PlayerName", m_PlayerName);
+  CountedArray(w, "m_DeviceLen", m_DeviceLen, "m_Device", m_Device);
+  CountedArray(w, "m_PkgSignLen", m_PkgSignLen, "m_PkgSign", m_PkgSign);
   w.Field("m_Rate", m_Rate);
   w.Field("m_Coin", m_Coin);
   w.Field("m_CoinAcc", m_CoinAcc);
@@ -65,12 +61,7 @@ void C2G_UploadPlayerStatus::Fields(NetFieldWalk& w) {
   w.Field("m_PlayCnt", m_PlayCnt);
   w.Field("m_WinCnt", m_WinCnt);
   w.Field("m_EnterGameCnt", m_EnterGameCnt);
-  w.Field("m_RoleCnt", m_RoleCnt);
-  if (w.reading()) {
-    SizeForRead(w, m_RoleCnt, 2, n);
-    m_RoleIdList.assign(n, 0);
-  }
-  w.Array("m_RoleIdList", m_RoleIdList);
+  CountedArray(w, "m_RoleCnt", m_RoleCnt, "m_RoleIdList", m_RoleIdList);
 }
 
 // [SECTION] Dir2C_GetServerAddr

@@ -95,6 +95,10 @@ class C2G_UploadPlayerStatus : public NetData {
  private:
   /// While reading, sizes `bytes` from the count field just read (bounded by what is left).
   static void SizeForRead(NetFieldWalk& w, int16_t count, size_t width, size_t& outCount);
+  /// A count field, then that many elements (sized from the count while reading).
+  template <class T>
+  static void CountedArray(NetFieldWalk& w, const char* countName, int16_t& count, const char* name,
+                           std::vector<T>& items);
 };
 
 /// Request for the ad ids (defined by the service; never sent).
