@@ -19,6 +19,15 @@ class MusicFixture : public AudioFixture {
     auto clip = Player()->clip();
     return clip && Player()->isPlaying() ? clip->name() : "";
   }
+  /// A fade-in that has just begun: silent, half loud 0.6 s later, full and over at 1.2 s.
+  void ExpectFadeInFromSilence() {
+    EXPECT_FLOAT_EQ(Volume(), 0.f);
+    Run(0.6);
+    EXPECT_NEAR(Volume(), 0.5f, 1e-4f);
+    Run(0.6);
+    EXPECT_EQ(music().pFadeState(), Fade::None);
+    EXPECT_FLOAT_EQ(Volume(), 1.f);
+  }
 };
 
 TEST_F(MusicFixture, FirstTrackFadesInFromSilence) {
@@ -26,12 +35,7 @@ TEST_F(MusicFixture, FirstTrackFadesInFromSilence) {
   music().Play("a");
   EXPECT_EQ(music().pFadeState(), Fade::FadeIn);
   EXPECT_EQ(Playing(), "Audio/Music/a");
-  EXPECT_FLOAT_EQ(Volume(), 0.f);
-  Run(0.6);
-  EXPECT_NEAR(Volume(), 0.5f, 1e-4f);
-  Run(0.6);
-  EXPECT_EQ(music().pFadeState(), Fade::None);
-  EXPECT_FLOAT_EQ(Volume(), 1.f);
+  ExpectFadeInFromSilence();
   Run(5.0);
   EXPECT_EQ(Playing(), "Audio/Music/a") << "a 4 s track loops";
 }
@@ -60,12 +64,7 @@ TEST_F(MusicFixture, SwitchDuringFadeInTurnsIntoFadeOutFromTheSameLoudness) {
   EXPECT_EQ(music().pFadeState(), Fade::FadeIn);
   EXPECT_EQ(Playing(), "Audio/Music/b");
   EXPECT_LE(Player()->timeSamples(), 1) << "from its beginning";
-  EXPECT_FLOAT_EQ(Volume(), 0.f);
-  Run(0.6);
-  EXPECT_NEAR(Volume(), 0.5f, 1e-4f);
-  Run(0.6);
-  EXPECT_EQ(music().pFadeState(), Fade::None);
-  EXPECT_FLOAT_EQ(Volume(), 1.f);
+  ExpectFadeInFromSilence();
 }
 
 TEST_F(MusicFixture, ChangeOfPlayingTrackTakesOutThenIn) {

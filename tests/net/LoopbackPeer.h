@@ -18,24 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListen.h"
+
 class LoopbackPeer {
  public:
   /// The script gets the accepted socket; the peer closes it when the script returns.
   using Script = std::function<void(LoopbackPeer&, int fd)>;
 
   explicit LoopbackPeer(Script script, int backlog = 8) : m_Script(std::move(script)) {
-    m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_Listen, backlog);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_Port = ntohs(addr.sin_port);
+    m_Listen = LoopbackListen(backlog, m_Port);
     if (m_Script) m_Thread = std::thread([this] { Serve(); });
   }
   ~LoopbackPeer() {

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "screens/UIPPause.h"
 #include "ui/UIKeyNavigator.h"
+#include "support/VirtualPad.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ class GamepadPlay : public MatchFixture {
     CreateRoot(E());
     EXPECT_TRUE(RunUntil([] { return MenuReady(); }, 900)) << "the main page never came up";
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Play pad";
+    SDL_VirtualJoystickDesc desc = VirtualPadDesc("Play pad");
     desc.userdata = &m_Rumbles;
     desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
       // SDL stops a rumble at the end of its time with a call of zeros; only real knocks count.

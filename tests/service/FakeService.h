@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListen.h"
+
 namespace fake {
 
 constexpr uint8_t kScramble = 107;  // the build's net.scramble_byte
@@ -88,17 +90,7 @@ class Server {
   using Handler = std::function<Answer(const Request&)>;
 
   explicit Server(Handler handler) : m_Handler(std::move(handler)) {
-    m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_Listen, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_Port = ntohs(addr.sin_port);
+    m_Listen = LoopbackListen(16, m_Port);
     m_Accept = std::thread([this] { AcceptLoop(); });
   }
   ~Server() {

@@ -25,6 +25,7 @@
 #include "service/KXAds.h"
 #include "service/KXAdsNet.h"
 #include "service/ServiceFixture.h"
+#include "support/LoopbackListen.h"
 
 namespace {
 
@@ -32,17 +33,7 @@ namespace {
 class TinyHttp {
  public:
   explicit TinyHttp(std::string body) : m_Body(std::move(body)) {
-    m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_Listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(m_Listen, 8);
-    socklen_t len = sizeof a;
-    ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_Port = ntohs(a.sin_port);
+    m_Listen = LoopbackListen(8, m_Port);
     m_Thread = std::thread([this] { Serve(); });
   }
   ~TinyHttp() {

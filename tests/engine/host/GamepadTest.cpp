@@ -14,6 +14,7 @@
 #include "engine/host/SdlVideoDriver.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Handheld.h"
+#include "support/VirtualPad.h"
 
 using namespace engine;
 
@@ -45,13 +46,7 @@ class GamepadTest : public testing::Test {
   }
 
   void Attach(Pad& pad, const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = name;
+    SDL_VirtualJoystickDesc desc = VirtualPadDesc(name);
     desc.userdata = &pad;
     desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
       // SDL ends a rumble with a call of zeros when its time is up; only the knocks are kept.

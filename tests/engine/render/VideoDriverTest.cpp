@@ -9,6 +9,7 @@
 #include "RenderTestUtil.h"
 #include "engine/host/Host.h"
 #include "engine/render/RenderSettings.h"
+#include "support/VirtualPad.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -144,12 +145,7 @@ TEST(VideoDriverTest, KeysStickCloseAndFocusReachTheEngine) {
   }
 
   // The stick of a pad the driver has opened (SDL's virtual gamepad; see GamepadTest for more).
-  SDL_VirtualJoystickDesc desc;
-  SDL_zero(desc);
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  SDL_VirtualJoystickDesc desc = VirtualPadDesc();
   int padIndex = SDL_JoystickAttachVirtualEx(&desc);
   ASSERT_GE(padIndex, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(padIndex);
