@@ -3,12 +3,14 @@
 // snapping, and choosing a character closing the panel; and the menu's start-bigger video.
 #include "support/MatchFixture.h"
 #include "support/VideoDouble.h"
+#include "app/ServiceRewardedVideo.h"
 #include "data/CharacterConfigMgr.h"
 #include "data/PlayerMgr.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "match/GameConfig.h"
+#include "screens/UIPChestAfterGame.h"
 #include "ui/UIBlockOP.h"
 #include "ui/UIFloatTips.h"
 #include "ui/UIPSysFloatTips.h"
@@ -312,6 +314,25 @@ TEST_F(CharacterShop, TheCardsLowerHalfHoldsTheActionOrThePlateSayingWhyThereIsN
   }
   EXPECT_EQ(TextAt(card + "ImgState/InUse/Label"), GameConfig::GetString("UIPMain.in_use"));
   EXPECT_EQ(TextAt(card + "ImgState/Locked/Label"), GameConfig::GetString("UIPMain.locked"));
+}
+
+TEST_F(CharacterShop, TheGameServiceWithoutNetworksOffersNoVideoAnywhere) {
+  m_VideosAtBoot = nullptr;
+  Boot(1);
+  ASSERT_NE(dynamic_cast<ServiceRewardedVideo*>(&RewardedVideo::Get()), nullptr) << "the root installs the service's videos";
+  for (const auto& c : CharacterConfigMgr::GetAllConfig(false)) {
+    if (c->m_WatchVideoCnt > 0) {
+      EXPECT_EQ(IndexOf(c->m_Id), -1) << "video character " << c->m_Id << " listed";
+    }
+  }
+  Frames(3 * 60);
+  EXPECT_FALSE(Shown("Panel/ImgAdBigger"));
+  UIPGameFinish* page = UIPGameFinish::ShowWithWin(1, 0, 120);
+  Frames(3 * 60);
+  EXPECT_EQ(UISystem::instance().GetUIPage<UIPChestAfterGame>(), nullptr);
+  engine::Transform* doubleReward = page->gameObject()->transform()->Find("GroupBtns/BtnDoubleReward");
+  ASSERT_NE(doubleReward, nullptr);
+  EXPECT_FALSE(doubleReward->gameObject()->activeInHierarchy());
 }
 
 }  // namespace
