@@ -1,5 +1,6 @@
 // The result page, the chest after a win and the settings page, clicked through the real event
-// system on the real templates: badges by rank, double reward and its count-up, the chest's prize
+// system on the real templates, with rewarded videos from a double: badges by rank, double reward
+// and its count-up (a failed video giving nothing), the chest offered after a win, its prize
 // table, opening it (and a failed video closing it), what Continue flies into the counter, and the
 // settings switches storing their bit and moving their knob.
 #include <map>
@@ -16,7 +17,10 @@
 #include "engine/ui/UiDriver.h"
 #include "screens/UIPChestAfterGame.h"
 #include "screens/UIPSettings.h"
+#include "match/GameConfig.h"
 #include "ui/UIBlockOP.h"
+#include "ui/UIFloatTips.h"
+#include "ui/UIPSysFloatTips.h"
 
 namespace {
 
@@ -143,6 +147,38 @@ TEST_F(ResultAndChest, DoubleRewardCountsUpAndContinueFliesTheDoubledCoins) {
   ASSERT_TRUE(ShownAt(page, "GroupBtns/BtnContinue"));
   ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue"));
   EXPECT_EQ(GM().m_CoinFlyNum, 240);
+}
+
+TEST_F(ResultAndChest, FailedDoubleRewardVideoShowsTheTipAndGivesNothing) {
+  Boot(1);
+  CloseTip();
+  struct Case {
+    EAdRes res;
+  } cases[] = {{EAdRes::Failed}, {EAdRes::Skip}, {EAdRes::NoAd}};
+  engine::UiDriver ui(E());
+  for (const Case& c : cases) {
+    const std::string what = "outcome " + std::to_string(static_cast<int>(c.res));
+    VideosAnswer(c.res);
+    UISystem::instance().pFloatTips()->PopAllTips();
+    int before = Coins();
+    UIPGameFinish* page = UIPGameFinish::ShowWithLost(4, 1, 120, "");
+    WaitNotBlocking();
+    Frame();
+    ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnDoubleReward")) << what;
+    WaitNotBlocking();
+    Simulate(2.f);
+    const auto& tips = UISystem::instance().pFloatTips()->pTips();
+    ASSERT_FALSE(tips.empty()) << what;
+    EXPECT_EQ(TextAt(tips.back().mPage.get(), "Text"), GameConfig::GetString("rewarded_video_cantplay")) << what;
+    EXPECT_FALSE(ShownAt(page, "GroupBtns/BtnDoubleReward")) << what << ": the offer is not made twice";
+    EXPECT_EQ(Coins(), before) << what;
+    EXPECT_EQ(TextAt(page, "TxtCoin"), "+120") << what;
+    EXPECT_FALSE(UIPGameFinish::IS_WATCH_REWARD_AD) << what;
+    EXPECT_EQ(PlayerMgr::instance().pDoubleRewardCount(), 0) << what;
+    ASSERT_TRUE(ui.Click("UIPGameFinish/GroupBtns/BtnContinue")) << what;
+    EXPECT_EQ(GM().m_CoinFlyNum, 120) << what;
+    ASSERT_TRUE(RunUntil([] { return MenuReady(); }, 60 * 10)) << what;
+  }
 }
 
 TEST_F(ResultAndChest, OpenedChestAddsItsPrizeAndContinueFliesTheSum) {
