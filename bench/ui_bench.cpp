@@ -33,25 +33,26 @@ struct Page {
     scaler->m_ScreenMatchMode = ScreenMatchMode::Expand;
     GameObject* list = Rect("List", canvas, {0, 0}, {680, 100});
     auto* group = list->AddComponent<VerticalLayoutGroup>();
-    group->m_Spacing = 6;
-    group->m_ChildControlWidth = group->m_ChildForceExpandWidth = true;
-    list->AddComponent<ContentSizeFitter>()->m_VerticalFit = FitMode::PreferredSize;
+    group->spacing(6);
+    group->childControlWidth(true);
+    group->childForceExpandWidth(true);
+    list->AddComponent<ContentSizeFitter>()->verticalFit(FitMode::PreferredSize);
     for (int i = 0; i < cells; ++i) {
       GameObject* cell = Rect("Cell", list, {0, 0}, {680, 90});
       cell->AddComponent<Image>()->m_Color = {0.2f, 0.3f, 0.5f, 1.f};
       Rect("Icon", cell, {-280, 0}, {70, 70})->AddComponent<Image>();
       GameObject* label = Rect("Name", cell, {-40, 0}, {360, 60});
       auto* t = label->AddComponent<Text>();
-      t->m_Text = "皮肤 Skin " + std::to_string(i);
-      t->m_FontSize = 28;
+      t->text("皮肤 Skin " + std::to_string(i));
+      t->fontSize(28);
       t->m_Alignment = TextAnchor::MiddleLeft;
       label->AddComponent<Outline>();
       GameObject* buy = Rect("BtnBuy", cell, {250, 0}, {140, 64});
       buy->AddComponent<Image>()->m_Color = {0.2f, 0.8f, 0.3f, 1.f};
       buy->AddComponent<Button>();
       auto* price = Rect("Price", buy, {0, 0}, {130, 50})->AddComponent<Text>();
-      price->m_Text = std::to_string(100 * (i + 1));
-      price->m_FontSize = 26;
+      price->text(std::to_string(100 * (i + 1)));
+      price->fontSize(26);
       price->m_Alignment = TextAnchor::MiddleCenter;
       price->m_RaycastTarget = false;
     }
@@ -60,8 +61,8 @@ struct Page {
   GameObject* Rect(const char* name, GameObject* parent, Vector2 pos, Vector2 size) {
     GameObject* go = engine.CreateGameObject(name, parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
-    rt->m_AnchoredPosition = pos;
-    rt->m_SizeDelta = size;
+    rt->anchoredPosition(pos);
+    rt->sizeDelta(size);
     return go;
   }
   Engine engine;

@@ -32,11 +32,10 @@ UIFullScreenBlock* UIFullScreenBlock::Create(engine::Transform* parent) {
 void UIFullScreenBlock::Stretch() {
   engine::RectTransform* rt = pRectTransform();
   if (!rt) return;
-  rt->m_Pivot = {0.5f, 0.5f};
-  rt->m_AnchorMin = {0.f, 0.f};
-  rt->m_AnchorMax = {1.f, 1.f};
-  rt->m_SizeDelta = {0.f, 0.f};
-  rt->m_AnchoredPosition = {0.f, 0.f};
+  rt->pivot({0.5f, 0.5f});
+  rt->anchors({0.f, 0.f}, {1.f, 1.f});
+  rt->sizeDelta({0.f, 0.f});
+  rt->anchoredPosition({0.f, 0.f});
   rt->localRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
   rt->localScale({1.f, 1.f, 1.f});
   rt->ApplyLayout();

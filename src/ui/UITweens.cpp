@@ -156,8 +156,8 @@ void UITweenLayoutPreferredSize::OnUpdate(float f, bool) {
   auto* le = GetComponent<engine::LayoutElement>();
   if (!le) return;
   engine::Vector2 v = from * (1.f - f) + to * f;
-  le->m_PreferredWidth = v.x;
-  le->m_PreferredHeight = v.y;
+  le->preferredWidth(v.x);
+  le->preferredHeight(v.y);
 }
 
 void UITweenerFill::OnUpdate(float f, bool) {

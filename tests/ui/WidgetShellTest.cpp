@@ -17,9 +17,9 @@ class Widgets : public UIFixture {
   UIComponent* Widget(engine::Transform* parent, engine::Vector2 size) {
     engine::GameObject* go = UIComponent::CreateNewNode(parent);
     auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
-    rt->m_AnchorMin = rt->m_AnchorMax = {0.f, 1.f};  // top-left corner of the parent
-    rt->m_Pivot = {0.f, 1.f};
-    rt->m_SizeDelta = size;
+    rt->anchors({0.f, 1.f});  // top-left corner of the parent
+    rt->pivot({0.f, 1.f});
+    rt->sizeDelta(size);
     return go->AddComponent<UIComponent>();
   }
 };
@@ -172,9 +172,10 @@ TEST_F(Widgets, LocalizeShowsTheKeysTextAndFollowsAReload) {
 TEST_F(Widgets, ConstrainKeepsARectInsideItsFrameNowOrBySpring) {
   UIComponent* frame = Widget(UI().pUIRootRectTransform(), {400.f, 300.f});
   UIComponent* panel = Widget(frame->pRectTransform(), {100.f, 100.f});
-  frame->pRectTransform()->m_Pivot = {0.5f, 0.5f};
+  frame->pRectTransform()->pivot({0.5f, 0.5f});
   auto* rt = panel->pRectTransform();
-  rt->m_AnchorMin = rt->m_AnchorMax = rt->m_Pivot = {0.5f, 0.5f};
+  rt->anchors({0.5f, 0.5f});
+  rt->pivot({0.5f, 0.5f});
   frame->pRectTransform()->ApplyLayout();
   EXPECT_FALSE(Tools::ConstrainTargetToOther(rt, frame->pRectTransform(), true)) << "already inside";
   rt->localPosition({500.f, 0.f, 0.f});

@@ -204,13 +204,13 @@ void AdmobBannerView::Apply() {
     GameObject* strip = e.CreateGameObject("Strip", go->transform());
     auto* rt = strip->AddComponent<RectTransform>();
     const bool top = m_Position == AdmobBannerPosition::Top;
-    rt->m_AnchorMin = rt->m_AnchorMax = {0.5f, top ? 1.f : 0.f};
-    rt->m_Pivot = {0.5f, top ? 1.f : 0.f};
-    rt->m_SizeDelta = {640.f, 100.f};
+    rt->anchors({0.5f, top ? 1.f : 0.f});
+    rt->pivot({0.5f, top ? 1.f : 0.f});
+    rt->sizeDelta({640.f, 100.f});
     strip->AddComponent<Image>()->m_Color = Color(0.12f, 0.16f, 0.3f, 1.f);
     GameObject* label = e.CreateGameObject("Text", strip->transform());
     auto* lrt = label->AddComponent<RectTransform>();
-    lrt->m_SizeDelta = {620.f, 90.f};
+    lrt->sizeDelta({620.f, 90.f});
     auto* text = label->AddComponent<Text>();
     text->fontSize(28);
     text->m_Alignment = TextAnchor::MiddleCenter;

@@ -27,10 +27,9 @@ RectTransform* MakeRect(GameObject* parent, const std::string& name, Vector2 anc
                         Vector2 pos, Vector2 size) {
   GameObject* go = parent->engine().CreateGameObject(name, parent->transform());
   auto* rt = go->AddComponent<RectTransform>();
-  rt->m_AnchorMin = anchorMin;
-  rt->m_AnchorMax = anchorMax;
-  rt->m_AnchoredPosition = pos;
-  rt->m_SizeDelta = size;
+  rt->anchors(anchorMin, anchorMax);
+  rt->anchoredPosition(pos);
+  rt->sizeDelta(size);
   return rt;
 }
 

@@ -138,6 +138,7 @@ struct ComponentType {
 template <class T>
 class ComponentTypeBuilder {
  public:
+  using Type = T;
   explicit ComponentTypeBuilder(ComponentType& t) : m_Type(t) {}
 
   template <class M>

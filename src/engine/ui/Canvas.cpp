@@ -7,6 +7,7 @@
 #include "engine/render/LiveSet.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutVersion.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -187,7 +188,15 @@ void Canvas::ForceUpdateCanvases(Engine& engine) {
   UiPassScope pass;
   for (Canvas* c : LiveSet<Canvas>::items()) {
     if (&c->engine() != &engine || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-    if (RectTransform* rt = c->rectTransform()) LayoutTree(*rt);
+    RectTransform* rt = c->rectTransform();
+    if (!rt) continue;
+    LaidOut now{LayoutVersion::Current(), engine.structureVersion(), c->screenSize(), c->scaleFactor()};
+    if (now == c->m_LaidOut) continue;
+    LayoutTree(*rt);
+    // A pass that moved something (a group placing its children, a fitter sizing its rect) may
+    // leave work for the next one: only a pass that changed nothing marks the canvas current.
+    if (LayoutVersion::Current() != now.layout || engine.structureVersion() != now.structure) now.layout = 0;
+    c->m_LaidOut = now;
   }
 }
 

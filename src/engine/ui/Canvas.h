@@ -68,7 +68,11 @@ class Canvas : public Component {
   std::vector<Graphic*> GraphicsInDrawOrder() const;
   /// Enabled canvases of `engine` that draw their own layer, front-most last (draw order).
   static std::vector<Canvas*> DrawOrder(Engine& engine);
-  /// Applies rect layout, layout groups and size fitters of every enabled canvas now.
+  /// Applies rect layout, layout groups and size fitters of every enabled root canvas whose
+  /// layout may have changed: one that has had no pass since the engine's structure version,
+  /// the layout inputs' version (LayoutVersion), the screen size or its scale changed. A pass
+  /// that itself changed something is run again next time, until one changes nothing, so the
+  /// result is the one a pass every frame gives.
   static void ForceUpdateCanvases(Engine& engine);
 
   int m_SortingOrder = 0;
@@ -90,6 +94,13 @@ class Canvas : public Component {
   float ComputeScaleFactor() const;
   mutable std::vector<WalkStep> m_Walk;
   mutable uint64_t m_WalkVersion = 0;  // the engine's structure version m_Walk was made at
+  /// What the last layout pass of this (root) canvas saw; 0 versions: none yet.
+  struct LaidOut {
+    uint64_t layout = 0, structure = 0;
+    Vector2 screen{0.f};
+    float scale = 0.f;
+    bool operator==(const LaidOut&) const = default;
+  } m_LaidOut;
   mutable Input* m_Input = nullptr;
   mutable float m_PassScale = 1.f;
   mutable uint64_t m_PassSerial = 0;

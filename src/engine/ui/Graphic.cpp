@@ -131,7 +131,7 @@ void Image::SetNativeSize() {
   auto tex = texture();
   RectTransform* rt = rectTransform();
   if (!tex || !rt) return;
-  rt->m_AnchorMax = rt->m_AnchorMin;
+  rt->anchorMax(rt->anchorMin());
   rt->sizeDelta({static_cast<float>(tex->width()), static_cast<float>(tex->height())});
 }
 

@@ -49,11 +49,11 @@ void InputField::Set(const std::string& value, bool notify) {
 void InputField::Refresh() {
   // A one-line box: its text and hint never wrap onto a second line (best fit shrinks them).
   if (Text* t = m_TextComponent.get()) {
-    t->m_SingleLine = true;
+    t->singleLine(true);
     t->text(m_Text);
   }
   if (Graphic* p = m_Placeholder.get()) {
-    if (auto* hint = dynamic_cast<Text*>(p)) hint->m_SingleLine = true;
+    if (auto* hint = dynamic_cast<Text*>(p)) hint->singleLine(true);
     p->enabled(m_Text.empty());
   }
 }
@@ -96,7 +96,7 @@ void InputField::UpdateCaret() {
   if (!caret) {
     GameObject* go = engine().CreateGameObject("Caret", t->transform());
     auto* rt = go->AddComponent<RectTransform>();
-    rt->m_Pivot = {0.f, 1.f};
+    rt->pivot({0.f, 1.f});
     caret = go->AddComponent<Image>();
     caret->m_RaycastTarget = false;
     m_Caret = caret;
@@ -104,7 +104,7 @@ void InputField::UpdateCaret() {
   auto* rt = static_cast<RectTransform*>(caret->transform());
   Vector3 end = t->EndCaret();  // x, top, height in the text's rect space
   Rect r = t->rectTransform()->rect();
-  rt->m_SizeDelta = {std::max(1.f, end.z * 0.08f), end.z};
+  rt->sizeDelta({std::max(1.f, end.z * 0.08f), end.z});
   rt->anchoredPosition(Vector2(end.x, end.y) - r.center() + Vector2(1.f, 0.f));
   caret->m_Color = t->m_Color;
   // On for a little over half a second, off for as long, from the moment of focus.

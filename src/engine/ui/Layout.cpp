@@ -13,7 +13,7 @@ bool Takes(const Transform* child) {
   if (!child->gameObject()->activeInHierarchy()) return false;
   if (!dynamic_cast<const RectTransform*>(child)) return false;
   LayoutElement* le = child->gameObject()->GetComponent<LayoutElement>();
-  return !(le && le->enabled() && le->m_IgnoreLayout);
+  return !(le && le->enabled() && le->ignoreLayout());
 }
 
 }  // namespace
@@ -31,11 +31,13 @@ Vector2 PreferredSizeOf(RectTransform& rt) {
   }
   (void)fromContent;
   if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
-    if (le->m_PreferredWidth >= 0.f) size.x = le->m_PreferredWidth;
-    if (le->m_PreferredHeight >= 0.f) size.y = le->m_PreferredHeight;
+    if (le->preferredWidth() >= 0.f) size.x = le->preferredWidth();
+    if (le->preferredHeight() >= 0.f) size.y = le->preferredHeight();
   }
   return size;
 }
+
+void HorizontalOrVerticalLayoutGroup::padding(RectOffset v) { LayoutVersion::Assign(m_Padding, v); }
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
   float along = 0.f, across = 0.f;
@@ -118,11 +120,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
       top = innerTop - pos - (slot - size.y) * alignAlong;
     }
     // Anchor the child at our top-left, then place its pivot.
-    rt->m_AnchorMin = rt->m_AnchorMax = {0.f, 1.f};
-    rt->m_SizeDelta = size;
-    Vector2 pivotPoint(left + size.x * rt->m_Pivot.x, top - size.y * (1.f - rt->m_Pivot.y));
+    Vector2 pivot = rt->pivot();
+    Vector2 pivotPoint(left + size.x * pivot.x, top - size.y * (1.f - pivot.y));
     Vector2 topLeftOfParent(r.xMin(), r.yMax());
-    rt->anchoredPosition(pivotPoint - topLeftOfParent);
+    rt->Place({0.f, 1.f}, size, pivotPoint - topLeftOfParent);
     pos += slot + m_Spacing;
   }
 }
@@ -133,8 +134,8 @@ void LayoutTree(RectTransform& root) {
   root.ApplySelf();
   if (auto* fit = go->GetComponent<ContentSizeFitter>(); fit && fit->enabled()) {
     Vector2 pref = PreferredSizeOf(root);
-    if (fit->m_HorizontalFit == FitMode::PreferredSize) root.SetSizeWithCurrentAnchors(0, pref.x);
-    if (fit->m_VerticalFit == FitMode::PreferredSize) root.SetSizeWithCurrentAnchors(1, pref.y);
+    if (fit->horizontalFit() == FitMode::PreferredSize) root.SetSizeWithCurrentAnchors(0, pref.x);
+    if (fit->verticalFit() == FitMode::PreferredSize) root.SetSizeWithCurrentAnchors(1, pref.y);
   }
   if (auto* g = go->GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->enabled()) g->Arrange();
   for (Transform* c : root.children()) {

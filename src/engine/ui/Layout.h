@@ -11,16 +11,31 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/LayoutVersion.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 struct RectOffset {
   int left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const RectOffset&) const = default;
 };
+
+// The settings below are read by the layout pass: their setters count each change
+// (LayoutVersion). Templates set the fields while they build an object.
 
 class LayoutElement : public Component {
  public:
+  bool ignoreLayout() const { return m_IgnoreLayout; }
+  void ignoreLayout(bool v) { LayoutVersion::Assign(m_IgnoreLayout, v); }
+  /// < 0: not set.
+  float preferredWidth() const { return m_PreferredWidth; }
+  void preferredWidth(float v) { LayoutVersion::Assign(m_PreferredWidth, v); }
+  float preferredHeight() const { return m_PreferredHeight; }
+  void preferredHeight(float v) { LayoutVersion::Assign(m_PreferredHeight, v); }
+
+ private:
+  friend void RegisterUIComponents();
   bool m_IgnoreLayout = false;
   float m_PreferredWidth = -1.f;
   float m_PreferredHeight = -1.f;
@@ -33,6 +48,27 @@ class HorizontalOrVerticalLayoutGroup : public Component {
   /// Size the children need with padding and spacing.
   Vector2 PreferredSize() const;
 
+  RectOffset padding() const { return m_Padding; }
+  void padding(RectOffset v);
+  float spacing() const { return m_Spacing; }
+  void spacing(float v) { LayoutVersion::Assign(m_Spacing, v); }
+  TextAnchor childAlignment() const { return m_ChildAlignment; }
+  void childAlignment(TextAnchor v) { LayoutVersion::Assign(m_ChildAlignment, v); }
+  bool childControlWidth() const { return m_ChildControlWidth; }
+  void childControlWidth(bool v) { LayoutVersion::Assign(m_ChildControlWidth, v); }
+  bool childControlHeight() const { return m_ChildControlHeight; }
+  void childControlHeight(bool v) { LayoutVersion::Assign(m_ChildControlHeight, v); }
+  bool childForceExpandWidth() const { return m_ChildForceExpandWidth; }
+  void childForceExpandWidth(bool v) { LayoutVersion::Assign(m_ChildForceExpandWidth, v); }
+  bool childForceExpandHeight() const { return m_ChildForceExpandHeight; }
+  void childForceExpandHeight(bool v) { LayoutVersion::Assign(m_ChildForceExpandHeight, v); }
+
+ protected:
+  explicit HorizontalOrVerticalLayoutGroup(int axis) : m_Axis(axis) {}
+  int m_Axis;  // 0 horizontal, 1 vertical
+
+ private:
+  friend void RegisterUIComponents();
   RectOffset m_Padding;
   float m_Spacing = 0.f;
   TextAnchor m_ChildAlignment = TextAnchor::UpperLeft;
@@ -40,10 +76,6 @@ class HorizontalOrVerticalLayoutGroup : public Component {
   bool m_ChildControlHeight = false;
   bool m_ChildForceExpandWidth = false;
   bool m_ChildForceExpandHeight = false;
-
- protected:
-  explicit HorizontalOrVerticalLayoutGroup(int axis) : m_Axis(axis) {}
-  int m_Axis;  // 0 horizontal, 1 vertical
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -60,6 +92,13 @@ enum class FitMode { Unconstrained, PreferredSize };
 
 class ContentSizeFitter : public Component {
  public:
+  FitMode horizontalFit() const { return m_HorizontalFit; }
+  void horizontalFit(FitMode v) { LayoutVersion::Assign(m_HorizontalFit, v); }
+  FitMode verticalFit() const { return m_VerticalFit; }
+  void verticalFit(FitMode v) { LayoutVersion::Assign(m_VerticalFit, v); }
+
+ private:
+  friend void RegisterUIComponents();
   FitMode m_HorizontalFit = FitMode::Unconstrained;
   FitMode m_VerticalFit = FitMode::Unconstrained;
 };

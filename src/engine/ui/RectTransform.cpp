@@ -7,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutVersion.h"
 
 namespace engine {
 
@@ -54,6 +56,68 @@ Vector2 RectTransform::anchoredPosition() const {
   return m_AnchoredPosition;
 }
 
+void RectTransform::anchorMin(Vector2 v) {
+  LayoutVersion::Assign(m_AnchorMin, v);
+  ApplyLayout();
+}
+
+void RectTransform::anchorMax(Vector2 v) {
+  LayoutVersion::Assign(m_AnchorMax, v);
+  ApplyLayout();
+}
+
+void RectTransform::anchors(Vector2 min, Vector2 max) {
+  LayoutVersion::Assign(m_AnchorMin, min);
+  LayoutVersion::Assign(m_AnchorMax, max);
+  ApplyLayout();
+}
+
+void RectTransform::pivot(Vector2 v) {
+  LayoutVersion::Assign(m_Pivot, v);
+  ApplyLayout();
+}
+
+bool RectTransform::PlacedByParentGroup() const {
+  const Transform* p = parent();
+  return p && p->gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>() != nullptr;
+}
+
+void RectTransform::anchoredPosition(Vector2 v) {
+  SyncExternalMove();
+  // The pass reads a rect's position only to put it where it says, which ApplyLayout below does
+  // now, or to put it back where its parent's layout group wants it.
+  if (m_AnchoredPosition != v) {
+    m_AnchoredPosition = v;
+    if (PlacedByParentGroup()) LayoutVersion::Bump();
+  }
+  ApplyLayout();
+}
+
+void RectTransform::sizeDelta(Vector2 v) {
+  LayoutVersion::Assign(m_SizeDelta, v);
+  ApplyLayout();
+}
+
+void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 anchoredPos) {
+  SyncExternalMove();
+  LayoutVersion::Assign(m_AnchorMin, anchor);
+  LayoutVersion::Assign(m_AnchorMax, anchor);
+  LayoutVersion::Assign(m_SizeDelta, size);
+  LayoutVersion::Assign(m_AnchoredPosition, anchoredPos);
+  ApplyLayout();
+}
+
+void RectTransform::OnTransformChanged() {
+  // Called for the whole subtree when an ancestor moves too: only a rect whose own x, y left
+  // the place the layout gave it has changed, and only its parent's layout group would undo
+  // that (the move itself is the rect's new anchored position, as anchoredPosition() reads it).
+  // A rect never laid out gets its first layout from the change of hierarchy that made or
+  // showed it.
+  if (!m_HasApplied) return;
+  const Vector3& lp = localPosition();
+  if ((lp.x != m_Applied.x || lp.y != m_Applied.y) && PlacedByParentGroup()) LayoutVersion::Bump();
+}
+
 Rect RectTransform::ParentRect() const {
   if (RectTransform* p = ParentRectTransform()) return p->rect();
   Vector2 screen = gameObject() ? Canvas::ScreenSize(gameObject()->engine()) : Vector2(1280.f, 720.f);
@@ -85,29 +149,32 @@ Vector2 RectTransform::offsetMax() const { return anchoredPosition() + m_SizeDel
 void RectTransform::offsetMin(Vector2 v) {
   SyncExternalMove();
   Vector2 delta = v - offsetMin();
-  m_SizeDelta -= delta;
-  m_AnchoredPosition += delta * (Vector2(1.f) - m_Pivot);
+  LayoutVersion::Assign(m_SizeDelta, m_SizeDelta - delta);
+  LayoutVersion::Assign(m_AnchoredPosition, m_AnchoredPosition + delta * (Vector2(1.f) - m_Pivot));
   ApplyLayout();
 }
 
 void RectTransform::offsetMax(Vector2 v) {
   SyncExternalMove();
   Vector2 delta = v - offsetMax();
-  m_SizeDelta += delta;
-  m_AnchoredPosition += delta * m_Pivot;
+  LayoutVersion::Assign(m_SizeDelta, m_SizeDelta + delta);
+  LayoutVersion::Assign(m_AnchoredPosition, m_AnchoredPosition + delta * m_Pivot);
   ApplyLayout();
 }
 
 void RectTransform::SetOffsetsOnFirstLayout(std::optional<Vector2> min, std::optional<Vector2> max) {
   if (min) m_PendingOffsetMin = min;
   if (max) m_PendingOffsetMax = max;
+  if (min || max) LayoutVersion::Bump();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   if (axis != 0 && axis != 1) return;
   Rect parent = ParentRect();
   float span = parent.size()[axis] * (m_AnchorMax[axis] - m_AnchorMin[axis]);
-  m_SizeDelta[axis] = size - span;
+  Vector2 next = m_SizeDelta;
+  next[axis] = size - span;
+  LayoutVersion::Assign(m_SizeDelta, next);
   ApplyLayout();
 }
 
@@ -129,15 +196,16 @@ void RectTransform::ApplySelf() {
     Vector2 mx = m_PendingOffsetMax.value_or(m_AnchoredPosition + m_SizeDelta * (Vector2(1.f) - m_Pivot));
     m_PendingOffsetMin.reset();
     m_PendingOffsetMax.reset();
-    m_SizeDelta = mx - mn;
-    m_AnchoredPosition = mn + m_SizeDelta * m_Pivot;
+    LayoutVersion::Assign(m_SizeDelta, mx - mn);
+    LayoutVersion::Assign(m_AnchoredPosition, mn + m_SizeDelta * m_Pivot);
   }
   if (IsRootCanvasRect()) return;  // the screen places a root canvas (see Canvas)
   Vector2 p = AnchorReference() + m_AnchoredPosition;
   Vector3 lp = localPosition();
-  if (lp.x != p.x || lp.y != p.y) localPosition(Vector3(p.x, p.y, lp.z));
+  // Known before the move, so the move is not taken for one from outside.
   m_Applied = p;
   m_HasApplied = true;
+  if (lp.x != p.x || lp.y != p.y) localPosition(Vector3(p.x, p.y, lp.z));
 }
 
 void RectTransform::ApplyLayout() {

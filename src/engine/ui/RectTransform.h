@@ -7,7 +7,8 @@
 // offsetMin/offsetMax are the corners' distances from their anchors (another view of the same
 // values). The Transform's localPosition x,y follow from these (the layout applies them before
 // hit tests and drawing); setting localPosition directly moves anchoredPosition by the same amount,
-// so position tweens work. Rotation and scale apply as for any Transform. Main thread only.
+// so position tweens work. The fields are written only through setters, which count each real
+// change (LayoutVersion) so that a layout pass runs only when something it reads changed. Rotation and scale apply as for any Transform. Main thread only.
 #pragma once
 
 #include <array>
@@ -36,16 +37,21 @@ struct Rect {
 
 class RectTransform : public Transform {
  public:
+  // Every setter applies the layout below this rect at once and counts a change of the value
+  // (LayoutVersion), so the next layout pass sees it.
   Vector2 anchorMin() const { return m_AnchorMin; }
-  void anchorMin(Vector2 v) { m_AnchorMin = v; ApplyLayout(); }
+  void anchorMin(Vector2 v);
   Vector2 anchorMax() const { return m_AnchorMax; }
-  void anchorMax(Vector2 v) { m_AnchorMax = v; ApplyLayout(); }
+  void anchorMax(Vector2 v);
+  /// Both anchors at one point.
+  void anchors(Vector2 v) { anchors(v, v); }
+  void anchors(Vector2 min, Vector2 max);
   Vector2 pivot() const { return m_Pivot; }
-  void pivot(Vector2 v) { m_Pivot = v; ApplyLayout(); }
+  void pivot(Vector2 v);
   Vector2 anchoredPosition() const;
-  void anchoredPosition(Vector2 v) { SyncExternalMove(); m_AnchoredPosition = v; ApplyLayout(); }
+  void anchoredPosition(Vector2 v);
   Vector2 sizeDelta() const { return m_SizeDelta; }
-  void sizeDelta(Vector2 v) { m_SizeDelta = v; ApplyLayout(); }
+  void sizeDelta(Vector2 v);
   /// Bottom-left corner's offset from the bottom-left anchor.
   Vector2 offsetMin() const;
   void offsetMin(Vector2 v);
@@ -91,14 +97,26 @@ class RectTransform : public Transform {
   /// ApplyLayout of every rect from the top of the chain down to this one.
   void ApplyLayoutFromRoot();
 
-  // Fields (templates set them directly; call ApplyLayout after writing them in code).
+ protected:
+  /// A move of localPosition from outside the layout (a tween, a drag) counts as a change.
+  void OnTransformChanged() override;
+
+ private:
+  // Templates set the fields directly while they build an object (a change of the hierarchy
+  // too); the layout groups set their children's through Place.
+  friend void RegisterUIComponents();
+  friend class HorizontalOrVerticalLayoutGroup;
+  /// Anchors at `anchor`, size and anchored position, applied at once (a layout group's child).
+  void Place(Vector2 anchor, Vector2 size, Vector2 anchoredPos);
+  /// True when the parent has a layout group (which places this rect in each pass).
+  bool PlacedByParentGroup() const;
+
   Vector2 m_AnchorMin{0.5f, 0.5f};
   Vector2 m_AnchorMax{0.5f, 0.5f};
   Vector2 m_AnchoredPosition{0.f, 0.f};
   Vector2 m_SizeDelta{100.f, 100.f};
   Vector2 m_Pivot{0.5f, 0.5f};
 
- private:
   bool IsRootCanvasRect() const;
   /// The parent's rect (or the screen's for a root canvas), canvas units.
   Rect ParentRect() const;
@@ -113,6 +131,7 @@ class RectTransform : public Transform {
   mutable const std::type_info* m_ParentType = nullptr;
   mutable RectTransform* m_ParentRect = nullptr;
   std::optional<Vector2> m_PendingOffsetMin, m_PendingOffsetMax;
+  /// localPosition (x, y) as the layout last put it.
   Vector2 m_Applied{0.f};
   bool m_HasApplied = false;
 };

@@ -139,14 +139,12 @@ void Slider::UpdateVisuals() {
       mn[axis] = 0.f;
       mx[axis] = t;
     }
-    fill->m_AnchorMin = mn;
-    fill->anchorMax(mx);
+    fill->anchors(mn, mx);
   }
   if (RectTransform* handle = m_HandleRect.get()) {
     Vector2 mn = handle->anchorMin(), mx = handle->anchorMax();
     mn[axis] = mx[axis] = reversed ? 1.f - t : t;
-    handle->m_AnchorMin = mn;
-    handle->anchorMax(mx);
+    handle->anchors(mn, mx);
   }
 }
 

@@ -17,6 +17,12 @@ TextSettings Text::SettingsFor(int size, float width) const {
   return s;
 }
 
+void Text::text(std::string value) {
+  if (value == m_Text) return;
+  m_Text = std::move(value);
+  LayoutVersion::Bump();
+}
+
 float Text::preferredWidth() {
   TextSettings s = SettingsFor(m_FontSize, 0.f);
   s.wrap = false;

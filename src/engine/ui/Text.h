@@ -12,6 +12,7 @@
 
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutVersion.h"
 
 namespace engine {
 
@@ -20,10 +21,20 @@ enum class VerticalWrapMode { Truncate, Overflow };
 
 class Text : public Graphic {
  public:
+  // What the text measures (its preferred size feeds layout groups and size fitters): the
+  // setters count each change (LayoutVersion).
   const std::string& text() const { return m_Text; }
-  void text(std::string value) { m_Text = std::move(value); }
+  void text(std::string value);
   int fontSize() const { return m_FontSize; }
-  void fontSize(int v) { m_FontSize = v; }
+  void fontSize(int v) { LayoutVersion::Assign(m_FontSize, v); }
+  bool bold() const { return m_Bold; }
+  void bold(bool v) { LayoutVersion::Assign(m_Bold, v); }
+  float lineSpacing() const { return m_LineSpacing; }
+  void lineSpacing(float v) { LayoutVersion::Assign(m_LineSpacing, v); }
+  bool singleLine() const { return m_SingleLine; }
+  void singleLine(bool v) { LayoutVersion::Assign(m_SingleLine, v); }
+  HorizontalWrapMode horizontalOverflow() const { return m_HorizontalOverflow; }
+  void horizontalOverflow(HorizontalWrapMode v) { LayoutVersion::Assign(m_HorizontalOverflow, v); }
 
   /// Size the text would take without wrapping (canvas units).
   float preferredWidth();
@@ -40,19 +51,21 @@ class Text : public Graphic {
 
   void Populate(std::vector<UiLocalQuad>& out) override;
 
-  std::string m_Text;
-  int m_FontSize = 14;
-  bool m_Bold = false;
   TextAnchor m_Alignment = TextAnchor::UpperLeft;
-  HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode m_VerticalOverflow = VerticalWrapMode::Truncate;
-  float m_LineSpacing = 1.f;
-  bool m_SingleLine = false;
   bool m_ResizeTextForBestFit = false;
   int m_ResizeTextMinSize = 10;
   int m_ResizeTextMaxSize = 40;
 
  private:
+  friend void RegisterUIComponents();
+  std::string m_Text;
+  int m_FontSize = 14;
+  bool m_Bold = false;
+  HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Wrap;
+  float m_LineSpacing = 1.f;
+  bool m_SingleLine = false;
+
   /// Top-left of the block and the lines shown, for a layout in rect `r`.
   float BlockTop(const TextLayout& l, const Rect& r, size_t& lines) const;
   float LineLeft(const TextLayout& l, const Rect& r, size_t line) const;

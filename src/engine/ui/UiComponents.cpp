@@ -38,31 +38,6 @@ void GraphicFields(ComponentTypeBuilder<T>& b) {
   b.Field("color", As<T>(&T::m_Color)).Field("raycastTarget", As<T>(&T::m_RaycastTarget));
 }
 
-template <class T>
-void GroupFields(ComponentTypeBuilder<T>& b) {
-  b.Custom("padding",
-           [](T& g, const Json& j, FieldContext&, std::string& err) {
-             // [left, right, top, bottom]
-             if (!j.is_array() || j.size() != 4) {
-               err = "expected [left, right, top, bottom]";
-               return false;
-             }
-             for (const auto& v : j) {
-               if (!v.is_number()) {
-                 err = "expected numbers";
-                 return false;
-               }
-             }
-             g.m_Padding = {j[0].get<int>(), j[1].get<int>(), j[2].get<int>(), j[3].get<int>()};
-             return true;
-           })
-      .Field("spacing", As<T>(&T::m_Spacing))
-      .EnumField("childAlignment", As<T>(&T::m_ChildAlignment), kAnchors)
-      .Field("childControlWidth", As<T>(&T::m_ChildControlWidth))
-      .Field("childControlHeight", As<T>(&T::m_ChildControlHeight))
-      .Field("childForceExpandWidth", As<T>(&T::m_ChildForceExpandWidth))
-      .Field("childForceExpandHeight", As<T>(&T::m_ChildForceExpandHeight));
-}
 
 }  // namespace
 
@@ -101,6 +76,33 @@ void BuildUiDrawList(Engine& engine, UiDrawList& out) {
 
 void RegisterUIComponents() {
   auto& reg = ComponentRegistry::Global();
+  // A generic lambda: it has this function's access to the groups' private fields.
+  auto groupFields = [](auto& b) {
+    using T = typename std::remove_reference_t<decltype(b)>::Type;
+    b.Custom("padding",
+             [](T& g, const Json& j, FieldContext&, std::string& err) {
+               // [left, right, top, bottom]
+               if (!j.is_array() || j.size() != 4) {
+                 err = "expected [left, right, top, bottom]";
+                 return false;
+               }
+               for (const auto& v : j) {
+                 if (!v.is_number()) {
+                   err = "expected numbers";
+                   return false;
+                 }
+               }
+               g.m_Padding = {j[0].get<int>(), j[1].get<int>(), j[2].get<int>(), j[3].get<int>()};
+               return true;
+             })
+        .Field("spacing", As<T>(&T::m_Spacing))
+        .EnumField("childAlignment", As<T>(&T::m_ChildAlignment), kAnchors)
+        .Field("childControlWidth", As<T>(&T::m_ChildControlWidth))
+        .Field("childControlHeight", As<T>(&T::m_ChildControlHeight))
+        .Field("childForceExpandWidth", As<T>(&T::m_ChildForceExpandWidth))
+        .Field("childForceExpandHeight", As<T>(&T::m_ChildForceExpandHeight));
+  };
+
   auto vec2 = [](Vector2& out, const Json& j, std::string& err) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
       err = "expected [x, y]";
@@ -237,9 +239,9 @@ void RegisterUIComponents() {
       .Field("preferredWidth", &LayoutElement::m_PreferredWidth)
       .Field("preferredHeight", &LayoutElement::m_PreferredHeight);
   auto h = reg.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-  GroupFields(h);
+  groupFields(h);
   auto v = reg.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
-  GroupFields(v);
+  groupFields(v);
   reg.Register<SpringPosition>("SpringPosition")
       .Field("target", &SpringPosition::m_Target)
       .Field("strength", &SpringPosition::m_Strength)

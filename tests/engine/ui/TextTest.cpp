@@ -19,8 +19,8 @@ class TextLayoutTest : public UiFixture {
   Text* MakeText(const std::string& s, Vector2 size, int fontSize = 20) {
     GameObject* canvas = MakeCanvas("Canvas");
     auto* t = MakeRect("Label", canvas, {0, 0}, size)->AddComponent<Text>();
-    t->m_Text = s;
-    t->m_FontSize = fontSize;
+    t->text(s);
+    t->fontSize(fontSize);
     return t;
   }
 };

@@ -39,8 +39,8 @@ class UiPicture : public ::testing::Test {
   T* Add(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
     GameObject* go = win.engine().CreateGameObject(name, parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
-    rt->m_AnchoredPosition = pos;
-    rt->m_SizeDelta = size;
+    rt->anchoredPosition(pos);
+    rt->sizeDelta(size);
     return go->AddComponent<T>();
   }
   /// Pixels in [x0,x1)x[y0,y1) within `tol` of the colour.
@@ -130,8 +130,8 @@ TEST_F(UiPicture, AlphaPicturesDrawAsTintedCoverageAndTheirChangedRowsReachTheSc
 TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
   if (!Font::Default().valid()) GTEST_SKIP() << "no font on this machine";
   auto* label = Add<Text>("Label", canvas, {0, 0}, {200, 60});  // (60,90)-(260,150)
-  label->m_Text = "开始 Play";
-  label->m_FontSize = 32;
+  label->text("开始 Play");
+  label->fontSize(32);
   label->m_Alignment = TextAnchor::MiddleCenter;
   label->m_Color = Color::White();
   win.Frame();

@@ -46,8 +46,8 @@ class UiFixture : public ::testing::Test {
   GameObject* MakeRect(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
     GameObject* go = eng->CreateGameObject(name, parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
-    rt->m_AnchoredPosition = pos;
-    rt->m_SizeDelta = size;
+    rt->anchoredPosition(pos);
+    rt->sizeDelta(size);
     return go;
   }
   Image* MakeImage(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c = Color::White()) {

@@ -86,7 +86,7 @@ TEST_F(Widgets, InputFieldKeepsItsTextOnOneLine) {
   auto* label = MakeRect("Text", go, {0, 0}, {240, 76})->AddComponent<Text>();
   auto* plain = MakeRect("Plain", canvas, {0, 200}, {240, 76})->AddComponent<Text>();
   for (Text* t : {label, plain}) {
-    t->m_FontSize = 32;
+    t->fontSize(32);
     t->m_ResizeTextForBestFit = true;
     t->m_ResizeTextMinSize = 14;
     t->m_ResizeTextMaxSize = 32;
@@ -112,7 +112,7 @@ TEST_F(Widgets, InputFieldTakesTypedTextWithinItsRules) {
   GameObject* go = MakeImage("NameInput", canvas, {0, 0}, {300, 50})->gameObject();
   auto* label = MakeRect("Text", go, {0, 0}, {280, 40})->AddComponent<Text>();
   auto* hint = MakeRect("Placeholder", go, {0, 0}, {280, 40})->AddComponent<Text>();
-  hint->m_Text = "Your name";
+  hint->text("Your name");
   auto* field = go->AddComponent<InputField>();
   field->m_TextComponent = label;
   field->m_Placeholder = hint;
@@ -141,7 +141,7 @@ TEST_F(Widgets, InputFieldTakesTypedTextWithinItsRules) {
   EXPECT_TRUE(caret->gameObject()->GetComponent<Image>()->enabled());
   if (Font::Default().valid()) {
     Rect cr = static_cast<RectTransform*>(caret)->screenRect();
-    EXPECT_NEAR(cr.x, 260.f + Font::Default().Measure("猫abc", label->m_FontSize).x + 1.f, 1.f);
+    EXPECT_NEAR(cr.x, 260.f + Font::Default().Measure("猫abc", label->fontSize()).x + 1.f, 1.f);
     EXPECT_NEAR(cr.yMax(), 320.f, 1.f) << "at the top of the first line";
   }
   ui->Step(40);  // two thirds of a second later it is off
@@ -176,16 +176,16 @@ TEST_F(Widgets, VerticalLayoutStacksChildrenAndTheFitterSizesTheList) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* list = MakeRect("List", canvas, {0, 0}, {300, 10});
   auto* group = list->AddComponent<VerticalLayoutGroup>();
-  group->m_Padding = {10, 10, 5, 5};
-  group->m_Spacing = 4;
-  group->m_ChildControlWidth = true;
-  group->m_ChildControlHeight = true;
-  group->m_ChildForceExpandWidth = true;
+  group->padding({10, 10, 5, 5});
+  group->spacing(4);
+  group->childControlWidth(true);
+  group->childControlHeight(true);
+  group->childForceExpandWidth(true);
   auto* fitter = list->AddComponent<ContentSizeFitter>();
-  fitter->m_VerticalFit = FitMode::PreferredSize;
+  fitter->verticalFit(FitMode::PreferredSize);
   GameObject* rows[3];
   for (int i = 0; i < 3; ++i) rows[i] = MakeRect("Row" + std::to_string(i), list, {0, 0}, {50, 40});
-  rows[1]->AddComponent<LayoutElement>()->m_PreferredHeight = 60;
+  rows[1]->AddComponent<LayoutElement>()->preferredHeight(60);
   GameObject* hidden = MakeRect("Hidden", list, {0, 0}, {50, 40});
   hidden->SetActive(false);
   Canvas::ForceUpdateCanvases(*eng);
