@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/UiRenderPass.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -62,7 +63,8 @@ void UICountry::Start() {
 engine::Routine UICountry::CorFollow() {
   while (m_Root && m_Root->activeInHierarchy()) {
     engine::Engine* e = engine::Engine::Current();
-    if (e->time().frameCount() != s_ArrangedFrame) ArrangeAll();
+    // Where the labels go only shows on screen: a run that draws nothing (headless) skips it.
+    if (e->time().frameCount() != s_ArrangedFrame && engine::UiRenderPass::Draws(*e)) ArrangeAll();
     co_await engine::WaitFrame{};
   }
   engine::Engine::Current()->Destroy(gameObject());

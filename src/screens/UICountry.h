@@ -1,6 +1,7 @@
 // UICountry: a bot's name label with its country flag, following the bot on screen. All the
-// labels are placed together once a frame (LabelLayout): they stack instead of piling up when
-// bots bunch, fade with distance, and hide where they would show through the page's counters.
+// labels are placed together once a frame that draws the UI (LabelLayout): they stack instead of
+// piling up when bots bunch, fade with distance, and hide where they would show through the
+// page's counters. A run that draws nothing places them only when asked (ArrangeAll).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ class UICountry : public engine::Component {
   float m_Lift = 0.f;
   float m_Alpha = 1.f;
 
-  /// Places every label on the blank root page now (the labels call it once a frame).
+  /// Places every label on the blank root page now (the labels call it once a frame that
+  /// draws the UI).
   static void ArrangeAll();
 
  private:

@@ -71,6 +71,7 @@ TEST_F(Overlays, NameLabelMovesLeftByTheLengthOfTheNameAndSitsOnItsBall) {
     EXPECT_EQ(label->m_ImgFlag->sprite(), GameConfig::GetSprite("flag_fr")->path);
     Frame();
     Frame();
+    UICountry::ArrangeAll();  // as a frame that draws the UI does (a headless one skips it)
     Vector2 want = Project(ball->transform()->position() + label->m_Offset);
     Vector2 got = PivotOnScreen(Rect(label));
     EXPECT_NEAR(got.x, want.x, 1.5f) << c.name;

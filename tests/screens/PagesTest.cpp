@@ -193,6 +193,7 @@ TEST_F(Pages, BotLabelsCarryFlagAndNameOverTheirBall) {
   Boot(1);
   StartMatchAndWaitForGo();
   Simulate(0.5f);
+  UICountry::ArrangeAll();  // as a frame that draws the UI does (a headless one skips it)
   engine::Transform* blank = UIPBlankRoot::RootTransform();
   ASSERT_NE(blank, nullptr);
   int labels = 0;

@@ -155,6 +155,7 @@ TEST_F(Readability, BunchedLabelsStackAndKeepOffTheCounters) {
     bots[i]->transform()->position(ballFor(at, label->m_Offset));
   }
   Frame();
+  UICountry::ArrangeAll();  // as a frame that draws the UI does (a headless one skips it)
   int shown = 0, hidden = 0, lifted = 0;
   std::vector<Rect> drawn;
   for (EnemyBall* bot : bots) {

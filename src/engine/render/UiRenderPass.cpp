@@ -125,6 +125,11 @@ UiRenderPass* UiRenderPass::Current() {
   return e ? e->system<UiRenderPass>() : nullptr;
 }
 
+bool UiRenderPass::Draws(Engine& engine) {
+  Renderer* r = engine.system<Renderer>();
+  return engine.system<UiRenderPass>() && r && r->glReady();
+}
+
 void UiRenderPass::Render() {
   m_Stats = {};
   Renderer* r = m_Engine.system<Renderer>();

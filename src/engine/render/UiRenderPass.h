@@ -62,6 +62,9 @@ class UiRenderPass : public EngineSystem {
   const UiRenderStats& stats() const { return m_Stats; }
   /// The current engine's pass, or null.
   static UiRenderPass* Current();
+  /// True when `engine`'s frames draw the UI (a pass and a GL context): what only shows on
+  /// screen need not be worked out otherwise.
+  static bool Draws(Engine& engine);
 
   struct Gl;
 
