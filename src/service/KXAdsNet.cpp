@@ -19,6 +19,16 @@ struct RegisterReset {
   RegisterReset() { engine::ResetRegistry::Register("KXAdsNet", [] { KXAdsNet::Reset(); }); }
 } g_RegisterReset;
 
+/// The ids every ad request carries (left 0 while the self-promotion ads are not running); the
+/// ad server's requests also carry the instance id.
+template <class Request>
+void StampIds(Request& req) {
+  if (!KXAds::instance) return;
+  req.m_SpId = KXAds::instance->pSpId();
+  req.m_GameId = KXAds::instance->pGameId();
+  if constexpr (requires { req.m_InstanceId; }) req.m_InstanceId = KXAds::instance->pInstanceId();
+}
+
 }  // namespace
 
 KXAdsNet& KXAdsNet::instance() {
@@ -50,39 +60,25 @@ KXAdsNet::~KXAdsNet() {
 
 void KXAdsNet::BeginGetServerAddrWithHostName() {
   C2A_GetServerAddr req;
-  if (KXAds::instance) {
-    req.m_SpId = KXAds::instance->pSpId();
-    req.m_GameId = KXAds::instance->pGameId();
-  }
+  StampIds(req);
   Send(Target::DirByName, static_cast<uint32_t>(KX_ADS_MSG_ID::GET_SERVER_ADDR), req);
 }
 
 void KXAdsNet::BeginGetServerAddr() {
   C2A_GetServerAddr req;
-  if (KXAds::instance) {
-    req.m_SpId = KXAds::instance->pSpId();
-    req.m_GameId = KXAds::instance->pGameId();
-  }
+  StampIds(req);
   Send(Target::DirByAddr, static_cast<uint32_t>(KX_ADS_MSG_ID::GET_SERVER_ADDR), req);
 }
 
 void KXAdsNet::BeginGetAds() {
   C2A_GetAds req;
-  if (KXAds::instance) {
-    req.m_SpId = KXAds::instance->pSpId();
-    req.m_GameId = KXAds::instance->pGameId();
-    req.m_InstanceId = KXAds::instance->pInstanceId();
-  }
+  StampIds(req);
   Send(Target::AdServer, static_cast<uint32_t>(KX_ADS_MSG_ID::GET_ADS), req);
 }
 
 void KXAdsNet::BeginUploadAdsStatus(const AdStatusUnit& status) {
   C2A_UploadAdsStatus req;
-  if (KXAds::instance) {
-    req.m_SpId = KXAds::instance->pSpId();
-    req.m_GameId = KXAds::instance->pGameId();
-    req.m_InstanceId = KXAds::instance->pInstanceId();
-  }
+  StampIds(req);
   req.m_AdId = status.m_Id;
   req.m_ShowCnt = status.m_ShowCnt;
   req.m_ClickCnt = status.m_ClickCnt;

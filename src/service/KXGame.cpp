@@ -140,16 +140,12 @@ engine::Routine KXGame::CorConnect(float delay) {
 
 void KXGame::BeginGetServerAddr() {
   C2Dir_GetServerAddr req;
-  req.m_SpId = SP_ID;
-  req.m_VersionCode = VERSION_CODE;
-  Send(Target::Dir, static_cast<uint32_t>(MSG_ID::GET_GAME_SERVER_ADDR), req);
+  SendStamped(Target::Dir, MSG_ID::GET_GAME_SERVER_ADDR, req);
 }
 
 void KXGame::BeginGetSwitchValue() {
   C2G_GetSwitchValue req;
-  req.m_SpId = SP_ID;
-  req.m_VersionCode = VERSION_CODE;
-  Send(Target::Gate, static_cast<uint32_t>(MSG_ID::GET_SWITCH_VALUE), req);
+  SendStamped(Target::Gate, MSG_ID::GET_SWITCH_VALUE, req);
 }
 
 void KXGame::BeginUploadPlayerStatus(bool force) {
@@ -163,9 +159,7 @@ void KXGame::UploadPlayerStatus(bool force) {
   if (!force && now - m_UploadPlayerStatusLastTime < 1.0) return;
   m_UploadPlayerStatusLastTime = now;
   C2G_UploadPlayerStatus status = BuildPlayerStatus();
-  status.m_SpId = SP_ID;
-  status.m_VersionCode = VERSION_CODE;
-  Send(Target::Gate, static_cast<uint32_t>(MSG_ID::UPLOAD_PLAYER_STATUS), status);
+  SendStamped(Target::Gate, MSG_ID::UPLOAD_PLAYER_STATUS, status);
 }
 
 C2G_UploadPlayerStatus KXGame::BuildPlayerStatus() {

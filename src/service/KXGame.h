@@ -131,6 +131,13 @@ class KXGame : public engine::Component, public INotifyNetEvent {
  private:
   enum class Target { Dir, Gate };
   void Send(Target target, uint32_t msgId, const NetData& record);
+  /// Stamps the build's channel and version on `req`, then sends it.
+  template <class Request>
+  void SendStamped(Target target, MSG_ID msgId, Request& req) {
+    req.m_SpId = SP_ID;
+    req.m_VersionCode = VERSION_CODE;
+    Send(target, static_cast<uint32_t>(msgId), req);
+  }
   uint32_t OpenConnection(Target target);
   engine::Routine CorConnect(float delay);
   engine::Routine CorTryShowUpgradePage(int code, std::string upgradeUrl);
