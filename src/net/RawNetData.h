@@ -139,6 +139,12 @@ class RawNetData {
   /// UTF-8 and cut before the first NUL. A count of 0 or less leaves `text` unchanged.
   static void Raw_SetBytes_Text(Bytes data, SetBytesParam& c, std::string& text);
 
+ protected:
+  /// Whether GetSize() bytes fit in `data` from `start` (a writer's first check).
+  bool FitsAt(OutBytes data, int start) const {
+    return start >= 0 && static_cast<size_t>(start) + static_cast<size_t>(GetSize()) <= data.size();
+  }
+
  private:
   static bool Fits(size_t dataSize, int start, size_t n) {
     return start >= 0 && static_cast<size_t>(start) <= dataSize && n <= dataSize - static_cast<size_t>(start);

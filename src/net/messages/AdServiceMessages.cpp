@@ -19,7 +19,7 @@ int A2C_GetAds::GetSize() const {
 }
 
 int A2C_GetAds::GetBytes(OutBytes data, int start) const {
-  if (start < 0 || static_cast<size_t>(start) + static_cast<size_t>(GetSize()) > data.size()) return 0;
+  if (!FitsAt(data, start)) return 0;
   int at = start;
   at += Raw_GetBytes<uint64_t>(data, at, m_InstanceId);
   at += Raw_GetBytes<uint8_t>(data, at, static_cast<uint8_t>(AdCount(m_Ads)));

@@ -69,7 +69,7 @@ void C2G_UploadPlayerStatus::Fields(NetFieldWalk& w) {
 int Dir2C_GetServerAddr::GetSize() const { return AddrSize() + Raw_GetSize_Text(m_UpgradeUrl); }
 
 int Dir2C_GetServerAddr::GetBytes(OutBytes data, int start) const {
-  if (!Fits(data, start)) return 0;
+  if (!FitsAt(data, start)) return 0;
   int at = start + GetAddrBytes(data, start);
   at += Raw_GetBytes_Text(data, at, m_UpgradeUrl);
   return at - start;
@@ -93,7 +93,7 @@ int G2C_GetSwitchValue::GetSize() const {
 }
 
 int G2C_GetSwitchValue::GetBytes(OutBytes data, int start) const {
-  if (start < 0 || static_cast<size_t>(start) + static_cast<size_t>(GetSize()) > data.size()) return 0;
+  if (!FitsAt(data, start)) return 0;
   const size_t count = std::min<size_t>(m_SwitchValueNumbers.size(), 32767);
   std::vector<int32_t> numbers(m_SwitchValueNumbers.begin(),
                                m_SwitchValueNumbers.begin() + static_cast<std::ptrdiff_t>(count));
@@ -134,7 +134,7 @@ int G2C_GetSwitchValue::SetBytes(Bytes data, int start) {
 // [SECTION] Dir2C_GetAdsId
 
 int Dir2C_GetAdsId::GetBytes(OutBytes data, int start) const {
-  if (start < 0 || static_cast<size_t>(start) + static_cast<size_t>(GetSize()) > data.size()) return 0;
+  if (!FitsAt(data, start)) return 0;
   int at = start;
   for (const std::string* id : {&mGoogleAdmobUnitId, &mVungleAdsId, &mUnityAdsId}) {
     std::vector<uint8_t> field(kIdBytes, 0);

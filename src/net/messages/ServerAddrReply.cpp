@@ -25,14 +25,10 @@ void ServerAddrReply::SetAddrBytes(Bytes data, SetBytesParam& c) {
   Raw_SetBytes_Text(data, c, m_IPv6);
 }
 
-bool ServerAddrReply::Fits(OutBytes data, int start) const {
-  return start >= 0 && static_cast<size_t>(start) + static_cast<size_t>(GetSize()) <= data.size();
-}
-
 int ServerAddrReply::GetSize() const { return AddrSize(); }
 
 int ServerAddrReply::GetBytes(OutBytes data, int start) const {
-  return Fits(data, start) ? GetAddrBytes(data, start) : 0;
+  return FitsAt(data, start) ? GetAddrBytes(data, start) : 0;
 }
 
 int ServerAddrReply::SetBytes(Bytes data, int start) {

@@ -35,6 +35,4 @@ class ServerAddrReply : public RawNetData {
   int GetAddrBytes(OutBytes data, int at) const;
   /// Reads the address fields at the cursor.
   void SetAddrBytes(Bytes data, SetBytesParam& c);
-  /// True when GetSize() bytes fit in `data` from `start`.
-  bool Fits(OutBytes data, int start) const;
 };
