@@ -429,6 +429,9 @@ void Renderer::Impl::UploadTo(GpuMesh& g, const Mesh& m) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
   g.version = m.version();
   g.count = static_cast<GLsizei>(m.indices.size());
+  // The driver has its own copy now. A large staging copy is not kept: it would stay as big as
+  // the largest mesh ever uploaded (a stage's merged geometry) for the whole run.
+  if (scratch.capacity() > 4096) std::vector<Vertex>().swap(scratch);
 }
 
 Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -746,13 +749,15 @@ void Renderer::Impl::DrawSky() {
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &id[0][0]);
   ++stats.uniformUploads;
   SetObject(id, Color::White(), false, 2, white);
-  Depth(false, false);
+  // Drawn after the opaque geometry, on the far plane, with the depth test: only the pixels
+  // nothing covers are shaded (the rasteriser tests depth before shading).
+  Depth(true, false);
   Blend(BlendMode::Opaque);
   Cull(false);
   Color w = Color::White();
   std::vector<Vertex> v = {
-      {{-1, -1, 0}, {0, 0, -1}, {0, 0}, w}, {{-1, 1, 0}, {0, 0, -1}, {0, 1}, w}, {{1, 1, 0}, {0, 0, -1}, {1, 1}, w},
-      {{-1, -1, 0}, {0, 0, -1}, {0, 0}, w}, {{1, 1, 0}, {0, 0, -1}, {1, 1}, w}, {{1, -1, 0}, {0, 0, -1}, {1, 0}, w},
+      {{-1, -1, 1}, {0, 0, -1}, {0, 0}, w}, {{-1, 1, 1}, {0, 0, -1}, {0, 1}, w}, {{1, 1, 1}, {0, 0, -1}, {1, 1}, w},
+      {{-1, -1, 1}, {0, 0, -1}, {0, 0}, w}, {{1, 1, 1}, {0, 0, -1}, {1, 1}, w}, {{1, -1, 1}, {0, 0, -1}, {1, 0}, w},
   };
   DrawDynamic(v);
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -1007,8 +1012,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
       break;
     }
     case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky();
+      glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the opaque geometry
       break;
     case CameraClearFlags::Depth:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -1048,6 +1052,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     ++stats.objects;
   }
   stats.objects += static_cast<int>(batched.size());
+  if (cam.m_ClearFlags == CameraClearFlags::Skybox) DrawSky();
   DrawShadows(cam, renderers);
   DrawTransparent(cam, renderers, frustum);
   Depth(true, true);
