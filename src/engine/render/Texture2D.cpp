@@ -55,38 +55,65 @@ std::shared_ptr<Texture2D> Texture2D::FromSprite(const std::string& path) {
     return nullptr;
   }
   auto tex = std::make_shared<Texture2D>(image.width, image.height);
-  std::vector<uint8_t>& px = image.pixels;
-  tex->SetPixels(px);
+  tex->m_Pixels.swap(image.pixels);
+  tex->m_File = *file;
   return tex;
 }
 
+size_t Texture2D::byteSize() const {
+  return static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel());
+}
+
+void Texture2D::EnsurePixels() {
+  if (m_Pixels.size() == byteSize()) return;
+  // A sprite's pixels went to the GPU and were let go: read them again.
+  RgbaImage image;
+  std::string why;
+  if (!m_File.empty() && LoadRgbaImage(m_File, image, why) && image.width == m_Width && image.height == m_Height) {
+    m_Pixels.swap(image.pixels);
+    return;
+  }
+  if (!m_File.empty()) Debug::LogError(kTag, "Can not read the image " + m_File + " again (" + why + "); drawing it transparent");
+  m_Pixels.assign(byteSize(), 0);
+}
+
 void Texture2D::SetPixels(const std::vector<uint8_t>& rgba) {
-  if (rgba.size() != m_Pixels.size()) {
+  if (rgba.size() != byteSize()) {
     Debug::LogError(kTag, "SetPixels got " + std::to_string(rgba.size()) + " bytes for a " + std::to_string(m_Width) +
                               "x" + std::to_string(m_Height) + " texture; ignored");
     return;
   }
   m_Pixels = rgba;
+  m_File.clear();
   MarkChanged();
 }
 
 bool Texture2D::SwapPixels(std::vector<uint8_t>& rgba) {
-  if (rgba.size() != m_Pixels.size()) {
+  if (rgba.size() != byteSize()) {
     Debug::LogError(kTag, "SwapPixels got " + std::to_string(rgba.size()) + " bytes for a " + std::to_string(m_Width) +
                               "x" + std::to_string(m_Height) + " texture; ignored");
     return false;
   }
+  EnsurePixels();
   m_Pixels.swap(rgba);
+  m_File.clear();
   MarkChanged();
   return true;
 }
 
 void Texture2D::Resize(int width, int height) {
+  m_File.clear();
   m_Width = ClampSize(width);
   m_Height = ClampSize(height);
   m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel()), 0);
   MarkChanged();
   m_Uploaded = 0;  // the GL copy has the old size: made anew
+}
+
+std::vector<uint8_t>& Texture2D::EditPixels() {
+  EnsurePixels();
+  m_File.clear();  // changed in code: the pixels are the texture's own from now on
+  return m_Pixels;
 }
 
 void Texture2D::MarkRowsChanged(int first, int count) {
@@ -120,11 +147,15 @@ uint32_t Texture2D::Bind() {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      EnsurePixels();
       Upload(0, m_Height);
     } else if (m_DirtyFirst < m_DirtyEnd) {
+      EnsurePixels();
       Upload(m_DirtyFirst, m_DirtyEnd);
     }
     m_DirtyFirst = m_DirtyEnd = 0;
+    // A sprite's picture is only ever drawn: the GPU copy is the one that counts.
+    if (!m_File.empty()) std::vector<uint8_t>().swap(m_Pixels);
     r->InvalidateFramebufferCache();
     m_Uploaded = m_Version;
   }

@@ -2,6 +2,7 @@
 // checked by regions and colours with tolerances.
 #include <gtest/gtest.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
@@ -125,6 +126,30 @@ TEST_F(UiPicture, AlphaPicturesDrawAsTintedCoverageAndTheirChangedRowsReachTheSc
   win.Frame();
   EXPECT_TRUE(Near(win.At(120, 105), 1, 0, 0)) << Str(win.At(120, 105));
   EXPECT_TRUE(Near(win.At(120, 135), 1, 0, 0)) << "rows not marked keep what they had: " << Str(win.At(120, 135));
+}
+
+TEST_F(UiPicture, ASpriteLetsItsPixelsGoOnceUploadedAndReadsThemAgainForANewContext) {
+  win.engine().AddSystem<Resources>(SUMOROLL_ASSET_DIR);
+  auto flag = LoadUiSprite("Atlas/flag_jp");  // white with a red disc in the middle
+  ASSERT_TRUE(flag);
+  const size_t bytes = static_cast<size_t>(flag->width()) * static_cast<size_t>(flag->height()) * 4;
+  EXPECT_EQ(flag->pixels().size(), bytes) << "kept until it is drawn";
+  Add<Image>("Flag", canvas, {0, 0}, {90, 60})->SetTexture(flag);  // (115,90)-(205,150)
+  win.Frame();
+  EXPECT_TRUE(flag->pixels().empty()) << "the GPU copy is the one drawn";
+  const Rgba centre = win.At(160, 120), corner = win.At(120, 95);
+  EXPECT_TRUE(Near(centre, 0.74f, 0.f, 0.16f, 60)) << Str(centre);
+  EXPECT_TRUE(Near(corner, 1, 1, 1, 20)) << Str(corner);
+  // The context went and came back: the picture is read from its file again.
+  flag->ReleaseGL();
+  win.Frame();
+  EXPECT_EQ(Str(win.At(160, 120)), Str(centre));
+  EXPECT_EQ(Str(win.At(120, 95)), Str(corner));
+  // Changed in code, the pixels are the texture's own and stay.
+  ASSERT_EQ(flag->EditPixels().size(), bytes);
+  flag->MarkChanged();
+  win.Frame();
+  EXPECT_EQ(flag->pixels().size(), bytes);
 }
 
 TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
