@@ -135,12 +135,22 @@ Rigidbody* FindRigidbody(const Collider& c) {
   }
   return nullptr;
 }
+
+/// Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, made and
+/// touched up front (about 4 MB). A stage has a few dozen bodies, so a few hundred of each is
+/// plenty; past that Bullet takes more from the heap, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
 }  // namespace
 
 // [SECTION] World
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
