@@ -3,10 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/OverlayCell.h"
+#include "ui/UIPBlankRoot.h"
 
 UIKickAssTip* UIKickAssTip::ShowKickAssTip(engine::GameObject* root, const engine::Vector3& offset) {
-  engine::RectTransform* uiRoot = overlaycell::UIRootRect();
-  engine::GameObject* go = overlaycell::Instantiate("UIKickAssTip", uiRoot);
+  // On the blank root page, like the other overlays: the pages stay above it (a tip of the
+  // bots' own bumps must not show through the result page). It is full screen, so the place
+  // projected into the UI root's rectangle is the same there.
+  engine::GameObject* go = overlaycell::Instantiate("UIKickAssTip", UIPBlankRoot::RootTransform());
   if (!go) return nullptr;
   auto* tip = go->AddComponent<UIKickAssTip>();
   tip->m_Root = root;

@@ -1,5 +1,5 @@
 // UIKickAssTip: the rear-hit tip over a ball that was hit from behind, for 1 s after its last
-// rear hit.
+// rear hit. It lives on the blank root page, behind every other page.
 #pragma once
 
 #include "engine/core/Component.h"

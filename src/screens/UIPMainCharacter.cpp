@@ -462,6 +462,8 @@ void UIPMain::RefreshCharacterPrice() {
     SetText(m_TxtCoinPrice.get(), std::to_string(c.m_Coin));
   }
   SetActive(m_ImgUse.get(), owned && !inUse);
+  // A character that became the player's while its model was made dark is shown lit.
+  if (owned && IsCharacterDark(m_CurrShowCharacterIdx)) LightCharacter(m_CurrShowCharacterIdx);
 }
 
 void UIPMain::OnClickCharacterOK() {

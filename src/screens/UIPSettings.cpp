@@ -141,6 +141,31 @@ void UIPSettings::OnCreateChild() {
   BindClick(r, "ImgClose", [this] {
     if (pVisible()) AnimationHide();
   }, m_Subs);
+  FitCardToShownRows();
+}
+
+void UIPSettings::FitCardToShownRows() {
+  // The desktop rows come last; where they are hidden the card ends under the last row shown
+  // (its top, title and close button stay) instead of keeping an empty band.
+  constexpr float kRow = 120.f;
+  int hidden = 0;
+  for (engine::GameObject* row : {m_ImgFullscreen.get(), m_ImgFrameCap.get()}) {
+    if (!row || row->activeSelf()) break;
+    ++hidden;
+  }
+  if (hidden == 0) return;
+  auto rectAt = [this](const char* path) {
+    engine::Transform* t = gameObject()->transform()->Find(path);
+    return t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+  };
+  float lift = kRow * static_cast<float>(hidden);
+  if (engine::RectTransform* panel = rectAt("Panel")) {
+    panel->sizeDelta(panel->sizeDelta() - engine::Vector2(0.f, lift));
+    panel->anchoredPosition(panel->anchoredPosition() + engine::Vector2(0.f, lift * 0.5f));
+  }
+  if (engine::RectTransform* info = rectAt("TxtInfo")) {
+    info->anchoredPosition(info->anchoredPosition() + engine::Vector2(0.f, lift));
+  }
 }
 
 void UIPSettings::OnShow() {

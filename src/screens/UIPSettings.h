@@ -39,6 +39,7 @@ class UIPSettings : public UIPageCore {
 
  private:
   void RefreshSwitch(ESwitch which, float tweenTime);
+  void FitCardToShownRows();
   engine::GameObject* SwitchObject(ESwitch which) const;
   std::vector<engine::Subscription> m_Subs;
   engine::Ref<engine::GameObject> m_ImgMusic, m_ImgSound, m_ImgVibrate, m_ImgFrameCap, m_ImgFullscreen;

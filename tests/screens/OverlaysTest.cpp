@@ -136,7 +136,7 @@ TEST_F(Overlays, RearHitTipLastsOneSecondAfterTheLastRearHitAndGoesWithItsBall) 
   UIKickAssTip* tip = UIKickAssTip::ShowKickAssTip(ball, {0.f, 1.f, 0.f});
   ASSERT_NE(tip, nullptr);
   engine::Ref<engine::GameObject> tipObject = tip->gameObject();
-  EXPECT_EQ(tip->transform()->parent(), UISystem::instance().pUIRootRectTransform());
+  EXPECT_EQ(tip->transform()->parent(), UIPBlankRoot::RootTransform()) << "behind the pages, as the other overlays";
   auto* text = tipObject->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
   Simulate(0.7f);
   EXPECT_EQ(text->text(), GameConfig::GetString("UIKickAssTip.text"));

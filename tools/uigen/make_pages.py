@@ -8,8 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import (ROOT, TEXT_DARK, TEXT_LIGHT, button, click_tween, counter_bar, icon, icon_button, image, label,  # noqa: E402
-                     localize, node, outline, page_root, panel, rect, shadow, text, write_template)
+from widgets import (BUTTON_BORDER, ROOT, TEXT_DARK, TEXT_LIGHT, button, click_tween, counter_bar, icon,  # noqa: E402
+                     icon_button, image, label, localize, node, outline, page_root, panel, rect, shadow, text,
+                     write_template)
 
 OUT = os.path.join(ROOT, "assets", "Templates", "UIPage")
 CELL_OUT = os.path.join(ROOT, "assets", "Templates", "UICell")
@@ -72,7 +73,8 @@ def match_group():
              text("", 28, TEXT_LIGHT, min_size=14), outline(3), active=False) for i in range(3)])
     return node("Panel2", rect(stretch=(0, 0, 0, 0)), active=False, children=[
         counter_bar("ImgAlive", rect((0, 1), (20, -24), (170, 64), pivot=(0, 1)), "UI/icon_character", "Txt"),
-        counter_bar("ImgKill", rect((0, 1), (20, -98), (170, 64), pivot=(0, 1)), "UI/icon_star", "Txt"),
+        # Wide enough for the word and the count on one line ("Knockouts  12").
+        counter_bar("ImgKill", rect((0, 1), (20, -98), (270, 64), pivot=(0, 1)), "UI/icon_star", "Txt"),
         buff, lines,
     ])
 
@@ -102,10 +104,14 @@ def shop():
         node("TxtTitle", rect((0.5, 1), (0, -62), (250, 64)), text("", 44, TEXT_DARK), localize("UIPMain.shop")),
         counter_bar("ImgCoin", rect((0, 1), (30, -32), (170, 60), pivot=(0, 1)), "UI/icon_coin", size=30),
         icon_button("ImgClose", rect((1, 1), (-18, -18), (96, 96), pivot=(1, 1)), "UI/icon_close"),
-        node("moving", rect(stretch=(30, 300, 30, 130)), children=[
-            icon(f"ImgMovingIcon{i + 1}", sprite, rect((0, 0), pos, (56, 56)))
-            for i, (sprite, pos) in enumerate([("UI/icon_star", (0, 0)), ("UI/icon_coin", (0, 180)),
-                                               ("UI/icon_star", (0, 360))])]),
+        # Sparkles drifting up and right from the card's lower left, under the texts and
+        # buttons, until the picture hides them (each has jumped back before it could leave the
+        # card on the right).
+        node("moving", rect(stretch=(30, 20, 30, 130)), children=[
+            node(f"ImgMovingIcon{i + 1}", rect((0, 0), pos, (48, 48)), image(sprite, color=[1, 1, 1, 0.45],
+                                                                              preserve=True))
+            for i, (sprite, pos) in enumerate([("UI/icon_star", (28, 28)), ("UI/icon_coin", (28, 128)),
+                                               ("UI/icon_star", (28, 228))])]),
         node("RawImage", rect((0.5, 1), (0, -130), (600, 560), pivot=(0.5, 1)), {"type": "RawImage",
                                                                                   "raycastTarget": False}),
         node("TxtName", rect((0.5, 0), (0, 330), (500, 56)), text("", 40, TEXT_DARK)),
@@ -243,8 +249,10 @@ def blank_root_front():
 
 def victory_page():
     """The win banner over the arena; the arena stays playable to the eye (and to clicks)."""
-    banner = node("Banner", rect((0.5, 0.5), (0, 120), (720, 170)),
-                  image("UI/bar_light", color="#FFC83A", sliced=[22, 22, 22, 22]), shadow(6, 0.35), children=[
+    # Across the whole width in either shape, solid, a little above the player's ball.
+    across = {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "anchoredPosition": [0, 120],
+              "sizeDelta": [-24, 170]}
+    banner = node("Banner", across, image("UI/btn_yellow", sliced=BUTTON_BORDER), shadow(6, 0.35), children=[
                       node("TxtTitle", rect(stretch=(20, 0, 20, 0)), text("", 96, TEXT_LIGHT, min_size=40),
                            outline(4, "#7A3B00"), localize("UIPVictory.title"))])
     return see_through(page_root("UIPVictory", [banner], layer="Popup", animated=True))
@@ -268,7 +276,7 @@ def tip_page():
     what the props do) on a card and the OK button."""
     kids = [
         panel("Panel", rect((0.5, 0.5), (0, 110), (640, 760)), children=[
-            node("TxtTip", rect(stretch=(36, 36, 36, 36)), text("", 32, TEXT_DARK, min_size=16)),
+            node("TxtTip", rect(stretch=(36, 36, 36, 36)), text("", 38, TEXT_DARK, min_size=16)),
         ]),
         button("ImgOK", rect((0.5, 0.5), (0, -380), (320, 120)), "green", key="UIPTips.ok", size=48),
     ]
@@ -355,7 +363,8 @@ def upgrade_page():
 
 def debug_page():
     root = page_root("UIPDebug", [
-        node("TxtFPS", rect((1, 1), (-16, -16), (200, 50), pivot=(1, 1)), text("", 30, TEXT_LIGHT, "MiddleRight"),
+        # Bottom left: clear of the counters at the top and of the menu's buttons.
+        node("TxtFPS", rect((0, 0), (16, 16), (200, 50), pivot=(0, 0)), text("", 30, TEXT_LIGHT, "MiddleLeft"),
              outline(2))], layer="MsgDlg")
     for c in root["components"]:
         if c["type"] == "UIPageInterface":
