@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "engine/ui/RectTransform.h"
 
@@ -13,6 +14,9 @@ float RealDelta(engine::Component& c) { return c.engine().time().unscaledDeltaTi
 /// `scaled`), waiting a frame after each call; ends after the call with u = 1.
 template <class Apply>
 engine::Routine CorBlend(engine::Component* self, float seconds, bool scaled, Apply apply) {
+  // Written inside co_await expressions: GCC 12 destroys such a lambda's captures twice (see
+  // engine/core/Routine.h), so it may only capture what needs no destructor.
+  static_assert(std::is_trivially_destructible_v<Apply>, "CorBlend: capture only references, pointers or values");
   for (float e = 0.f; e < seconds;) {
     e += scaled ? self->engine().time().deltaTime() : RealDelta(*self);
     apply(seconds > 0.f ? std::min(e / seconds, 1.f) : 1.f);
