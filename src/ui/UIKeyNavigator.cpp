@@ -108,6 +108,12 @@ void UIKeyNavigator::Update(bool enabled, const std::vector<UIPageCore*>& pages)
       if (page->pModal()) break;
     }
   }
+  if (!moved && !m_Active) {
+    // No ring to keep and no key to move it: nothing needs the buttons (finding them hit-tests
+    // each one).
+    HideRing();
+    return;
+  }
   std::vector<engine::GameObject*> targets = Targets(pages);
   bool focusLive = m_Focus && std::find(targets.begin(), targets.end(), m_Focus.get()) != targets.end();
   if (moved && m_Active && focusLive) {
