@@ -58,9 +58,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The per-frame hooks: a class that leaves one as it is here is not called for it again (the
+  // hook marks the component the first time). An override must not call these.
+  virtual void FixedUpdate() { m_EmptyHooks |= kEmptyFixedUpdate; }
+  virtual void Update() { m_EmptyHooks |= kEmptyUpdate; }
+  virtual void LateUpdate() { m_EmptyHooks |= kEmptyLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Physics notifications, delivered after a fixed step (never during it).
@@ -91,6 +93,8 @@ class Component : public Object {
   bool m_Live = false;  // OnEnable delivered and OnDisable not yet
   bool m_Destroyed = false;
   size_t m_Slot = SIZE_MAX;  // index in the engine's update list
+  static constexpr uint8_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
+  uint8_t m_EmptyHooks = 0;  // per-frame hooks this component's class does not override
 };
 
 }  // namespace engine

@@ -136,6 +136,7 @@ void Engine::RegisterComponent(Component* c) {
   if (dynamic_cast<Transform*>(c)) return;  // transforms have no behaviour
   c->m_Slot = m_Updatables.size();
   m_Updatables.push_back(c);
+  ++m_LiveVersion;
 }
 
 void Engine::ApplyLiveState(Component* c) {
@@ -150,10 +151,12 @@ void Engine::ApplyLiveState(Component* c) {
   bool shouldLive = active && c->m_Enabled && c->m_Awoken;
   if (shouldLive && !c->m_Live) {
     c->m_Live = true;
+    ++m_LiveVersion;
     c->OnEnable();
     QueueStart(c);
   } else if (!shouldLive && c->m_Live) {
     c->m_Live = false;
+    ++m_LiveVersion;
     c->OnDisable();
   }
   if (!active) m_Routines.StopAllOwnedBy(c);
@@ -176,18 +179,57 @@ void Engine::RunPendingStarts() {
       c->m_StartQueued = false;
       if (c->m_Started || !c->m_Live || c->m_Destroyed) continue;
       c->m_Started = true;
+      ++m_LiveVersion;
       c->Start();
     }
   }
 }
 
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(Fn&& fn, uint8_t skipEmpty) {
   size_t n = m_Updatables.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = m_Updatables[i];
-    if (!c || !c->m_Live || !c->m_Started || c->m_Destroyed) continue;
+    if (!c || !c->m_Live || !c->m_Started || c->m_Destroyed || (c->m_EmptyHooks & skipEmpty)) continue;
     fn(c);
+  }
+}
+
+// Most components have nothing to do in a given hook (UI widgets, renderers, colliders) or are
+// not live; walking the whole update list three times a frame to find the few that do cost more
+// than the calls. The list of those that do is kept instead, in update-list order.
+template <class Fn>
+void Engine::ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list) {
+  const size_t n = m_Updatables.size();
+  if (list.version != m_LiveVersion || list.size != n) {
+    list.slots.clear();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = m_Updatables[i];
+      if (c && c->m_Live && c->m_Started && !c->m_Destroyed && !(c->m_EmptyHooks & hook)) {
+        list.slots.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    list.version = m_LiveVersion;
+    list.size = n;
+  }
+  const uint64_t version = m_LiveVersion;
+  for (size_t k = 0; k < list.slots.size(); ++k) {
+    const size_t i = list.slots[k];
+    Component* c = m_Updatables[i];
+    if (c && c->m_Live && c->m_Started && !c->m_Destroyed && !(c->m_EmptyHooks & hook)) {
+      fn(c);
+      if (c->m_EmptyHooks & hook) list.version = 0;  // learnt that its hook is empty: leave it out next time
+    }
+    if (m_LiveVersion != version) {
+      // Something turned live or dead mid-pass: a component after this one may be due now.
+      list.version = 0;
+      for (size_t j = i + 1; j < n; ++j) {
+        Component* d = m_Updatables[j];
+        if (!d || !d->m_Live || !d->m_Started || d->m_Destroyed || (d->m_EmptyHooks & hook)) continue;
+        fn(d);
+      }
+      return;
+    }
   }
 }
 
@@ -203,6 +245,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (c->m_Awoken) c->OnDestroy();
   m_Routines.StopAllOwnedBy(c);  // OnDestroy must not leave routines behind
   c->m_Destroyed = true;
+  ++m_LiveVersion;
   if (c->m_GameObject) c->m_GameObject->ComponentsChanged();
   StructureChanged();
   if (c->m_Slot != SIZE_MAX && c->m_Slot < m_Updatables.size()) {
@@ -279,6 +322,7 @@ void Engine::CompactUpdateList() {
   }
   m_Updatables.resize(w);
   m_UpdateListDirty = false;
+  ++m_LiveVersion;  // the slots moved
 }
 
 void Engine::DestroyAllObjects() {
@@ -327,7 +371,7 @@ void Engine::Frame(float unscaledDelta) {
   RunPendingStarts();
 
   while (m_Time.NextFixedStep()) {
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachInPhase([](Component* c) { c->FixedUpdate(); }, Component::kEmptyFixedUpdate, m_FixedUpdateList);
     float dt = m_Time.fixedDeltaTime();
     for (auto& s : m_Systems) s->FixedStep(dt);
     m_Routines.ResumePhase(RoutinePhase::FixedStep);
@@ -335,9 +379,9 @@ void Engine::Frame(float unscaledDelta) {
   m_Time.EndFixedSteps();
   RunPendingStarts();
 
-  ForEachLive([](Component* c) { c->Update(); });
+  ForEachInPhase([](Component* c) { c->Update(); }, Component::kEmptyUpdate, m_UpdateList);
   m_Routines.ResumePhase(RoutinePhase::Update);
-  ForEachLive([](Component* c) { c->LateUpdate(); });
+  ForEachInPhase([](Component* c) { c->LateUpdate(); }, Component::kEmptyLateUpdate, m_LateUpdateList);
   for (auto& s : m_Systems) s->LateStep();
   for (auto& s : m_Systems) s->Render();
   m_Routines.ResumePhase(RoutinePhase::EndOfFrame);

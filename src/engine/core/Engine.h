@@ -160,8 +160,21 @@ class Engine {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void CompactUpdateList();
+  /// Calls `fn` for every started live component, leaving out those whose hook in
+  /// `skipEmpty` (Component::kEmpty*) is known to be empty.
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(Fn&& fn, uint8_t skipEmpty = 0);
+  /// The slots of the update list one per-frame hook is called for, kept while no component
+  /// turns live or dead, starts, or joins the list (m_LiveVersion).
+  struct PhaseList {
+    uint64_t version = 0;
+    size_t size = 0;  // of the update list it was made from
+    std::vector<uint32_t> slots;
+  };
+  /// ForEachLive over a kept list: the same calls in the same order. When a call changes what
+  /// the list was made from, the rest of the pass goes over the whole update list.
+  template <class Fn>
+  void ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list);
 
   TimeState m_Time;
   Random m_Random;
@@ -172,6 +185,8 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   std::vector<Component*> m_Updatables;
+  uint64_t m_LiveVersion = 1;  // see PhaseList
+  PhaseList m_FixedUpdateList, m_UpdateList, m_LateUpdateList;
   std::vector<Ref<Component>> m_PendingStarts;
   std::vector<Ref<Object>> m_PendingDestroys;
   struct Delayed {

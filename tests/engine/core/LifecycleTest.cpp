@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,69 @@ TEST_F(EngineFixture, FrameOrderMatchesTheDocumentedSteps) {
                                     "r.Update",       "r.LateUpdate", "sys.LateStep",  "sys.Render",
                                     "sys.EndFrame"};
   EXPECT_EQ(events, expected);
+}
+
+/// Updates through `hook` (to turn others on and off mid-frame) besides recording.
+class Switcher : public Recorder {
+ public:
+  std::function<void()> hook;
+  void Update() override {
+    Recorder::Update();
+    if (hook) hook();
+  }
+};
+
+/// Only a late update of its own.
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { Note("late.LateUpdate"); }
+};
+
+TEST_F(EngineFixture, EachFrameCallsFollowTheUpdateListWhileComponentsTurnOnAndOffMidFrame) {
+  auto make = [&](const std::string& id) {
+    auto* r = engine.CreateGameObject(id)->AddComponent<Recorder>();
+    r->id = id;
+    return r;
+  };
+  auto* a = engine.CreateGameObject("a")->AddComponent<Switcher>();
+  a->id = "a";
+  Recorder* x = make("x");
+  engine.CreateGameObject("quiet")->AddComponent<Component>();  // no hooks of its own
+  Recorder* y = make("y");
+  engine.CreateGameObject("late")->AddComponent<LateOnly>();
+  Recorder* z = make("z");
+  engine.Frame(0.02f);  // all started
+  x->enabled(false);
+  engine.Frame(0.02f);
+  auto updates = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : events) {
+      if (e.find("Update") != std::string::npos) out.push_back(e);
+    }
+    return out;
+  };
+  events.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"a.FixedUpdate", "y.FixedUpdate", "z.FixedUpdate", "a.Update", "y.Update",
+                                                 "z.Update", "a.LateUpdate", "y.LateUpdate", "late.LateUpdate",
+                                                 "z.LateUpdate"}));
+  // Mid-frame, a turns x (after it, started earlier) back on, y off, and z's object off: x's
+  // update comes in the same pass, y's and z's do not.
+  a->hook = [&] {
+    x->enabled(true);
+    y->enabled(false);
+    z->gameObject()->SetActive(false);
+  };
+  events.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"a.FixedUpdate", "y.FixedUpdate", "z.FixedUpdate", "a.Update", "x.Update",
+                                                 "a.LateUpdate", "x.LateUpdate", "late.LateUpdate"}));
+  a->hook = nullptr;
+  engine.Destroy(a->gameObject());  // at the end of this frame
+  engine.Frame(0.02f);
+  events.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"x.FixedUpdate", "x.Update", "x.LateUpdate", "late.LateUpdate"}));
 }
 
 TEST_F(EngineFixture, FixedStepsFollowTheAccumulator) {
