@@ -93,7 +93,7 @@ TEST_F(PropFloor, EveryPropComesToRestOnEveryStageFloor) {
 }
 
 TEST_F(PropFloor, BallsOfEverySizeUseLandedFunctionProps) {
-  const int stages[] = {1, 4, 10};  // a round floor, a split box floor, a square box floor
+  const int stages[] = {1, 4, 10};  // a round floor, a split box floor, box floors around a courtyard
   for (int stageId : stages) {
     SCOPED_TRACE("stage " + std::to_string(stageId));
     Boot(stageId);

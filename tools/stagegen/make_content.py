@@ -186,8 +186,54 @@ def floor_colour(material):
     return FLOOR_COLOURS[material[len("floor_"):]]
 
 
+def platform_bands(p, others):
+    """The light bands along a box floor's edges, in the box's own frame (name, x, z, size x,
+    size z): only where a ball can fall, so an edge where another box floor goes on gets none."""
+    (ax, az), (bx, bz) = p["a"], p["b"]
+    length = math.hypot(bx - ax, bz - az)
+    ux, uz = (bx - ax) / length, (bz - az) / length
+    cx, cz, w = (ax + bx) / 2, (az + bz) / 2, p["w"]
+
+    def world(lx, lz):  # the box's x axis points (uz, -ux), its z axis (ux, uz)
+        return cx + lx * uz + lz * ux, cz - lx * ux + lz * uz
+
+    def open_runs(start, end, point):
+        """Runs of [start, end] along an edge where the point just outside it is no floor."""
+        runs, step, t, run0 = [], 0.05, start, None
+        while t <= end + 1e-9:
+            x, z = world(*point(t))
+            is_open = not any(on_piece(q, x, z, 0.0) for q in others)
+            if is_open and run0 is None:
+                run0 = t
+            if not is_open and run0 is not None:
+                runs.append((run0, t))
+                run0 = None
+            t += step
+        if run0 is not None:
+            runs.append((run0, end))
+        return [r for r in runs if r[1] - r[0] > 0.1]
+
+    out = 0.05
+    edges = [("EdgeLeft", -1, True), ("EdgeRight", 1, True), ("EdgeBack", -1, False), ("EdgeFront", 1, False)]
+    strips = []
+    for name, side, along_z in edges:
+        if along_z:  # the left and right edges run along the box's length
+            runs = open_runs(-length / 2, length / 2, lambda t: (side * (w / 2 + out), t))
+        else:
+            runs = open_runs(-w / 2, w / 2, lambda t: (t, side * (length / 2 + out)))
+        for k, (t0, t1) in enumerate(runs):
+            n = name if len(runs) == 1 else f"{name}{k}"
+            mid, span = (t0 + t1) / 2, t1 - t0
+            if along_z:
+                strips.append((n, side * (w - BAND) / 2, mid, BAND, span))
+            else:
+                strips.append((n, mid, side * (length - BAND) / 2, span, BAND))
+    return strips
+
+
 def piece_node(i, p, material, pieces, tile=1.0, bridge_colour=None):
     if p["kind"] == "box":
+        original = p
         p = trim_bridge(p, pieces)
         (ax, az), (bx, bz) = p["a"], p["b"]
         length = math.hypot(bx - ax, bz - az)
@@ -201,11 +247,10 @@ def piece_node(i, p, material, pieces, tile=1.0, bridge_colour=None):
                 "components": comps}
         if platform:
             colour = lighten(floor_colour(material), 0.45)
-            strips = [("EdgeLeft", -(w - BAND) / 2, 0, BAND, length), ("EdgeRight", (w - BAND) / 2, 0, BAND, length),
-                      ("EdgeBack", 0, -(length - BAND) / 2, w, BAND), ("EdgeFront", 0, (length - BAND) / 2, w, BAND)]
+            others = [q for q in pieces if q["kind"] == "box" and q["w"] >= PLATFORM_WIDTH and q is not original]
             node["children"] = [{"name": n, "position": r3([x, BAND_LIFT, z]),
                                  "components": [mesh("box", size=r3([sx, 0.002, sz])), mr("rim_band", color=colour)]}
-                                for n, x, z, sx, sz in strips]
+                                for n, x, z, sx, sz in platform_bands(p, others)]
         return node
     comp = {"type": "StageFloor", "shape": p["kind"], "radius": p["r"], "thickness": 0.5, "segments": 64,
             "patternSize": tile}
@@ -285,22 +330,24 @@ STAGES = [
     (4, "Desert split", "floor_sand",
      [bridge(-5.2, -8, -5.2, 8, 9.0), bridge(5.2, -8, 5.2, 8, 9.0), bridge(-0.8, 0, 0.8, 0, 2.0),
       bridge(-0.8, 5, 0.8, 5, 2.0), bridge(-0.8, -5, 0.8, -5, 2.0)],
-     ("rows", 12), 22, 0.5, 1.55),
+     ("rows", 12), 22, 0.3, 1.8),
     (5, "Snow islands", "floor_snow",
-     [disc(0, 0, 3.0), disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
-      bridge(0, 6, -5.6, -3.5, 3.0), bridge(0, 6, 5.6, -3.5, 3.0), bridge(-5.6, -3.5, 5.6, -3.5, 3.0),
-      bridge(0, 0, 0, 6, 2.4)],
-     ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 3), 22, 0.55, 1.7),
+     [disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
+      bridge(0, 6, -5.6, -3.5, 3.4), bridge(0, 6, 5.6, -3.5, 3.4), bridge(-5.6, -3.5, 5.6, -3.5, 3.4)],
+     ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 4), 22, 0.45, 2.1),
     (6, "City holes", "floor_stone", [disc(0, 0, 11, [(0, 4.8, 1.8), (-4.2, -2.4, 1.8), (4.2, -2.4, 1.8)])],
      ("circle", 10, 7.8), 24, 0.7, 1.45),
     (7, "Volcano rim", "floor_lava", [disc(0, 0, 12)], ("circle", 10, 8.5), 24, 0.7, 1.2),
     (8, "Garden moat", "floor_grass", [ring(0, 0, 4.2, 11), disc(0, 0, 2.4), bridge(0, 1.6, 0, 5.0, 1.8)],
-     ("circle", 12, 7.6), 24, 0.5, 1.4),
+     ("circle", 12, 7.6), 24, 0.5, 1.55),
     (9, "Space stations", "floor_space",
      [disc(-6, 6, 5.0), disc(6, 6, 5.0), disc(-6, -6, 5.0), disc(6, -6, 5.0),
-      bridge(-6, 6, 6, 6, 3.0), bridge(-6, -6, 6, -6, 3.0), bridge(-6, 6, -6, -6, 3.0), bridge(6, 6, 6, -6, 3.0)],
-     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 24, 0.55, 1.5),
-    (10, "Dojo square", "floor_wood", [bridge(0, -9, 0, 9, 18.0)], ("circle", 8, 6.5), 20, 0.55, 1.33),
+      bridge(-6, 6, 6, 6, 4.0), bridge(-6, -6, 6, -6, 4.0), bridge(-6, 6, -6, -6, 4.0), bridge(6, 6, 6, -6, 4.0)],
+     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 24, 0.62, 1.5),
+    # A roof around an open courtyard: four box floors meeting edge to edge.
+    (10, "Temple roof", "floor_wood",
+     [bridge(-9, 6, 9, 6, 6.0), bridge(-9, -6, 9, -6, 6.0), bridge(-6, -3, -6, 3, 6.0), bridge(6, -3, 6, 3, 6.0)],
+     ("circle", 10, 6.5), 20, 0.62, 1.5),
     (11, "Ice field", "floor_ice",
      [disc(0, 0, 10.5, [(0, 0, 1.6), (5.2, 3.0, 1.3), (-5.2, 3.0, 1.3), (0, -6.0, 1.3), (3.0, -3.2, 1.0)])],
      ("circle", 12, 8.0), 24, 0.7, 1.7),
@@ -360,6 +407,8 @@ def spawn_points(pieces, layout):
         for k in range(n):
             side = (-5.2 if k % 2 == 0 else 5.2) * g
             pts.append((side + (1.8 if k % 4 < 2 else -1.8) * g, (-6 + 12 * (k // 2) / max(1, (n // 2) - 1)) * g))
+    elif layout[0] == "points":
+        pts = list(layout[1])
     else:
         _, centres, per, g = layout
         pts = []
@@ -467,6 +516,8 @@ def scaled_layout(layout, k):
         return ("circle", layout[1], layout[2] * k)
     if layout[0] == "rows":
         return ("rows", layout[1], k)
+    if layout[0] == "points":
+        return ("points", [(x * k, z * k) for x, z in layout[1]])
     return ("islands", [(x * k, z * k) for x, z in layout[1]], layout[2], k)
 
 
