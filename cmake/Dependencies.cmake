@@ -40,7 +40,8 @@ find_package(glm 0.9.9 REQUIRED CONFIG)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy>=1.5.10)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile>=1.2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig>=2.14)
-# The promotion video's decoder (FFmpeg 5.1 in Debian 12).
+# The promotion video's decoder (FFmpeg 5.1 in Debian 12): the game uses only its headers and opens
+# the libraries while a video plays (src/engine/video); the clip generator links them.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat>=59.27 libavcodec>=59.37 libswscale>=6.7 libavutil>=57.28)
 
 if(SUMOROLL_TESTS)

@@ -497,7 +497,8 @@ engine::Routine KXAds::CorLoadVideo(AdUnitPtr ad) {
       // A file that does not play would otherwise hold the window loading for the whole run.
       engine::Debug::LogWarning(kTag, "can't play the video of ad " + std::to_string(ad->m_Id) + ": " +
                                           (dec ? dec->error() : std::string("no player")));
-      if (source == DataPath(ad->m_FileName)) {
+      // A damaged download goes; a good one stays when only the decoder is missing.
+      if (source == DataPath(ad->m_FileName) && !(dec && dec->unavailable())) {
         DeleteFile(source);
         ad->m_Cached = false;
       }

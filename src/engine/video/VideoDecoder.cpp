@@ -1,12 +1,9 @@
 #include "engine/video/VideoDecoder.h"
 
 #ifdef SUMOROLL_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libswscale/swscale.h>
-}
+#include <pthread.h>
+
+#include "engine/video/FFmpegApi.h"
 #endif
 
 #include <time.h>
@@ -21,9 +18,9 @@ namespace engine {
 #ifdef SUMOROLL_HAVE_FFMPEG
 namespace {
 
-std::string AvError(int err) {
+std::string AvError(const FFmpegApi& ff, int err) {
   char msg[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, msg, sizeof msg);
+  ff.av_strerror(err, msg, sizeof msg);
   return msg;
 }
 
@@ -33,19 +30,23 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-/// Owns the FFmpeg objects of one worker run.
+/// Owns the FFmpeg objects of one worker run (freed through the library they came from).
 struct AvState {
+  explicit AvState(const FFmpegApi& api) : ff(api) {}
+  AvState(const AvState&) = delete;
+  AvState& operator=(const AvState&) = delete;
+  const FFmpegApi& ff;
   AVFormatContext* fmt = nullptr;
   AVCodecContext* dec = nullptr;
   AVPacket* pkt = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* sws = nullptr;
   ~AvState() {
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
+    ff.sws_freeContext(sws);
+    ff.av_frame_free(&frame);
+    ff.av_packet_free(&pkt);
+    ff.avcodec_free_context(&dec);
+    ff.avformat_close_input(&fmt);
   }
 };
 
@@ -67,6 +68,7 @@ void VideoDecoder::Start(const std::string& path, bool looping) {
   m_StopFlag = false;
   m_State = State::Opening;
   m_Finished = false;
+  m_Unavailable = false;
   m_Decoded = 0;
   m_CpuSeconds = 0;
   m_Width = 0;
@@ -80,6 +82,7 @@ void VideoDecoder::Start(const std::string& path, bool looping) {
   // The browser build has no FFmpeg (and no threads): every clip fails to open.
   (void)path;
   (void)looping;
+  m_Unavailable = true;
   Fail("this build decodes no video");
 #else
   try {
@@ -133,24 +136,36 @@ void VideoDecoder::Fail(const std::string& why) {
 void VideoDecoder::Run(std::string, bool) { Fail("this build decodes no video"); }
 #else
 void VideoDecoder::Run(std::string path, bool looping) {
-  AvState av;
+  pthread_setname_np(pthread_self(), "video-decoder");
+  // FFmpeg is loaded for this run and, when no other decoder holds it, unloaded at its end; it
+  // outlives the objects below, which are freed through it.
+  std::string why;
+  const std::shared_ptr<const FFmpegLibrary> library = FFmpegLibrary::Acquire(m_Libraries, why);
+  if (!library) {
+    m_Unavailable = true;
+    return Fail("video decoding is unavailable: " + why);
+  }
+  const FFmpegApi& ff = library->api();
+  AvState av(ff);
   AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "protocol_whitelist", "file", 0);
-  int err = avformat_open_input(&av.fmt, path.c_str(), nullptr, &opts);
-  av_dict_free(&opts);
-  if (err < 0) return Fail("can not open " + path + ": " + AvError(err));
-  if ((err = avformat_find_stream_info(av.fmt, nullptr)) < 0) return Fail("no stream info in " + path + ": " + AvError(err));
+  ff.av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  int err = ff.avformat_open_input(&av.fmt, path.c_str(), nullptr, &opts);
+  ff.av_dict_free(&opts);
+  if (err < 0) return Fail("can not open " + path + ": " + AvError(ff, err));
+  if ((err = ff.avformat_find_stream_info(av.fmt, nullptr)) < 0) {
+    return Fail("no stream info in " + path + ": " + AvError(ff, err));
+  }
   const AVCodec* codec = nullptr;
-  const int streamIndex = av_find_best_stream(av.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  const int streamIndex = ff.av_find_best_stream(av.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (streamIndex < 0 || !codec) return Fail("no decodable video stream in " + path);
   for (unsigned i = 0; i < av.fmt->nb_streams; ++i) {
     if (static_cast<int>(i) != streamIndex) av.fmt->streams[i]->discard = AVDISCARD_ALL;
   }
   AVStream* stream = av.fmt->streams[streamIndex];
-  av.dec = avcodec_alloc_context3(codec);
-  if (!av.dec || avcodec_parameters_to_context(av.dec, stream->codecpar) < 0) return Fail("bad codec parameters in " + path);
+  av.dec = ff.avcodec_alloc_context3(codec);
+  if (!av.dec || ff.avcodec_parameters_to_context(av.dec, stream->codecpar) < 0) return Fail("bad codec parameters in " + path);
   av.dec->thread_count = 1;  // one worker thread is the budget
-  if ((err = avcodec_open2(av.dec, codec, nullptr)) < 0) return Fail("can not open the decoder: " + AvError(err));
+  if ((err = ff.avcodec_open2(av.dec, codec, nullptr)) < 0) return Fail("can not open the decoder: " + AvError(ff, err));
   if (av.dec->width <= 0 || av.dec->height <= 0) return Fail("video without a picture size: " + path);
 
   int outW = 0, outH = 0;
@@ -163,8 +178,8 @@ void VideoDecoder::Run(std::string path, bool looping) {
   m_Width = outW;
   m_Height = outH;
   m_Length = length;
-  av.pkt = av_packet_alloc();
-  av.frame = av_frame_alloc();
+  av.pkt = ff.av_packet_alloc();
+  av.frame = ff.av_frame_alloc();
 
   double loopOffset = 0;   // time added to this loop's frames
   double lastEnd = 0;      // end time of the last frame of this loop (its time plus duration)
@@ -178,7 +193,7 @@ void VideoDecoder::Run(std::string path, bool looping) {
     const double dur = av.frame->pkt_duration > 0 ? av.frame->pkt_duration * tb
                        : (stream->avg_frame_rate.num > 0 ? 1.0 / av_q2d(stream->avg_frame_rate) : 1.0 / 25);
     lastEnd = t - loopOffset + dur;
-    av.sws = sws_getCachedContext(av.sws, av.frame->width, av.frame->height,
+    av.sws = ff.sws_getCachedContext(av.sws, av.frame->width, av.frame->height,
                                   static_cast<AVPixelFormat>(av.frame->format), outW, outH, AV_PIX_FMT_RGBA,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!av.sws) {
@@ -198,7 +213,7 @@ void VideoDecoder::Run(std::string path, bool looping) {
     vf.rgba.resize(static_cast<size_t>(outW) * outH * 4);
     uint8_t* dst[4] = {vf.rgba.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {outW * 4, 0, 0, 0};
-    sws_scale(av.sws, av.frame->data, av.frame->linesize, 0, av.frame->height, dst, dstStride);
+    ff.sws_scale(av.sws, av.frame->data, av.frame->linesize, 0, av.frame->height, dst, dstStride);
     vf.time = std::max(0.0, t);
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
@@ -216,29 +231,29 @@ void VideoDecoder::Run(std::string path, bool looping) {
   // Takes every picture the decoder has ready; false when stopping or failing.
   auto drain = [&]() -> bool {
     for (;;) {
-      const int r = avcodec_receive_frame(av.dec, av.frame);
+      const int r = ff.avcodec_receive_frame(av.dec, av.frame);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return true;  // a damaged picture is skipped
       const bool ok = queueFrame();
-      av_frame_unref(av.frame);
+      ff.av_frame_unref(av.frame);
       if (!ok) return false;
     }
   };
 
   int emptyLoops = 0;  // loops that produced no picture: a file that never decodes must not spin
   while (!m_StopFlag) {
-    err = av_read_frame(av.fmt, av.pkt);
+    err = ff.av_read_frame(av.fmt, av.pkt);
     if (err >= 0) {
-      if (av.pkt->stream_index == streamIndex && avcodec_send_packet(av.dec, av.pkt) >= 0) {
-        av_packet_unref(av.pkt);
+      if (av.pkt->stream_index == streamIndex && ff.avcodec_send_packet(av.dec, av.pkt) >= 0) {
+        ff.av_packet_unref(av.pkt);
         if (!drain()) return;
       } else {
-        av_packet_unref(av.pkt);
+        ff.av_packet_unref(av.pkt);
       }
       continue;
     }
     // End of the file (or a read error, treated alike): flush the decoder's last pictures.
-    avcodec_send_packet(av.dec, nullptr);
+    ff.avcodec_send_packet(av.dec, nullptr);
     if (!drain()) return;
     if (!announced) return Fail("no picture could be decoded from " + path);
     if (!looping) {
@@ -254,11 +269,11 @@ void VideoDecoder::Run(std::string path, bool looping) {
     loopOffset += lastEnd;
     if (length <= 0) m_Length = lastEnd;
     lastEnd = 0;
-    if ((err = av_seek_frame(av.fmt, streamIndex, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
+    if ((err = ff.av_seek_frame(av.fmt, streamIndex, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0,
                              AVSEEK_FLAG_BACKWARD)) < 0) {
-      return Fail("can not rewind " + path + ": " + AvError(err));
+      return Fail("can not rewind " + path + ": " + AvError(ff, err));
     }
-    avcodec_flush_buffers(av.dec);
+    ff.avcodec_flush_buffers(av.dec);
   }
 }
 

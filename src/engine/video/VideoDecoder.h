@@ -1,9 +1,10 @@
 // VideoDecoder: decodes one video file on its own thread into a small queue of RGBA frames.
 //
-// The worker opens the file (local files only: FFmpeg is allowed the "file" protocol and
-// nothing else), decodes the first video stream, converts each picture to RGBA8 with
-// libswscale (pictures larger than kMaxWidth x kMaxHeight are scaled down to fit) and waits
-// while kQueueFrames frames are queued. Other streams, audio included, are discarded unread.
+// The worker loads FFmpeg for its run (FFmpegLibrary; the program is not linked with it, and it
+// is unloaded again when no decoder runs), opens the file (local files only: FFmpeg is allowed
+// the "file" protocol and nothing else), decodes the first video stream, converts each picture
+// to RGBA8 with libswscale (pictures larger than kMaxWidth x kMaxHeight are scaled down to fit)
+// and waits while kQueueFrames frames are queued. Other streams, audio included, are discarded unread.
 // When looping it seeks back to the start at the end of the file and keeps counting time, so
 // frame times keep rising across loops. Frames are handed over and buffers returned under one
 // lock; the main thread never waits for the decoder.
@@ -16,7 +17,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "engine/video/FFmpegLibrary.h"
 
 namespace engine {
 
@@ -34,6 +38,8 @@ class VideoDecoder {
   enum class State { Opening, Ready, Failed };
 
   VideoDecoder() = default;
+  /// A decoder that loads FFmpeg from these files instead of the build's own.
+  explicit VideoDecoder(FFmpegLibrary::Names libraries) : m_Libraries(std::move(libraries)) {}
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -46,6 +52,8 @@ class VideoDecoder {
   State state() const { return m_State.load(); }
   /// Why opening or decoding failed (valid once state() is Failed).
   std::string error() const;
+  /// The failure was FFmpeg missing or unusable, not the file: the same file may play elsewhere.
+  bool unavailable() const { return m_Unavailable.load(); }
   /// Output picture size and clip length in seconds (valid once state() is Ready).
   int width() const { return m_Width.load(); }
   int height() const { return m_Height.load(); }
@@ -67,12 +75,14 @@ class VideoDecoder {
   void Run(std::string path, bool looping);
   void Fail(const std::string& why);
 
+  FFmpegLibrary::Names m_Libraries = FFmpegLibrary::DefaultNames();
   std::thread m_Thread;
   std::atomic<bool> m_StopFlag{false};
   std::atomic<State> m_State{State::Opening};
   std::atomic<int> m_Width{0}, m_Height{0};
   std::atomic<double> m_Length{0};
   std::atomic<bool> m_Finished{false};
+  std::atomic<bool> m_Unavailable{false};
   std::atomic<int64_t> m_Decoded{0};
   std::atomic<double> m_CpuSeconds{0};
 

@@ -1,5 +1,7 @@
 // The video player against the shipped promotion clips: real FFmpeg decoding on the worker,
-// frames of the clip's size, a known length, seamless loops, and clean failures.
+// frames of the clip's size, a known length, seamless loops, and clean failures; FFmpeg loaded
+// only while a decoder runs, and its absence reported as an unplayable video.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
+#include "engine/video/FFmpegLibrary.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -103,8 +106,69 @@ TEST(VideoDecoderTest, FailsCleanlyOnFilesThatAreNoVideo) {
     ASSERT_TRUE(WaitFor([&] { return dec.state() != VideoDecoder::State::Opening; })) << path;
     EXPECT_EQ(dec.state(), VideoDecoder::State::Failed) << path;
     EXPECT_FALSE(dec.error().empty()) << path;
+    EXPECT_FALSE(dec.unavailable()) << path;
   }
   std::remove(junk.c_str());
+}
+
+/// Whether the dynamic loader has `file` loaded in this process now.
+bool IsLoaded(const std::string& file) {
+  void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+TEST(VideoDecoderTest, LoadsFFmpegOnlyWhileDecoding) {
+  const std::string avformat = FFmpegLibrary::DefaultNames().avformat;
+  ASSERT_FALSE(avformat.empty());
+  EXPECT_FALSE(IsLoaded(avformat)) << "the program must not be linked with FFmpeg";
+  {
+    VideoDecoder a, b;
+    a.Start(kClip, /*looping=*/true);
+    b.Start(kClip, /*looping=*/true);
+    VideoFrame f;
+    ASSERT_TRUE(NextFrame(a, f)) << a.error();
+    ASSERT_TRUE(NextFrame(b, f)) << b.error();
+    EXPECT_TRUE(IsLoaded(avformat));
+    std::string error;
+    const auto shared = FFmpegLibrary::Acquire(error);
+    ASSERT_NE(shared, nullptr) << error;
+    EXPECT_EQ(shared, FFmpegLibrary::Acquire(error)) << "running decoders share one opening";
+    a.Stop();
+    EXPECT_TRUE(IsLoaded(avformat)) << "still in use";
+  }
+  EXPECT_FALSE(IsLoaded(avformat)) << "closed once nothing decodes";
+}
+
+TEST(VideoDecoderTest, MissingOrUnfitFFmpegMakesTheVideoUnavailable) {
+  const FFmpegLibrary::Names real = FFmpegLibrary::DefaultNames();
+  struct Case {
+    FFmpegLibrary::Names names;
+    std::string expect;  // part of the reason
+  };
+  FFmpegLibrary::Names noFormat = real, formatWithoutFunctions = real, utilWithoutFunctions = real;
+  noFormat.avformat = "libavformat-not-installed.so.59";
+  formatWithoutFunctions.avformat = "libc.so.6";
+  utilWithoutFunctions.avutil = "libm.so.6";
+  const Case cases[] = {
+      {noFormat, "libavformat-not-installed.so.59"},
+      {formatWithoutFunctions, "libc.so.6 has no function avformat_version"},
+      {utilWithoutFunctions, "libm.so.6 has no function avutil_version"},
+  };
+  for (const Case& c : cases) {
+    VideoDecoder dec(c.names);
+    dec.Start(kClip, /*looping=*/false);
+    ASSERT_TRUE(WaitFor([&] { return dec.state() != VideoDecoder::State::Opening; })) << c.expect;
+    EXPECT_EQ(dec.state(), VideoDecoder::State::Failed) << c.expect;
+    EXPECT_TRUE(dec.unavailable()) << c.expect;
+    EXPECT_NE(dec.error().find("video decoding is unavailable"), std::string::npos) << dec.error();
+    EXPECT_NE(dec.error().find(c.expect), std::string::npos) << dec.error();
+  }
+  EXPECT_FALSE(IsLoaded(real.avutil) || IsLoaded(real.avcodec)) << "what a failed opening loaded is closed again";
+  VideoDecoder good;
+  good.Start(kClip, /*looping=*/false);
+  VideoFrame f;
+  EXPECT_TRUE(NextFrame(good, f)) << good.error();
 }
 
 class VideoPlayerTest : public ::testing::Test {
