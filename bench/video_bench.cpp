@@ -5,9 +5,13 @@
 //   wait for the upload to finish (glFinish, so nothing is left for later).
 // BM_VideoDecoderCpuShare: plays the clip in real time for 4 s of wall time and reports the
 //   decoder thread's CPU time as a share of one core ("cpu_share").
+// BM_VideoPlayMemory: what playing the clip costs in resident memory while FFmpeg is loaded for
+//   it, and what stays once it is stopped and FFmpeg closed again; three plays one after
+//   another (MB over the resident size before the first; "open_ms" is loading FFmpeg).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/GL.h"
 #include "engine/render/Texture2D.h"
+#include "engine/video/FFmpegLibrary.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace engine;
@@ -95,6 +100,42 @@ void BM_VideoDecoderCpuShare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VideoDecoderCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// Resident size of this process in MB (/proc/self/statm).
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+void BM_VideoPlayMemory(benchmark::State& state) {
+  Debug::SetMinLevel(LogLevel::Warning);
+  for (auto _ : state) {
+    const double base = ResidentMB();
+    for (int play = 1; play <= 3; ++play) {
+      Engine e;
+      const auto t0 = std::chrono::steady_clock::now();
+      VideoPlayer* player = PlayingClip(e, state);
+      if (!player) return;
+      state.counters["open_ms_" + std::to_string(play)] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      for (int i = 0; i < 50; ++i) {  // two seconds of the clip, as fast as it decodes
+        WaitFor([&] { return player->decoder()->NextFrameTime() >= 0; });
+        player->Advance(1.0 / 25);
+      }
+      state.counters["playing_mb_" + std::to_string(play)] = ResidentMB() - base;
+      const auto s0 = std::chrono::steady_clock::now();
+      player->Stop();
+      state.counters["stop_ms_" + std::to_string(play)] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+      state.counters["after_mb_" + std::to_string(play)] = ResidentMB() - base;
+    }
+  }
+}
+BENCHMARK(BM_VideoPlayMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/video/VideoDecoder.h"
 
 #ifdef SUMOROLL_HAVE_FFMPEG
+#include <malloc.h>
 #include <pthread.h>
 
 #include "engine/video/FFmpegApi.h"
@@ -61,7 +62,16 @@ void FitSize(int w, int h, int& outW, int& outH) {
 }  // namespace
 #endif
 
-VideoDecoder::~VideoDecoder() { Stop(); }
+VideoDecoder::~VideoDecoder() {
+  Stop();
+#if defined(SUMOROLL_HAVE_FFMPEG) && defined(__GLIBC__)
+  // The frames and FFmpeg's own buffers were freed into malloc's arenas (the worker's among
+  // them), which keep the pages; after a video about 6 MB would stay resident otherwise.
+  m_FreeBuffers.clear();
+  m_FreeBuffers.shrink_to_fit();
+  malloc_trim(0);
+#endif
+}
 
 void VideoDecoder::Start(const std::string& path, bool looping) {
   Stop();
