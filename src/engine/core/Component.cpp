@@ -12,7 +12,7 @@ Engine& Component::engine() const { return m_GameObject->engine(); }
 void Component::enabled(bool value) {
   if (m_Enabled == value) return;
   m_Enabled = value;
-  if (m_GameObject) m_GameObject->engine().StructureChanged();
+  if (m_GameObject) m_GameObject->engine().StructureChanged(m_GameObject->transform());
   if (m_GameObject && m_Slot != SIZE_MAX) m_GameObject->engine().ApplyLiveState(this);
 }
 

@@ -69,7 +69,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   t->m_GameObject = raw;
   raw->m_Components.push_back(std::move(t));
   raw->ComponentsChanged();
-  StructureChanged();
+  StructureChanged(false);  // a new root without components; SetParent counts the rest
   if (parent) raw->m_Transform->SetParent(parent, false);
   return raw;
 }
@@ -247,7 +247,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->m_Destroyed = true;
   ++m_LiveVersion;
   if (c->m_GameObject) c->m_GameObject->ComponentsChanged();
-  StructureChanged();
+  StructureChanged(c->m_GameObject ? c->m_GameObject->transform() : nullptr);
   if (c->m_Slot != SIZE_MAX && c->m_Slot < m_Updatables.size()) {
     m_Updatables[c->m_Slot] = nullptr;
     m_UpdateListDirty = true;
@@ -255,8 +255,10 @@ void Engine::DestroyComponentNow(Component* c) {
   c->m_Slot = SIZE_MAX;
 }
 
+void Engine::StructureChanged(const Transform* at) { StructureChanged(!at || at->InUiTree()); }
+
 void Engine::DestroyNow(GameObject* go) {
-  StructureChanged();
+  StructureChanged(go->transform());
   // Children first, so a parent's OnDestroy still sees a consistent (childless) tree.
   while (!go->transform()->children().empty()) {
     DestroyNow(go->transform()->children().back()->gameObject());
@@ -305,7 +307,7 @@ void Engine::ProcessDestroys() {
         auto& list = owner->m_Components;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
         owner->ComponentsChanged();
-        StructureChanged();
+        StructureChanged(owner->transform());
       }
     }
   }

@@ -114,6 +114,11 @@ class Engine {
   /// or moved among its siblings, (de)activated, or a component added, removed, enabled or
   /// disabled. A pass that keeps what it found in the hierarchy compares it to know it still holds.
   uint64_t structureVersion() const { return m_StructureVersion; }
+  /// Increases with structureVersion when the change is in the UI's trees: at or under a UI
+  /// node (a rect transform, a canvas's own transform), or a move of an object with one below
+  /// it. The UI passes keep what they found by this, so the scene's objects coming and going
+  /// (props, effects, balls) do not make them walk the pages again.
+  uint64_t uiStructureVersion() const { return m_UiStructureVersion; }
 
   /// While held, new components wait for ReleaseAwake(root) before Awake/OnEnable, so a
   /// template's whole tree is filled in before any of it wakes.
@@ -152,7 +157,11 @@ class Engine {
   friend class Transform;
 
   void RegisterComponent(Component* c);
-  void StructureChanged() { ++m_StructureVersion; }
+  void StructureChanged(bool inUi) {
+    ++m_StructureVersion;
+    if (inUi) ++m_UiStructureVersion;
+  }
+  void StructureChanged(const Transform* at);
   void ApplyLiveState(Component* c);
   void QueueStart(Component* c);
   void RunPendingStarts();
@@ -196,6 +205,7 @@ class Engine {
   std::vector<Delayed> m_Delayed;
   int m_AwakeHold = 0;
   uint64_t m_StructureVersion = 1;
+  uint64_t m_UiStructureVersion = 1;
   bool m_UpdateListDirty = false;
 
   struct SceneInfo {

@@ -64,7 +64,7 @@ Component* GameObject::AddComponentOwned(std::unique_ptr<Component> component) {
   raw->m_GameObject = this;
   m_Components.push_back(std::move(component));
   ComponentsChanged();
-  m_Engine->StructureChanged();
+  m_Engine->StructureChanged(m_Transform);
   m_Engine->RegisterComponent(raw);
   m_Engine->ApplyLiveState(raw);
   return raw;
@@ -77,7 +77,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   m_Transform = t.get();
   m_Components.front() = std::move(t);  // the old transform is freed here
   ComponentsChanged();
-  m_Engine->StructureChanged();
+  m_Engine->StructureChanged(m_Transform);
 }
 
 void GameObject::SetActive(bool value) {
@@ -90,7 +90,7 @@ void GameObject::RefreshActive() {
   Transform* parent = m_Transform->parent();
   bool active = m_ActiveSelf && (!parent || parent->gameObject()->m_ActiveInHierarchy);
   m_ActiveInHierarchy = active;
-  m_Engine->StructureChanged();
+  m_Engine->StructureChanged(m_Transform);
   // Copy: a callback may add components to this object.
   std::vector<Component*> comps;
   comps.reserve(m_Components.size());

@@ -109,13 +109,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
+  // A move concerns the UI when it leaves or joins a UI tree; one carried along below is counted
+  // by RefreshActive at the end, which visits the whole subtree.
+  bool inUi = InUiTree() || (newParent && newParent->InUiTree());
   if (m_Parent) {
     auto& s = m_Parent->m_Children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
   }
   m_Parent = newParent;
   if (newParent) newParent->m_Children.push_back(this);
-  gameObject()->engine().StructureChanged();
+  gameObject()->engine().StructureChanged(inUi);
   // A child lives in its parent's scene.
   GameObject* go = gameObject();
   SceneId scene = newParent ? newParent->gameObject()->scene() : go->scene();
@@ -190,12 +193,19 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
-  gameObject()->engine().StructureChanged();
+  gameObject()->engine().StructureChanged(this);
   MarkDirty();  // draw order of UI depends on sibling order
 }
 
 void Transform::SetAsLastSibling() {
   if (m_Parent) SetSiblingIndex(static_cast<int>(m_Parent->m_Children.size()));
+}
+
+bool Transform::InUiTree() const {
+  for (const Transform* t = this; t; t = t->m_Parent) {
+    if (t->m_UiNode) return true;
+  }
+  return false;
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
@@ -220,7 +230,8 @@ void Transform::TakeOverFrom(Transform& old) {
   old.m_Children.clear();
   if (m_Parent) std::replace(m_Parent->m_Children.begin(), m_Parent->m_Children.end(), &old, this);
   for (Transform* c : m_Children) c->m_Parent = this;
-  if (gameObject()) gameObject()->engine().StructureChanged();
+  m_UiNode = m_UiNode || old.m_UiNode;
+  if (gameObject()) gameObject()->engine().StructureChanged(this);
   MarkDirty();
 }
 

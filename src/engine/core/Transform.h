@@ -79,6 +79,12 @@ class Transform : public Component {
   /// Increases whenever this transform's world pose may have changed. For change tracking.
   uint64_t version() const { return m_Version; }
 
+  /// Marks this transform as a UI node: changes of the structure at or under it count in
+  /// Engine::uiStructureVersion. Rect transforms are UI nodes; a canvas marks its own transform.
+  void MarkUiNode() { m_UiNode = true; }
+  /// This transform or one above it is a UI node.
+  bool InUiTree() const;
+
  protected:
   /// Called after the world pose (or any ancestor's) changed; subclasses may extend.
   virtual void OnTransformChanged() {}
@@ -98,6 +104,7 @@ class Transform : public Component {
   mutable Matrix4 m_World{1.f};
   mutable bool m_Dirty = true;
   uint64_t m_Version = 1;
+  bool m_UiNode = false;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ uint64_t UiPassScope::Current() { return g_PassSerial; }
 // [SECTION] Canvas
 
 void Canvas::OnEnable() {
+  transform()->MarkUiNode();
   m_EnableSerial = ++g_EnableSerial;
   LiveSet<Canvas>::Add(this);
   rectTransform();
@@ -108,7 +109,7 @@ std::vector<Canvas*> Canvas::DrawOrder(Engine& engine) {
 
 // The walk over the canvas's objects finds graphics and groups by type, which costs a type
 // check per component; it is recorded as a list of steps and replayed while the engine's
-// structure version stays the same (no object made, destroyed, moved in the hierarchy,
+// UI structure version stays the same (no object in the UI's trees made, destroyed, moved,
 // (de)activated, no component added, removed, enabled or disabled). Replaying reads every value
 // that may change without that (enabled flags, group alpha and blocking, nested canvases'
 // sorting) as the walk itself does.
@@ -139,7 +140,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   const Transform* parent = transform()->parent();
   float alpha = parent ? CanvasGroup::GroupAlpha(parent->gameObject()) : 1.f;
   bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
-  const uint64_t version = engine().structureVersion();
+  const uint64_t version = engine().uiStructureVersion();
   if (m_WalkVersion != version) {
     m_Walk.clear();
     RecordWalk(gameObject());
@@ -190,12 +191,12 @@ void Canvas::ForceUpdateCanvases(Engine& engine) {
     if (&c->engine() != &engine || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     RectTransform* rt = c->rectTransform();
     if (!rt) continue;
-    LaidOut now{LayoutVersion::Current(), engine.structureVersion(), c->screenSize(), c->scaleFactor()};
+    LaidOut now{LayoutVersion::Current(), engine.uiStructureVersion(), c->screenSize(), c->scaleFactor()};
     if (now == c->m_LaidOut) continue;
     LayoutTree(*rt);
     // A pass that moved something (a group placing its children, a fitter sizing its rect) may
     // leave work for the next one: only a pass that changed nothing marks the canvas current.
-    if (LayoutVersion::Current() != now.layout || engine.structureVersion() != now.structure) now.layout = 0;
+    if (LayoutVersion::Current() != now.layout || engine.uiStructureVersion() != now.structure) now.layout = 0;
     c->m_LaidOut = now;
   }
 }

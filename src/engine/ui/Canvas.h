@@ -69,7 +69,7 @@ class Canvas : public Component {
   /// Enabled canvases of `engine` that draw their own layer, front-most last (draw order).
   static std::vector<Canvas*> DrawOrder(Engine& engine);
   /// Applies rect layout, layout groups and size fitters of every enabled root canvas whose
-  /// layout may have changed: one that has had no pass since the engine's structure version,
+  /// layout may have changed: one that has had no pass since the engine's UI structure version,
   /// the layout inputs' version (LayoutVersion), the screen size or its scale changed. A pass
   /// that itself changed something is run again next time, until one changes nothing, so the
   /// result is the one a pass every frame gives.
@@ -93,7 +93,7 @@ class Canvas : public Component {
   void RecordWalk(const GameObject* go) const;
   float ComputeScaleFactor() const;
   mutable std::vector<WalkStep> m_Walk;
-  mutable uint64_t m_WalkVersion = 0;  // the engine's structure version m_Walk was made at
+  mutable uint64_t m_WalkVersion = 0;  // the engine's UI structure version m_Walk was made at
   /// What the last layout pass of this (root) canvas saw; 0 versions: none yet.
   struct LaidOut {
     uint64_t layout = 0, structure = 0;

@@ -37,6 +37,8 @@ struct Rect {
 
 class RectTransform : public Transform {
  public:
+  RectTransform() { MarkUiNode(); }
+
   // Every setter applies the layout below this rect at once and counts a change of the value
   // (LayoutVersion), so the next layout pass sees it.
   Vector2 anchorMin() const { return m_AnchorMin; }

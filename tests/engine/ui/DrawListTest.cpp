@@ -2,6 +2,8 @@
 // nested groups, image modes, and effects drawn behind their graphic.
 #include "UiTestUtil.h"
 
+#include <functional>
+
 #include "engine/render/Texture2D.h"
 
 using namespace uitest;
@@ -97,6 +99,70 @@ TEST_F(DrawList, TheKeptWalkFollowsEveryChangeOfTheHierarchy) {
     canvas->GetComponent<Canvas>()->GraphicsInDrawOrder();
     EXPECT_FLOAT_EQ(a->finalColor().a, 0.25f);
   }
+}
+
+TEST_F(DrawList, OnlyChangesInTheUiTreesRenewTheKeptWalk) {
+  // The kept walks and layout passes follow uiStructureVersion: every change at or under a UI
+  // node must move it, and the scene's own objects coming and going must not.
+  struct Plain : Component {};
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* panel = MakeRect("Panel", canvas, {0, 0}, {10, 10});
+  GameObject* world = eng->CreateGameObject("World");
+  GameObject* prop = eng->CreateGameObject("Prop", world->transform());
+  // A world object carrying a canvas of its own (a plain transform on top).
+  GameObject* holder = eng->CreateGameObject("Holder", world->transform());
+  GameObject* label = MakeCanvas("Label");
+  label->transform()->SetParent(holder->transform());
+  // A canvas on a plain transform, with a plain child.
+  GameObject* plainCanvas = eng->CreateGameObject("PlainCanvas");
+  plainCanvas->AddComponent<Canvas>();
+  GameObject* plainChild = eng->CreateGameObject("PlainChild", plainCanvas->transform());
+  GameObject* spare = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> sceneChanges = {
+      {"a root object made", [&] { spare = eng->CreateGameObject("Spare"); }},
+      {"a child made in the scene", [&] { eng->CreateGameObject("Part", prop->transform()); }},
+      {"a component added in the scene", [&] { prop->AddComponent<Plain>(); }},
+      {"a scene component disabled", [&] { prop->GetComponent<Plain>()->enabled(false); }},
+      {"a scene object deactivated", [&] { prop->SetActive(false); }},
+      {"a scene object moved in the scene", [&] { prop->transform()->SetParent(spare->transform()); }},
+      {"a scene object reordered", [&] { prop->transform()->SetAsFirstSibling(); }},
+      {"a scene object destroyed", [&] {
+         eng->Destroy(spare);
+         eng->Frame(1.f / 60.f);
+       }},
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> uiChanges = {
+      {"a plain child made under a rect", [&] { eng->CreateGameObject("Dot", panel->transform()); }},
+      {"a component added under a rect", [&] { panel->transform()->GetChild(0)->gameObject()->AddComponent<Plain>(); }},
+      {"a rect disabled", [&] { panel->GetComponent<RectTransform>()->enabled(false); }},
+      {"a rect reordered", [&] { panel->transform()->SetAsFirstSibling(); }},
+      {"a scene object holding a canvas moved", [&] { holder->transform()->SetParent(nullptr); }},
+      {"a scene object holding a canvas deactivated", [&] { holder->SetActive(false); }},
+      {"a scene object moved under a rect", [&] { world->transform()->SetParent(panel->transform()); }},
+      {"a scene object moved out of the UI", [&] { world->transform()->SetParent(nullptr); }},
+      {"a component added under a canvas on a plain transform", [&] { plainChild->AddComponent<Image>(); }},
+      {"a child deactivated under a canvas on a plain transform", [&] { plainChild->SetActive(false); }},
+      {"a UI object destroyed", [&] {
+         eng->Destroy(panel);
+         eng->Frame(1.f / 60.f);
+       }},
+  };
+  for (auto& [what, change] : sceneChanges) {
+    uint64_t all = eng->structureVersion(), ui = eng->uiStructureVersion();
+    change();
+    EXPECT_GT(eng->structureVersion(), all) << what;
+    EXPECT_EQ(eng->uiStructureVersion(), ui) << what;
+  }
+  for (auto& [what, change] : uiChanges) {
+    uint64_t ui = eng->uiStructureVersion();
+    change();
+    EXPECT_GT(eng->uiStructureVersion(), ui) << what;
+  }
+  // The kept walk of the canvas on a plain transform sees its child's new image come back.
+  plainChild->SetActive(true);
+  std::vector<Graphic*> drawn = plainCanvas->GetComponent<Canvas>()->GraphicsInDrawOrder();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->gameObject(), plainChild);
 }
 
 TEST_F(DrawList, ImageModesCoverTheirRect) {
