@@ -1,11 +1,18 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+
+size_t detail::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 namespace {
 Engine* g_Current = nullptr;
 

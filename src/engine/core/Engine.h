@@ -57,6 +57,17 @@ class ResetRegistry {
   static void RunAll();
 };
 
+namespace detail {
+/// A small number per system type, given out on first use: the engine keeps its systems in a
+/// vector by it, so system<T>() is an index instead of hashing the type's name every call.
+size_t NextSystemSlot();
+template <class T>
+size_t SystemSlot() {
+  static const size_t slot = NextSystemSlot();
+  return slot;
+}
+}  // namespace detail
+
 struct EngineOptions {
   uint64_t seed = 1;
   float fixedDeltaTime = TimeState::kDefaultFixedDelta;
@@ -82,21 +93,21 @@ class Engine {
   T& AddSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    m_SystemByType[std::type_index(typeid(T))] = owned.get();
+    SetSystemSlot(detail::SystemSlot<T>(), owned.get());
     m_Systems.push_back(std::move(owned));
     return ref;
   }
   /// The system of exactly this type, or null.
   template <class T>
   T* system() const {
-    auto it = m_SystemByType.find(std::type_index(typeid(T)));
-    return it == m_SystemByType.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = detail::SystemSlot<T>();
+    return slot < m_SystemSlots.size() ? static_cast<T*>(m_SystemSlots[slot]) : nullptr;
   }
   /// Registers a system owned elsewhere, for system<T>() lookups only: it gets no frame calls
   /// (add it with AddSystem for those). It must outlive the engine.
   template <class T>
   void RegisterExternalSystem(T* system) {
-    m_SystemByType[std::type_index(typeid(T))] = system;
+    SetSystemSlot(detail::SystemSlot<T>(), system);
     m_External.push_back(system);
   }
 
@@ -156,6 +167,10 @@ class Engine {
   friend class Component;
   friend class Transform;
 
+  void SetSystemSlot(size_t slot, EngineSystem* system) {
+    if (slot >= m_SystemSlots.size()) m_SystemSlots.resize(slot + 1, nullptr);
+    m_SystemSlots[slot] = system;
+  }
   void RegisterComponent(Component* c);
   void StructureChanged(bool inUi) {
     ++m_StructureVersion;
@@ -190,7 +205,7 @@ class Engine {
   RoutineScheduler m_Routines;
   std::vector<std::unique_ptr<EngineSystem>> m_Systems;
   std::vector<EngineSystem*> m_External;
-  std::unordered_map<std::type_index, EngineSystem*> m_SystemByType;
+  std::vector<EngineSystem*> m_SystemSlots;  // by detail::SystemSlot<T>(); null where none
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   std::vector<Component*> m_Updatables;

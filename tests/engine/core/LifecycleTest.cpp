@@ -59,6 +59,25 @@ TEST_F(EngineFixture, FrameOrderMatchesTheDocumentedSteps) {
   EXPECT_EQ(events, expected);
 }
 
+TEST_F(EngineFixture, SystemsAreFoundByTheirExactTypeInTheirOwnEngine) {
+  struct OtherSystem : EngineSystem {};
+  struct DerivedStep : StepSystem {};
+  EXPECT_EQ(engine.system<StepSystem>(), nullptr);
+  StepSystem& step = engine.AddSystem<StepSystem>();
+  Engine second;
+  OtherSystem external;
+  second.RegisterExternalSystem(&external);
+  EXPECT_EQ(engine.system<StepSystem>(), &step);
+  EXPECT_EQ(engine.system<OtherSystem>(), nullptr) << "a type only the other engine has";
+  EXPECT_EQ(second.system<StepSystem>(), nullptr);
+  EXPECT_EQ(second.system<OtherSystem>(), &external);
+  DerivedStep& derived = second.AddSystem<DerivedStep>();
+  EXPECT_EQ(second.system<StepSystem>(), nullptr) << "no lookup by base type";
+  EXPECT_EQ(second.system<DerivedStep>(), &derived);
+  StepSystem& again = engine.AddSystem<StepSystem>();
+  EXPECT_EQ(engine.system<StepSystem>(), &again) << "the last one added is the one found";
+}
+
 /// Updates through `hook` (to turn others on and off mid-frame) besides recording.
 class Switcher : public Recorder {
  public:
