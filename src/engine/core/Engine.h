@@ -150,6 +150,10 @@ class Engine {
   void Frame(float unscaledDelta);
   void RequestQuit() { m_QuitRequested = true; }
   bool quitRequested() const { return m_QuitRequested; }
+  /// False when no frame of this engine is ever drawn (a headless run): work only the eye would
+  /// see (particle motion, trail points) is then left out. Nothing that decides play may read it.
+  bool framesDrawn() const { return m_FramesDrawn; }
+  void SetFramesDrawn(bool drawn) { m_FramesDrawn = drawn; }
 
   // [Application notifications] delivered to every live component and to the events.
   void SendApplicationPause(bool paused);
@@ -231,6 +235,7 @@ class Engine {
   SceneId m_ActiveScene = 0;
   SceneId m_NextScene = 1;
   bool m_QuitRequested = false;
+  bool m_FramesDrawn = true;
   Engine* m_PreviousCurrent = nullptr;
 };
 

@@ -268,6 +268,7 @@ bool Host::Boot() {
   m_Engine = std::make_unique<Engine>(eo);
   Engine& e = *m_Engine;
   e.random().fixedSeed(m_Options.seedGiven);
+  e.SetFramesDrawn(!m_Options.headless);
 
   m_BuildSettings = &e.AddSystem<BuildSettings>();
   for (const auto& s : m_Options.sets) m_BuildSettings->SetFromAssignment(s);

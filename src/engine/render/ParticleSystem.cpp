@@ -130,8 +130,12 @@ void ParticleSystem::Step(float dt) {
   Vector3 gravity(0.f, -kGravity * m_GravityModifier, 0.f);
   if (!m_SimulateInWorldSpace) gravity = transform()->InverseTransformDirection(gravity);
   float dragFactor = m_Drag > 0.f ? std::exp(-m_Drag * dt) : 1.f;
+  // Where a particle is and how it looks only shows on screen; its age decides when it goes
+  // (and so when a one-shot effect ends), which is kept in a run that draws nothing.
+  const bool drawn = engine().framesDrawn();
   for (auto& p : m_Particles) {
     p.age += dt;
+    if (!drawn) continue;
     p.velocity = (p.velocity + gravity * dt) * dragFactor;
     p.position += p.velocity * dt;
     float t = math::Clamp01(p.age / p.lifetime);

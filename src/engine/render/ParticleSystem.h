@@ -1,8 +1,10 @@
 // ParticleSystem: a CPU particle effect (star bursts, smoke, fire, explosions, confetti).
 //
 // Simulated in Update with the scaled frame time, with or without a GL context, so effects
-// behave the same in headless runs; the renderer draws the live particles as camera-facing
-// quads with the system's material (transparent or additive).
+// behave the same in headless runs (emission, counts and ends alike; where no frame is ever
+// drawn, Engine::framesDrawn, the particles' motion, size and colour are not worked out); the
+// renderer draws the live particles as camera-facing quads with the system's material
+// (transparent or additive).
 //
 // One cycle lasts "duration" seconds after "startDelay": particles are emitted at
 // "emissionRate" per second plus the "bursts" ([time, count] pairs); a "looping" system starts

@@ -39,6 +39,9 @@ void TrailRenderer::Step(double now) {
 
 void TrailRenderer::OnEnable() { LiveSet<TrailRenderer>::Add(this); }
 void TrailRenderer::OnDisable() { LiveSet<TrailRenderer>::Remove(this); }
-void TrailRenderer::LateUpdate() { Step(engine().time().time()); }
+// Points are only ever drawn: a run that draws nothing keeps none.
+void TrailRenderer::LateUpdate() {
+  if (engine().framesDrawn()) Step(engine().time().time());
+}
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 //
 // Each LateUpdate it records the object's world position when it has moved at least
 // "minVertexDistance" since the last point, and drops points older than "time" seconds (scaled
-// time). The renderer draws the points as a camera-facing ribbon whose width goes from
+// time); in an engine whose frames are never drawn (Engine::framesDrawn) it keeps none. The renderer draws the points as a camera-facing ribbon whose width goes from
 // "startWidth" (newest) to "endWidth" (oldest) and colour from "startColor" to "endColor".
 // Other fields: "emitting" (false: no new points, old ones still fade), "material".
 #pragma once

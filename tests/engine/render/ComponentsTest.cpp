@@ -2,10 +2,12 @@
 // particles, trails and animator clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
@@ -417,6 +419,51 @@ TEST(ShippedMaterials, EveryMaterialLoadsWithoutErrors) {
 }  // namespace
 
 namespace {
+
+// A run that draws nothing leaves out only the looks: an effect emits, counts down and ends
+// frame by frame as in a drawn run, and the game's random numbers are the same.
+TEST(UndrawnRuns, EffectsEndAsInADrawnRunAndTrailsKeepNoPoints) {
+  struct Seen {
+    std::vector<std::string> effect;
+    size_t mostTrailPoints = 0;
+    float gameRandom = 0.f;
+  };
+  auto run = [](bool drawn) {
+    ResetRegistry::RunAll();
+    EngineOptions o;
+    o.seed = 9;
+    Engine e(o);
+    e.SetFramesDrawn(drawn);
+    GameObject* go = e.CreateGameObject("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->m_Looping = false;
+    ps->m_Duration = 0.5f;
+    ps->m_EmissionRate = 40.f;
+    ps->m_StartLifetime = {0.2f, 0.9f};
+    ps->m_Bursts = {{0.1f, 5.f}};
+    ps->m_GravityModifier = 1.f;
+    ps->m_Drag = 0.5f;
+    auto* trail = go->AddComponent<TrailRenderer>();
+    Seen seen;
+    for (int i = 0; i < 100; ++i) {
+      go->transform()->position({0.05f * static_cast<float>(i), 0.f, 0.f});
+      e.Frame(1.f / 60.f);
+      seen.effect.push_back(std::to_string(ps->particleCount()) + (ps->isPlaying() ? " playing" : "") +
+                            (ps->IsAlive() ? " alive" : ""));
+      seen.mostTrailPoints = std::max(seen.mostTrailPoints, trail->points().size());
+    }
+    seen.gameRandom = e.random().Range(0.f, 1.f);
+    return seen;
+  };
+  Seen drawn = run(true), undrawn = run(false);
+  EXPECT_EQ(undrawn.effect, drawn.effect);
+  ASSERT_FALSE(drawn.effect.empty());
+  EXPECT_NE(drawn.effect[30].find("playing"), std::string::npos) << "still emitting half a second in";
+  EXPECT_EQ(drawn.effect.back(), "0") << "the one-shot has ended within the run";
+  EXPECT_EQ(undrawn.gameRandom, drawn.gameRandom);
+  EXPECT_GT(drawn.mostTrailPoints, 5u);
+  EXPECT_EQ(undrawn.mostTrailPoints, 0u);
+}
 
 // Effects draw their own random numbers: a fresh game with the same seed repeats them exactly,
 // and playing an effect never shifts the game's random sequence.
