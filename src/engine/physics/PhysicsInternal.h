@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -20,6 +21,15 @@ enum class BodyKind {
   Carried,    ///< carried by a Rigidbody elsewhere on the object or above it: moves like a kinematic one
 };
 
+/// A mesh's collision tree, shared by every collider whose mesh has the same triangles: a stage
+/// that is loaded again builds the same floors again, and the tree would come out the same.
+struct MeshTree {
+  std::shared_ptr<const MeshData> mesh;  // the triangles the tree points into
+  uint64_t hash = 0;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
 struct ColliderEntry {
   Collider* collider = nullptr;
   Rigidbody* rigidbody = nullptr;  // the body this collider belongs to (null: static)
@@ -31,9 +41,8 @@ struct ColliderEntry {
   bool inWorld = false;     // added to Bullet
   uint64_t syncedVersion = 0;
   Vector3 builtScale{1.f};  // world scale the shape was made for
-  std::shared_ptr<const MeshData> mesh;
-  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+  std::shared_ptr<const MeshData> mesh;  // the collider's mesh the shape was made for
+  std::shared_ptr<MeshTree> meshTree;    // its tree (made from equal triangles)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody unless kind is Static
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -170,6 +172,7 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> events;
   std::vector<std::vector<ContactEvent>> spareEventLists;
   std::vector<const btCollisionObject*> keptContacts;  // scratch of RefitStaticContacts
+  std::vector<std::shared_ptr<detail::MeshTree>> meshTrees;  // oldest first
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine, CollisionMatrix matrix)
@@ -201,11 +204,10 @@ PhysicsWorld::~PhysicsWorld() {
 size_t PhysicsWorld::colliderCount() const { return m_Impl->entries.size(); }
 
 size_t PhysicsWorld::SolidCount(uint32_t layerMask) {
-  Flush();
+  // Asked before every floor probe: only the layers in the mask are visited.
+  if (m_Impl->resolveAll || m_Impl->anyDirty) Flush();
   size_t n = 0;
-  for (int layer = 0; layer < 32; ++layer) {
-    if ((layerMask >> layer) & 1u) n += m_Impl->solidPerLayer[static_cast<size_t>(layer)];
-  }
+  for (uint32_t m = layerMask; m != 0; m &= m - 1) n += m_Impl->solidPerLayer[static_cast<size_t>(std::countr_zero(m))];
   return n;
 }
 
@@ -294,20 +296,64 @@ static btCollisionShape* MakeShape(PhysicsWorld& world, ColliderEntry& e, const 
       }
       // No mesh given yet (code sets it right after adding the component): no shape, no noise.
       if (!mesh || mesh->empty() || !mesh->IsValid()) return nullptr;
-      if (e.mesh != mesh || !e.meshShape) {
-        e.meshShape.reset();
-        e.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(mesh->triangleCount()),
-            reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())), static_cast<int>(3 * sizeof(uint32_t)),
-            static_cast<int>(mesh->vertices.size()),
-            reinterpret_cast<btScalar*>(const_cast<Vector3*>(mesh->vertices.data())), static_cast<int>(sizeof(Vector3)));
-        e.meshShape = std::make_unique<btBvhTriangleMeshShape>(e.meshArray.get(), true, true);
+      if (e.mesh != mesh || !e.meshTree) {
+        e.meshTree = world.MeshTreeFor(mesh);
         e.mesh = mesh;
       }
-      return new btScaledBvhTriangleMeshShape(e.meshShape.get(), ToBt(s));
+      return new btScaledBvhTriangleMeshShape(e.meshTree->shape.get(), ToBt(s));
     }
   }
   return nullptr;
+}
+
+namespace {
+uint64_t HashOf(const MeshData& mesh) {
+  // FNV-1a over the raw vertex and index bytes: equal meshes hash alike, bit for bit.
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vector3));
+  mix(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
+  return h;
+}
+
+bool SameTriangles(const MeshData& a, const MeshData& b) {
+  return a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
+         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vector3)) == 0;
+}
+}  // namespace
+
+std::shared_ptr<detail::MeshTree> PhysicsWorld::MeshTreeFor(const std::shared_ptr<const MeshData>& mesh) {
+  // Trees no collider uses are kept for a while (a stage loaded again needs them); past this
+  // many the oldest go.
+  constexpr size_t kKeptUnused = 24;
+  auto& trees = m_Impl->meshTrees;
+  const uint64_t hash = HashOf(*mesh);
+  for (const auto& t : trees) {
+    if (t->mesh == mesh || (t->hash == hash && SameTriangles(*t->mesh, *mesh))) return t;
+  }
+  auto tree = std::make_shared<detail::MeshTree>();
+  tree->mesh = mesh;
+  tree->hash = hash;
+  tree->array = std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(mesh->triangleCount()), reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())),
+      static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(mesh->vertices.size()),
+      reinterpret_cast<btScalar*>(const_cast<Vector3*>(mesh->vertices.data())), static_cast<int>(sizeof(Vector3)));
+  tree->shape = std::make_unique<btBvhTriangleMeshShape>(tree->array.get(), true, true);
+  size_t unused = 0;
+  for (const auto& t : trees) unused += t.use_count() == 1 ? 1 : 0;
+  for (auto it = trees.begin(); unused >= kKeptUnused && it != trees.end();) {
+    if (it->use_count() == 1) {
+      it = trees.erase(it);
+      --unused;
+    } else {
+      ++it;
+    }
+  }
+  trees.push_back(tree);
+  return tree;
 }
 
 static void ApplyBodySettings(ColliderEntry& e, const Vector3& gravity, float dt) {
@@ -603,6 +649,16 @@ struct AnyTriangle : btTriangleCallback {
   void processTriangle(btVector3*, int, int) override { found = true; }
 };
 
+/// Whether triangle `index` of the mesh, scaled, lies within `tolerance` of `p`: the triangle a
+/// cached contact was made with, tried before the tree (Bullet's triangle callbacks see the
+/// mesh's own vertices, so the distance is the same one the tree walk would compute).
+bool NearTriangle(const MeshData& mesh, int index, const btVector3& scale, const btVector3& p, float tolerance) {
+  if (index < 0 || static_cast<size_t>(index) >= mesh.triangleCount()) return false;
+  const size_t k = 3 * static_cast<size_t>(index);
+  const auto v = [&](size_t i) { return ToBt(mesh.vertices[mesh.indices[k + i]]) * scale; };
+  return PointTriangleDistance2(p, v(0), v(1), v(2)) <= tolerance * tolerance;
+}
+
 bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance) {
   NearSurface cb;
   cb.point = p;
@@ -623,7 +679,7 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
   // else keeps sleeping and keeps its contacts.
   constexpr float kOnSurface = 1e-3f;
   const auto* scaled = static_cast<const btScaledBvhTriangleMeshShape*>(e.shape.get());
-  const btBvhTriangleMeshShape& mesh = *e.meshShape;
+  const btBvhTriangleMeshShape& mesh = *e.meshTree->shape;
   const btVector3 scale = scaled->getLocalScaling();
   const btTransform toNew = newPose.inverse() * oldPose;
   const btCollisionObject* self = e.object.get();
@@ -640,7 +696,10 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
       btManifoldPoint& p = m->getContactPoint(j);
       btVector3& local = first ? p.m_localPointA : p.m_localPointB;
       const btVector3 moved = toNew * local;
-      if (SurfaceNear(mesh, scale, moved, kOnSurface)) {
+      // Most points are still on the triangle they were found on: one distance, no tree walk.
+      const bool onOwnTriangle = (first ? p.m_partId0 : p.m_partId1) == 0 && e.mesh &&
+                                 NearTriangle(*e.mesh, first ? p.m_index0 : p.m_index1, scale, moved, kOnSurface);
+      if (onOwnTriangle || SurfaceNear(mesh, scale, moved, kOnSurface)) {
         local = moved;
       } else {
         stale = true;
@@ -713,7 +772,7 @@ bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
   btTransform pose = PoseOf(*e.collider);
   // A solid static mesh that only grows, shrinks or slides (the shrinking stage) keeps the
   // contacts that are still on its surface rather than dropping and waking everything on it.
-  const bool refit = isStatic && !e.trigger && e.collider->shapeType() == ColliderShape::Mesh && e.meshShape &&
+  const bool refit = isStatic && !e.trigger && e.collider->shapeType() == ColliderShape::Mesh && e.meshTree &&
                      oldPose.getBasis() == pose.getBasis();
   Vector3 scale = t->lossyScale();
   if (scale != e.builtScale) UpdateScale(e, scale, refit);

@@ -46,7 +46,8 @@ class Collider;
 class Rigidbody;
 namespace detail {
 struct ColliderEntry;
-}
+struct MeshTree;
+}  // namespace detail
 
 /// One ray hit. `collider` stays valid until that collider is destroyed.
 struct RaycastHit {
@@ -115,6 +116,8 @@ class PhysicsWorld : public EngineSystem {
   void RigidbodyChanged(Rigidbody& body, bool removing);
   /// Mass, drag, gravity or rotation freeze changed: applied to the live body in place.
   void BodySettingsChanged(Rigidbody& body);
+  /// The collision tree of a mesh: one already made for equal triangles, or a new one.
+  std::shared_ptr<detail::MeshTree> MeshTreeFor(const std::shared_ptr<const MeshData>& mesh);
 
  private:
   struct Impl;

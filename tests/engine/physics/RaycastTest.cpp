@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ShapeMeshes.h"
 
 namespace physics_test {
 namespace {
@@ -113,6 +115,45 @@ TEST_F(RaycastTest, QueriesSeeNewCollidersAtOnceAndMovedOnesAfterAStepOrSync) {
   Step();
   EXPECT_FALSE(world.Raycast({3.f, 10.f, 0.f}, {0.f, -1.f, 0.f}, 100.f, Bit(9), hit, true));
   EXPECT_TRUE(world.Raycast({0.9f, 10.f, 0.f}, {0.f, -1.f, 0.f}, 100.f, Bit(9), hit, true));
+}
+
+TEST_F(RaycastTest, EachMeshFloorMeetsItsOwnTrianglesWhenFloorsShareOrLoseTheirMeshes) {
+  // Floors of equal triangles share one collision tree; floors that only have as many
+  // triangles do not, and a tree outlives the mesh it was first made for.
+  auto raised = [](float dy) {
+    MeshData m = ShapeMeshes::Box(Vector3(2.f, 1.f, 2.f));
+    for (auto& v : m.vertices) v.y += dy;
+    return std::make_shared<const MeshData>(std::move(m));
+  };
+  auto floorAt = [&](const char* name, float x, std::shared_ptr<const MeshData> mesh) {
+    GameObject* go = Make(name, {x, 0.f, 0.f}, 4);
+    go->AddComponent<MeshCollider>()->mesh(std::move(mesh));
+    return go;
+  };
+  GameObject* first = floorAt("first", 10.f, raised(0.f));
+  floorAt("equal", 20.f, raised(0.f));
+  floorAt("higher", 30.f, raised(1.f));
+  GameObject* box = MakeDynamicBox({20.f, 2.f, 0.f}, Vector3(0.5f), "box", 1.f, 4);
+  Step();
+  engine.Destroy(first);
+  Step();
+  floorAt("again", 40.f, raised(0.f));  // equal to the gone floor's mesh, which nobody holds now
+  Simulate(1.5f);
+  struct Case {
+    float x;
+    float top;
+    const char* floor;
+  };
+  for (const Case& c : {Case{10.f, 0.f, nullptr}, Case{20.f, 0.5f, "equal"}, Case{30.f, 1.5f, "higher"},
+                        Case{40.f, 0.5f, "again"}}) {
+    RaycastHit hit;
+    const bool got = world.Raycast({c.x + 0.7f, 10.f, 0.3f}, {0.f, -1.f, 0.f}, 100.f, Bit(4), hit, false);
+    ASSERT_EQ(got, c.floor != nullptr) << c.x;
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->objectName(), c.floor);
+    EXPECT_NEAR(hit.point.y, c.top, 1e-4f) << c.floor;
+  }
+  EXPECT_NEAR(box->transform()->position().y, 0.75f, 0.02f) << "rests on the floor that shares its tree";
 }
 
 TEST_F(RaycastTest, FacadeUsesTheCurrentEngine) {
