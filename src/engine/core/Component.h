@@ -65,13 +65,18 @@ class Component : public Object {
   virtual void LateUpdate() { m_EmptyHooks |= kEmptyLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // Physics notifications, delivered after a fixed step (never during it).
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
-  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-  virtual void OnCollisionStay(const Collision& /*collision*/) {}
-  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  // Physics notifications, delivered after a fixed step (never during it). Like the per-frame
+  // hooks, one a class leaves as it is here is not called for the component again.
+  virtual void OnTriggerEnter(Collider& /*other*/) { m_EmptyHooks |= kEmptyTriggerEnter; }
+  virtual void OnTriggerStay(Collider& /*other*/) { m_EmptyHooks |= kEmptyTriggerStay; }
+  virtual void OnTriggerExit(Collider& /*other*/) { m_EmptyHooks |= kEmptyTriggerExit; }
+  virtual void OnCollisionEnter(const Collision& /*collision*/) { m_EmptyHooks |= kEmptyCollisionEnter; }
+  virtual void OnCollisionStay(const Collision& /*collision*/) { m_EmptyHooks |= kEmptyCollisionStay; }
+  virtual void OnCollisionExit(const Collision& /*collision*/) { m_EmptyHooks |= kEmptyCollisionExit; }
+  static constexpr uint16_t kEmptyTriggerEnter = 8, kEmptyTriggerStay = 16, kEmptyTriggerExit = 32,
+                            kEmptyCollisionEnter = 64, kEmptyCollisionStay = 128, kEmptyCollisionExit = 256;
+  /// [Engine] Whether this component's class is known to leave the hook (kEmpty*) as it is here.
+  bool HookKnownEmpty(uint16_t hook) const { return (m_EmptyHooks & hook) != 0; }
   // Application notifications.
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -93,8 +98,8 @@ class Component : public Object {
   bool m_Live = false;  // OnEnable delivered and OnDisable not yet
   bool m_Destroyed = false;
   size_t m_Slot = SIZE_MAX;  // index in the engine's update list
-  static constexpr uint8_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
-  uint8_t m_EmptyHooks = 0;  // per-frame hooks this component's class does not override
+  static constexpr uint16_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
+  uint16_t m_EmptyHooks = 0;  // hooks this component's class does not override
 };
 
 }  // namespace engine

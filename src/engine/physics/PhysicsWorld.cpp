@@ -168,6 +168,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<Touch> touches;     // this step, sorted by key
   std::vector<PairState> pairs;   // touching after the last step, sorted by key
+  std::vector<PairState> nextPairs;    // scratch of CollectEvents
+  std::vector<ContactEvent> stays;     // scratch of CollectEvents
   std::vector<ContactEvent> pendingExits;  // from colliders that left the world since the last step
   std::vector<ContactEvent> events;
   std::vector<std::vector<ContactEvent>> spareEventLists;
@@ -919,34 +921,7 @@ void PhysicsWorld::CollectEvents() {
     ev.b = p.b;
     return ev;
   };
-  std::vector<ContactEvent> stays;
-  size_t i = 0, j = 0;
-  const auto& prev = im.pairs;
-  while (i < im.touches.size() || j < prev.size()) {
-    if (j == prev.size() || (i < im.touches.size() && im.touches[i].key < prev[j].key)) {
-      im.events.push_back(makeEvent(EventType::Enter, im.touches[i++]));
-    } else if (i == im.touches.size() || prev[j].key < im.touches[i].key) {
-      exits.push_back(exitOf(prev[j++]));
-    } else {
-      if (im.touches[i].trigger == prev[j].trigger) {
-        stays.push_back(makeEvent(EventType::Stay, im.touches[i]));
-      } else {
-        exits.push_back(exitOf(prev[j]));
-        im.events.push_back(makeEvent(EventType::Enter, im.touches[i]));
-      }
-      ++i;
-      ++j;
-    }
-  }
-  for (auto& ev : stays) im.events.push_back(std::move(ev));
-  for (auto& ev : im.pendingExits) im.events.push_back(std::move(ev));
-  im.pendingExits.clear();
-  for (auto& ev : exits) im.events.push_back(std::move(ev));
-  exits.clear();
-  im.spareEventLists.push_back(std::move(exits));
-
-  im.pairs.clear();
-  for (const Touch& t : im.touches) {
+  auto pairOf = [](const Touch& t) {
     PairState p;
     p.key = t.key;
     p.trigger = t.trigger;
@@ -954,15 +929,51 @@ void PhysicsWorld::CollectEvents() {
     p.idB = t.b->id;
     p.a = t.a->collider;
     p.b = t.b->collider;
-    im.pairs.push_back(std::move(p));
+    return p;
+  };
+  // The pairs touching now, in key order like the touches: a pair that stays keeps its state.
+  std::vector<ContactEvent>& stays = im.stays;
+  std::vector<PairState>& next = im.nextPairs;
+  stays.clear();
+  next.clear();
+  size_t i = 0, j = 0;
+  auto& prev = im.pairs;
+  while (i < im.touches.size() || j < prev.size()) {
+    if (j == prev.size() || (i < im.touches.size() && im.touches[i].key < prev[j].key)) {
+      im.events.push_back(makeEvent(EventType::Enter, im.touches[i]));
+      next.push_back(pairOf(im.touches[i++]));
+    } else if (i == im.touches.size() || prev[j].key < im.touches[i].key) {
+      exits.push_back(exitOf(prev[j++]));
+    } else {
+      if (im.touches[i].trigger == prev[j].trigger) {
+        stays.push_back(makeEvent(EventType::Stay, im.touches[i]));
+        next.push_back(std::move(prev[j]));
+      } else {
+        exits.push_back(exitOf(prev[j]));
+        im.events.push_back(makeEvent(EventType::Enter, im.touches[i]));
+        next.push_back(pairOf(im.touches[i]));
+      }
+      ++i;
+      ++j;
+    }
   }
+  for (auto& ev : stays) im.events.push_back(std::move(ev));
+  stays.clear();
+  for (auto& ev : im.pendingExits) im.events.push_back(std::move(ev));
+  im.pendingExits.clear();
+  for (auto& ev : exits) im.events.push_back(std::move(ev));
+  exits.clear();
+  im.spareEventLists.push_back(std::move(exits));
+  prev.swap(next);
+  next.clear();
 }
 
 namespace {
 /// Calls `fn(component)` on every active and enabled component of the objects that hear about
 /// `self`'s contacts, stopping as soon as either collider is gone.
 template <class Fn>
-void ForEachReceiver(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Fn&& fn) {
+void ForEachReceiver(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, uint16_t hook,
+                     Fn&& fn) {
   GameObject* objects[2] = {self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
   for (GameObject* go : objects) {
@@ -970,7 +981,7 @@ void ForEachReceiver(Collider& self, const Ref<Collider>& selfRef, const Ref<Col
     Ref<GameObject> goRef(go);
     for (size_t k = 0; goRef && k < go->components().size(); ++k) {
       Component* c = go->components()[k].get();
-      if (!c->isActiveAndEnabled()) continue;
+      if (c->HookKnownEmpty(hook) || !c->isActiveAndEnabled()) continue;
       fn(*c);
       if (!selfRef || !otherRef) return;
     }
@@ -991,7 +1002,10 @@ void PhysicsWorld::DeliverEvents() {
       Collider* other = otherRef.get();
       if (!self || !other) break;
       if (ev.trigger) {
-        ForEachReceiver(*self, selfRef, otherRef, [&](Component& c) {
+        const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyTriggerEnter
+                              : ev.type == EventType::Stay ? Component::kEmptyTriggerStay
+                                                           : Component::kEmptyTriggerExit;
+        ForEachReceiver(*self, selfRef, otherRef, hook, [&](Component& c) {
           switch (ev.type) {
             case EventType::Enter: c.OnTriggerEnter(*other); break;
             case EventType::Stay: c.OnTriggerStay(*other); break;
@@ -1010,7 +1024,10 @@ void PhysicsWorld::DeliverEvents() {
         col.contacts[static_cast<size_t>(k)] = ev.points[k];
         if (side == 1) col.contacts[static_cast<size_t>(k)].normal = -ev.points[k].normal;
       }
-      ForEachReceiver(*self, selfRef, otherRef, [&](Component& c) {
+      const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyCollisionEnter
+                            : ev.type == EventType::Stay ? Component::kEmptyCollisionStay
+                                                         : Component::kEmptyCollisionExit;
+      ForEachReceiver(*self, selfRef, otherRef, hook, [&](Component& c) {
         switch (ev.type) {
           case EventType::Enter: c.OnCollisionEnter(col); break;
           case EventType::Stay: c.OnCollisionStay(col); break;

@@ -86,6 +86,31 @@ TEST_F(ContactEventsTest, KinematicSpherePushesADynamicBoxOffTheEdge) {
   EXPECT_TRUE(sawBox && sawBall);
 }
 
+/// Hears only two kinds of call; the kinds it leaves alone stop being delivered to it.
+class StaysAndExits : public Component {
+ public:
+  int collisionStays = 0, triggerExits = 0;
+  void OnCollisionStay(const Collision&) override { ++collisionStays; }
+  void OnTriggerExit(Collider&) override { ++triggerExits; }
+};
+
+TEST_F(ContactEventsTest, ACallKindAComponentLeavesAloneDoesNotStopTheKindsItHears) {
+  MakeFloorBox({4.f, 1.f, 4.f});
+  GameObject* box = MakeDynamicBox({0.f, 0.25f, 0.f}, Vector3(0.5f));
+  GameObject* zone = MakeKinematicSphere({0.f, 0.25f, 0.f}, 1.f, true, "zone", 11);
+  auto* hears = box->AddComponent<StaysAndExits>();
+  Record(box);  // a second listener on the same object hears everything
+  Simulate(1.f);
+  const int stays = log.Count("box CollisionStay floor");
+  EXPECT_GT(stays, 40) << "resting on the floor the whole second";
+  EXPECT_EQ(hears->collisionStays, stays) << "trigger stays and collision enters left alone do not stop it";
+  EXPECT_GT(log.Count("box TriggerStay zone"), 40);
+  zone->GetComponent<SphereCollider>()->enabled(false);  // leaves the world: the box hears it go
+  Step();
+  EXPECT_EQ(log.Count("box TriggerExit zone"), 1);
+  EXPECT_EQ(hears->triggerExits, 1);
+}
+
 struct FloorCase {
   const char* name;
   bool mesh;
