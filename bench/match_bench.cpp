@@ -28,6 +28,7 @@
 #include "engine/physics/ShapeMeshes.h"
 #include "engine/physics/SphereCollider.h"
 #include "match/GameMgr.h"
+#include "match/StageFloor.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ struct SceneCopy {
     std::shared_ptr<const engine::MeshData> mesh;
     engine::Vector3 position{0.f}, scale{1.f};
     engine::Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+    // The floor's own shape where it is a plain one: 1 a disc (x radius, y thickness), 2 a box
+    // (its size); 0 anything else (rings, holes), which keeps its mesh in every run.
+    int primitive = 0;
+    engine::Vector3 primitiveSize{0.f};
   };
   struct Body {
     int shape = 0;  // 0 box, 1 sphere, 2 capsule (y)
@@ -145,7 +150,17 @@ SceneCopy CopyScene(int stage) {
       engine::Rigidbody* rb = c->attachedRigidbody();
       if (auto* mc = dynamic_cast<engine::MeshCollider*>(c)) {
         if (!mc->mesh() || (rb && !rb->isKinematic())) continue;
-        copy.floors.push_back({mc->mesh(), t->position(), s, t->rotation()});
+        SceneCopy::Floor f{mc->mesh(), t->position(), s, t->rotation()};
+        if (const auto* sf = go->GetComponent<StageFloor>()) {
+          if (sf->shape == "disc") {
+            f.primitive = 1;
+            f.primitiveSize = {sf->radius, std::max(sf->thickness, 0.01f), 0.f};
+          } else if (sf->shape == "box") {
+            f.primitive = 2;
+            f.primitiveSize = sf->size;
+          }
+        }
+        copy.floors.push_back(f);
         copy.stageLayer = go->layer();
         continue;
       }
@@ -191,13 +206,34 @@ struct RawSceneWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> objects;
   std::vector<btRigidBody*> floors, balls, props;
-  std::vector<btScaledBvhTriangleMeshShape*> floorShapes;
+  std::vector<btCollisionShape*> floorShapes;
   std::vector<btVector3> ballStart;
   double time = 0, fixed = 0;
 
-  explicit RawSceneWorld(const SceneCopy& s) : scene(s) {
+  std::vector<float> floorDrop;  // a primitive floor's centre below its top face (unscaled)
+
+  RawSceneWorld(const SceneCopy& s, bool primitiveFloors) : scene(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
     for (const SceneCopy::Floor& f : scene.floors) {
+      if (primitiveFloors && f.primitive != 0) {
+        // What a Bullet program would use for a plain floor: a cylinder for a disc (its rim
+        // round where the mesh has the scene's corners), a box for a box, centred below the
+        // top face; scaled with the stage like the meshes.
+        const engine::Vector3& p = f.primitiveSize;
+        btCollisionShape* shape = f.primitive == 1
+                                      ? static_cast<btCollisionShape*>(new btCylinderShape(btVector3(p.x, p.y * 0.5f, p.x)))
+                                      : new btBoxShape(btVector3(p.x * 0.5f, p.y * 0.5f, p.z * 0.5f));
+        shape->setLocalScaling(Bt(f.scale));
+        shapes.emplace_back(shape);
+        floorShapes.push_back(shape);
+        floorDrop.push_back(p.y * 0.5f);
+        btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shape);
+        info.m_startWorldTransform = btTransform(Bt(f.rotation), Bt(f.position - engine::Vector3(0.f, p.y * 0.5f * f.scale.y, 0.f)));
+        objects.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(objects.back().get(), 1 << scene.stageLayer, -1);
+        floors.push_back(objects.back().get());
+        continue;
+      }
       auto& m = *f.mesh;
       arrays.push_back(std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(m.triangleCount()), reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())), 12,
@@ -207,6 +243,7 @@ struct RawSceneWorld {
       auto* scaled = new btScaledBvhTriangleMeshShape(meshes.back().get(), Bt(f.scale));
       shapes.emplace_back(scaled);
       floorShapes.push_back(scaled);
+      floorDrop.push_back(0.f);
       btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, scaled);
       info.m_startWorldTransform = btTransform(Bt(f.rotation), Bt(f.position));
       objects.push_back(std::make_unique<btRigidBody>(info));
@@ -261,9 +298,11 @@ struct RawSceneWorld {
     const engine::Vector3 ratio = target / scene.stageScale;
     for (size_t i = 0; i < floors.size(); ++i) {
       const SceneCopy::Floor& f = scene.floors[i];
-      floorShapes[i]->setLocalScaling(Bt(f.scale * ratio));
+      const engine::Vector3 scale = f.scale * ratio;
+      floorShapes[i]->setLocalScaling(Bt(scale));
       btTransform t = floors[i]->getWorldTransform();
-      t.setOrigin(Bt(scene.stageCentre + (f.position - scene.stageCentre) * ratio));
+      t.setOrigin(Bt(scene.stageCentre + (f.position - scene.stageCentre) * ratio -
+                     engine::Vector3(0.f, floorDrop[i] * scale.y, 0.f)));
       floors[i]->setWorldTransform(t);
       world.updateSingleAabb(floors[i]);
     }
@@ -288,12 +327,12 @@ struct RawSceneWorld {
   }
 };
 
-void BM_RawBulletSameScene(benchmark::State& state) {
+void RunRawScene(benchmark::State& state, bool primitiveFloors) {
   const SceneCopy scene = CopyScene(static_cast<int>(state.range(0)));
   int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<RawSceneWorld>(scene);
+    auto w = std::make_unique<RawSceneWorld>(scene, primitiveFloors);
     state.ResumeTiming();
     for (int i = 0; i < 3600; ++i) w->Frame();  // one simulated minute from the shrink's start
     frames += 3600;
@@ -307,8 +346,18 @@ void BM_RawBulletSameScene(benchmark::State& state) {
   for (const auto& b : scene.bodies) (b.mass > 0.f ? props : balls) += 1;
   state.counters["props"] = props;
   state.counters["ball_colliders"] = balls;
+  int plain = 0;
+  for (const auto& f : scene.floors) plain += primitiveFloors && f.primitive != 0 ? 1 : 0;
+  state.counters["primitive_floors"] = plain;
 }
+
+void BM_RawBulletSameScene(benchmark::State& state) { RunRawScene(state, false); }
 BENCHMARK(BM_RawBulletSameScene)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same copy with its plain floors (discs, boxes) as Bullet's own cylinders and boxes: what
+// primitive floors would save Bullet on this scene (rings and holed floors keep their meshes).
+void BM_RawBulletPrimitiveFloors(benchmark::State& state) { RunRawScene(state, true); }
+BENCHMARK(BM_RawBulletPrimitiveFloors)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
