@@ -202,8 +202,9 @@ class TimedDriver final : public VideoDriver {
 };
 std::unique_ptr<VideoDriver> CreateTimedDriver() { return std::make_unique<TimedDriver>(); }
 
-// Argument 1: as the game draws; 0: without model batching (each part of a model its own draw
-// call at full detail), the same match in the same run for the comparison.
+// models:1/ui:1 draws as the game does; models:0 without model batching (each part of a model its
+// own draw call at full detail), ui:0 without UI batching (a draw call per run of UI quads in a
+// row with the same picture): the same match in the same run for the comparison.
 // Every other frame is a null-draw frame (everything submitted but the draw calls), counted
 // apart as null_*: the difference to the drawn frames of the same run is the GL driver's own
 // drawing work (llvmpipe shades vertices and bins triangles on the submitting thread). Drawing
@@ -241,6 +242,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
   Renderer& renderer = *e.system<Renderer>();
   UiRenderPass* uiPass = e.system<UiRenderPass>();
   renderer.SetModelBatching(state.range(0) == 1);
+  if (uiPass) uiPass->SetBatching(state.range(1) == 1);
   struct Sum {
     double updateMs = 0, updateCpuMs = 0, submitMs = 0, submitCpuMs = 0, uiSubmitCpuMs = 0, finishMs = 0, presentMs = 0;
     int64_t drawCalls = 0, overlayDrawCalls = 0, uiDrawCalls = 0, stateChanges = 0, uniforms = 0, objects = 0, triangles = 0;
@@ -304,7 +306,13 @@ void BM_AutoplayMatch(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
   fs::remove_all(data);
 }
-BENCHMARK(BM_AutoplayMatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_AutoplayMatch)
+    ->ArgNames({"models", "ui"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1200);
 #endif
 
 }  // namespace

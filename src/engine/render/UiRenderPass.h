@@ -2,8 +2,8 @@
 //
 // The pass knows nothing of widgets: a provider (the UI toolkit sets it, see RegisterUIComponents)
 // fills a UiDrawList with quads in screen pixels (Input's screen, origin bottom-left), back to
-// front. The pass turns them into triangles, one draw call per run of quads sharing a texture,
-// with alpha blending, no depth test and no scissor. Add it with engine.AddSystem<UiRenderPass>()
+// front. The pass turns them into triangles in one vertex buffer and draws them in as few calls
+// as the painter's order allows (UiBatcher), with alpha blending, no depth test and no scissor. Add it with engine.AddSystem<UiRenderPass>()
 // after the Renderer exists so its Render() runs after the Renderer's. Without a GL context
 // (headless runs) it asks for nothing and draws nothing. Main thread only.
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/render/UiBatcher.h"
 
 namespace engine {
 
@@ -59,6 +60,11 @@ class UiRenderPass : public EngineSystem {
 
   void Render() override;
 
+  /// Batching (on by default): a quad joins an earlier draw call of its picture when it
+  /// overlaps nothing drawn in between, and flat fills join any. Off: a draw call per run of
+  /// quads in a row with the same picture. The pixels are the same; benchmarks compare the two.
+  void SetBatching(bool on) { m_Batching = on; }
+
   const UiRenderStats& stats() const { return m_Stats; }
   /// The current engine's pass, or null.
   static UiRenderPass* Current();
@@ -75,6 +81,8 @@ class UiRenderPass : public EngineSystem {
   Provider m_Provider;
   UiDrawList m_List;
   UiRenderStats m_Stats;
+  UiBatcher m_Batcher;
+  bool m_Batching = true;
   std::unique_ptr<Gl> m_Gl;
 };
 

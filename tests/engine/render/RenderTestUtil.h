@@ -76,6 +76,8 @@ class OffscreenWindow {
     if (i + 3 >= m_Pixels.size()) return {};
     return {m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2], m_Pixels[i + 3]};
   }
+  /// The last frame's RGBA rows, bottom-up.
+  const std::vector<uint8_t>& pixels() const { return m_Pixels; }
 
   bool ok = false;
   std::string whyNot;

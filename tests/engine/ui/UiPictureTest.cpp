@@ -2,6 +2,9 @@
 // checked by regions and colours with tolerances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -186,6 +189,74 @@ TEST_F(UiPicture, RawImageShowsWhatACameraDrewIntoItsTexture) {
   win.Frame();
   EXPECT_TRUE(Near(win.At(160, 120), 0, 1, 0)) << Str(win.At(160, 120));
   EXPECT_TRUE(Near(win.At(100, 120), 0, 0, 0)) << "outside the image: " << Str(win.At(100, 120));
+}
+
+TEST_F(UiPicture, BatchedQuadsGiveTheSamePixelsAsQuadsDrawnRunByRun) {
+  // Colour and one-channel pictures, flat fills and a camera's texture interleaved, half
+  // transparent, some overlapping their neighbours, some apart, one turned across the middle.
+  auto colour = std::make_shared<Texture2D>(2, 2);
+  colour->SetPixels({255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 0, 200});
+  auto cover = std::make_shared<Texture2D>(4, 4, TextureFormat::Alpha8);
+  std::vector<uint8_t> ramp(16);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 17);
+  cover->SetPixels(ramp);
+  auto rt = std::make_shared<RenderTexture>(16, 16);
+  auto* cam = win.engine().CreateGameObject("Camera")->AddComponent<Camera>();
+  cam->m_ClearFlags = CameraClearFlags::SolidColor;
+  cam->m_BackgroundColor = {0.f, 0.8f, 0.3f, 1.f};
+  cam->targetTexture(rt);
+  std::vector<UiQuad> quads;
+  for (int i = 0; i < 48; ++i) {
+    UiQuad q;
+    const float x = static_cast<float>((i % 8) * 40 + 3), y = static_cast<float>((i / 8) * 40 + 2);
+    const float size = i % 3 == 2 ? 50.f : 26.f;  // every third reaches over its neighbours
+    q.pos[0] = {x, y};
+    q.pos[1] = {x, y + size};
+    q.pos[2] = {x + size, y + size};
+    q.pos[3] = {x + size, y};
+    q.uv[0] = {0.f, 0.f};
+    q.uv[1] = {0.f, 1.f};
+    q.uv[2] = {1.f, 1.f};
+    q.uv[3] = {1.f, 0.f};
+    q.color = {0.3f + 0.1f * static_cast<float>(i % 7), 1.f, 0.9f, 0.55f + 0.05f * static_cast<float>(i % 9)};
+    if (i % 4 == 0) q.texture = colour.get();
+    if (i % 4 == 1) q.texture = cover.get();
+    if (i % 4 == 3) q.renderTexture = rt.get();
+    quads.push_back(q);
+  }
+  UiQuad turned = quads[5];
+  const Vector2 c{160.f, 120.f};
+  for (int k = 0; k < 4; ++k) {
+    const float a = 0.6f + static_cast<float>(k) * 1.5707963f;
+    turned.pos[k] = c + Vector2(std::cos(a), std::sin(a)) * 70.f;
+  }
+  quads.insert(quads.begin() + 31, turned);
+  pass->SetProvider([&](Engine&, UiDrawList& list) { list.quads = quads; });
+
+  win.Frame();  // the camera's texture and the pictures made and uploaded
+  pass->SetBatching(false);
+  win.Frame();
+  const std::vector<uint8_t> runByRun = win.pixels();
+  const int callsRunByRun = pass->stats().drawCalls;
+  pass->SetBatching(true);
+  win.Frame();
+  const int callsBatched = pass->stats().drawCalls;
+  ASSERT_EQ(win.pixels().size(), runByRun.size());
+  int differ = 0;
+  for (size_t i = 0; i < runByRun.size(); i += 4) {
+    differ += std::equal(runByRun.begin() + static_cast<long>(i), runByRun.begin() + static_cast<long>(i) + 4,
+                         win.pixels().begin() + static_cast<long>(i))
+                  ? 0
+                  : 1;
+  }
+  EXPECT_EQ(differ, 0) << "pixels that differ";
+  EXPECT_EQ(callsRunByRun, 49) << "no two quads in a row share a picture";
+  EXPECT_LT(callsBatched, callsRunByRun / 2) << callsBatched;
+  int drawn = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) drawn += Near(win.At(x, y), 0, 0, 0, 2) ? 0 : 1;
+  }
+  EXPECT_GT(drawn, kW * kH / 2) << "the quads cover most of the screen";
 }
 
 TEST(UiRenderPassHeadless, DrawsNothingAndAsksNothingWithoutAContext) {
