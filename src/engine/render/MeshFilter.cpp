@@ -21,9 +21,10 @@ bool Same(const PrimitiveParams& a, const PrimitiveParams& b) {
 }
 }  // namespace
 
-std::shared_ptr<const Mesh> MeshFilter::mesh() const {
+const std::shared_ptr<const Mesh>& MeshFilter::mesh() const {
+  static const std::shared_ptr<const Mesh> kNone;
   if (m_FromCode) return m_Built;
-  if (m_Mesh.empty()) return nullptr;
+  if (m_Mesh.empty()) return kNone;
   // Template fields may be changed directly, so the cheap check runs on every call.
   if (m_Dirty || m_BuiltName != m_Mesh || !Same(m_BuiltParams, m_Params)) {
     m_Dirty = false;

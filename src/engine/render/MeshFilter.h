@@ -14,8 +14,8 @@ namespace engine {
 class MeshFilter : public Component {
  public:
   /// The mesh to draw (built on first use from the primitive name); null when none is set or
-  /// the name is unknown (logged once).
-  std::shared_ptr<const Mesh> mesh() const;
+  /// the name is unknown (logged once). The reference holds until the mesh is next changed.
+  const std::shared_ptr<const Mesh>& mesh() const;
   /// The mesh to draw where the object spans about `screenRadius` pixels from its centre: a
   /// round primitive (sphere, cylinder, cone, capsule, torus, disc, ring) small on screen gets
   /// fewer segments, as many as keep its outline within a third of a pixel of the full one

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
   if (!m_Resolved) {
     m_Resolved = true;
     if (!m_Material && !m_MaterialPath.empty()) m_Material = Material::Load(m_MaterialPath);
@@ -33,9 +33,10 @@ Color MeshRenderer::GetColor(const std::string& property) const {
 
 void MeshRenderer::SetColor(const std::string& property, const Color& c) { m_Overrides[property] = c; }
 
-std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
+const std::shared_ptr<const Mesh>& MeshRenderer::mesh() const {
+  static const std::shared_ptr<const Mesh> kNone;
   auto* filter = GetComponent<MeshFilter>();
-  return filter ? filter->mesh() : nullptr;
+  return filter ? filter->mesh() : kNone;
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::meshForScreenRadius(float screenRadius) const {
@@ -45,7 +46,7 @@ std::shared_ptr<const Mesh> MeshRenderer::meshForScreenRadius(float screenRadius
 
 Bounds MeshRenderer::bounds() const {
   const Matrix4& world = transform()->localToWorldMatrix();
-  auto m = mesh();
+  const auto& m = mesh();
   if (!m || m->vertexCount() == 0) return {Vector3(world[3]), Vector3(0.f)};
   const Bounds& local = m->bounds();
   Vector3 mn(1e30f), mx(-1e30f);

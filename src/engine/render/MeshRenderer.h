@@ -21,8 +21,9 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   /// The shared material: the one set in code, else the one named by the "material" field
-  /// (loaded on first use), else the default white material. Never null.
-  std::shared_ptr<Material> sharedMaterial() const;
+  /// (loaded on first use), else the default white material. Never null; the reference holds
+  /// until the material is next set.
+  const std::shared_ptr<Material>& sharedMaterial() const;
   void sharedMaterial(std::shared_ptr<Material> material);
   /// Names a material by resource path (loaded on next use).
   void SetMaterialPath(const std::string& path);
@@ -41,8 +42,8 @@ class MeshRenderer : public Component {
   /// World-space box around the drawn mesh (the object's position with no size when it has
   /// no mesh).
   Bounds bounds() const;
-  /// The mesh of the MeshFilter on this object, or null.
-  std::shared_ptr<const Mesh> mesh() const;
+  /// The mesh of the MeshFilter on this object, or null (see MeshFilter::mesh).
+  const std::shared_ptr<const Mesh>& mesh() const;
   /// The mesh to draw where the object spans about `screenRadius` pixels (fewer segments for a
   /// small round primitive, see MeshFilter::meshForScreenRadius), or null.
   std::shared_ptr<const Mesh> meshForScreenRadius(float screenRadius) const;

@@ -211,6 +211,7 @@ struct Renderer::Impl {
     uint64_t signature = 0;
   };
   std::unordered_map<GroupKey, Group, GroupKeyHash> groups;
+  std::unordered_map<GroupKey, std::vector<MeshRenderer*>, GroupKeyHash> found;  // UpdateGroups' lists
   std::unordered_set<const MeshRenderer*> grouped;
   // The cameras of this frame, for choosing a group part's level of detail before drawing.
   struct View {
@@ -552,8 +553,8 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
   std::vector<MeshRenderer*> members;
   for (MeshRenderer* r : renderers) {
     if (!r->m_IsStatic) continue;
-    auto mat = r->sharedMaterial();
-    auto mesh = r->mesh();
+    const auto& mat = r->sharedMaterial();
+    const auto& mesh = r->mesh();
     if (!mesh || mat->transparent() || !mat->texture.empty() || mat->renderTexture) continue;
     members.push_back(r);
     Color c = r->GetColor();
@@ -631,9 +632,19 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     views.push_back({cam, ct->position(), ct->forward(), cam->projectionMatrix()[1][1] * th * 0.5f, cam->orthographic()});
   }
   grouped.clear();
-  std::unordered_map<GroupKey, std::vector<MeshRenderer*>, GroupKeyHash> found;
-  for (MeshRenderer* r : modelBatching ? renderers : std::vector<MeshRenderer*>{}) {
-    auto mat = r->sharedMaterial();
+  // The lists are kept from frame to frame (their memory with them); a key nobody had last
+  // frame is dropped.
+  for (auto it = found.begin(); it != found.end();) {
+    if (it->second.empty()) {
+      it = found.erase(it);
+    } else {
+      it->second.clear();
+      ++it;
+    }
+  }
+  for (MeshRenderer* r : renderers) {
+    if (!modelBatching) break;
+    const auto& mat = r->sharedMaterial();
     if (!Groupable(*r, *mat) || !r->mesh()) continue;
     // The top part: up through every parent that has a renderer of its own.
     const Transform* top = r->transform();
@@ -648,7 +659,7 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
   for (auto& [key, members] : found) {
     if (members.size() < 2) continue;  // a lone part draws as it is
     Group& g = groups[key];
-    g.members = std::move(members);
+    g.members.assign(members.begin(), members.end());
     g.parts.clear();
     uint64_t sig = 1469598103934665603ull;
     auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
@@ -941,7 +952,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
     switch (it.kind) {
       case 0: {
         auto* r = static_cast<const MeshRenderer*>(it.ptr);
-        auto mat = r->sharedMaterial();
+        const auto& mat = r->sharedMaterial();
         GpuMesh* g = Upload(r->meshForScreenRadius(it.screenRadius));
         if (!g) break;
         SetLight(r->gameObject()->layer());
@@ -1038,7 +1049,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
   DrawGroups(cam, frustum);
   for (MeshRenderer* mr : renderers) {
     if (batched.count(mr) || grouped.count(mr) || !cam.SeesLayer(mr->gameObject()->layer())) continue;
-    auto mat = mr->sharedMaterial();
+    const auto& mat = mr->sharedMaterial();
     if (mat->transparent()) continue;
     Bounds bounds = mr->bounds();
     if (!frustum.Visible(bounds)) continue;
