@@ -454,8 +454,11 @@ Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh
 
 GLuint Renderer::Impl::Texture(const std::string& sprite, bool repeat) {
   if (sprite.empty()) return white;
-  // A tiled and a clamped use of one image are two textures.
-  const std::string key = repeat ? sprite + "#repeat" : sprite;
+  // A tiled and a clamped use of one image are two textures. Asked for every textured object
+  // every frame: the clamped name is looked up as it is, without a copy.
+  std::string repeatKey;
+  if (repeat) repeatKey = sprite + "#repeat";
+  const std::string& key = repeat ? repeatKey : sprite;
   auto it = textures.find(key);
   if (it != textures.end()) return it->second.id ? it->second.id : white;
   Tex& t = textures[key];
