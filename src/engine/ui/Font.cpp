@@ -164,6 +164,8 @@ Font& Font::Default() {
 void Font::ResetDefault() { DefaultSlot().reset(); }
 
 Font::Font(const std::string& path) : m_Path(path) {
+  static uint64_t made = 0;
+  m_Serial = ++made;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Debug::LogError(kTag, std::string("The text library does not start: ") + TTF_GetError());
     return;

@@ -78,6 +78,9 @@ class Font {
 
   bool valid() const { return m_Valid; }
   const std::string& path() const { return m_Path; }
+  /// Different for every font made in this process: what was worked out with one font (glyph
+  /// places, atlas pages) is known not to belong to a later one at the same address.
+  uint64_t serial() const { return m_Serial; }
 
   /// Lines and pen positions of `text`; sizes in pixels of `fontSize` (canvas units).
   TextLayout Layout(std::string_view text, const TextSettings& settings);
@@ -105,6 +108,7 @@ class Font {
   struct Page;
 
   std::string m_Path;
+  uint64_t m_Serial = 0;
   bool m_Valid = false;
   void* m_Font = nullptr;  // TTF_Font
   int m_CurrentSize = -1;

@@ -110,6 +110,24 @@ void Text::Populate(std::vector<UiLocalQuad>& out) {
   Color c = finalColor();
   if (c.a <= 0.f) return;
   Rect r = rt->rect();
+  float scale = 1.f;
+  if (Canvas* cv = rt->canvas()) scale = cv->scaleFactor();
+  Placed key{m_Text,      r,           scale,         Font::Default().serial(), m_FontSize,  m_ResizeTextMinSize,
+             m_ResizeTextMaxSize, m_Bold, m_ResizeTextForBestFit, m_SingleLine, m_LineSpacing, m_HorizontalOverflow,
+             m_VerticalOverflow,  m_Alignment};
+  if (!m_HasPlaced || !(key == m_PlacedFor)) {
+    m_Placed.clear();
+    PlaceGlyphs(r, scale, m_Placed);
+    m_PlacedFor = std::move(key);
+    m_HasPlaced = true;
+  }
+  for (const UiLocalQuad& q : m_Placed) {
+    out.push_back(q);
+    out.back().color = c;
+  }
+}
+
+void Text::PlaceGlyphs(const Rect& r, float scale, std::vector<UiLocalQuad>& out) {
   int size = BestFitSize(r);
   Font& font = Font::Default();
   TextLayout l = font.Layout(m_Text, SettingsFor(size, r.width));
@@ -117,8 +135,6 @@ void Text::Populate(std::vector<UiLocalQuad>& out) {
   size_t lines = 0;
   float top = BlockTop(l, r, lines);
   // Glyph pictures are made at the screen's pixel size so scaled canvases stay sharp.
-  float scale = 1.f;
-  if (Canvas* cv = rt->canvas()) scale = cv->scaleFactor();
   int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
   float inv = 1.f / scale;
   for (const PlacedGlyph& g : l.glyphs) {
@@ -140,7 +156,6 @@ void Text::Populate(std::vector<UiLocalQuad>& out) {
     q.uv[1] = {img.uvMin.x, img.uvMax.y};
     q.uv[2] = {img.uvMax.x, img.uvMax.y};
     q.uv[3] = {img.uvMax.x, img.uvMin.y};
-    q.color = c;
     q.texture = img.page;
     out.push_back(q);
   }

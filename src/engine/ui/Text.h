@@ -71,6 +71,26 @@ class Text : public Graphic {
   float LineLeft(const TextLayout& l, const Rect& r, size_t line) const;
   TextSettings SettingsFor(int size, float width) const;
   int BestFitSize(const Rect& r);
+  void PlaceGlyphs(const Rect& r, float scale, std::vector<UiLocalQuad>& out);
+
+  // The glyph quads of the last frame (colour aside) and everything they follow from: a label
+  // that did not change is not laid out again every frame.
+  struct Placed {
+    std::string text;
+    Rect rect;
+    float scale = 0.f;
+    uint64_t font = 0;
+    int fontSize = 0, minSize = 0, maxSize = 0;
+    bool bold = false, bestFit = false, singleLine = false;
+    float lineSpacing = 0.f;
+    HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool operator==(const Placed&) const = default;
+  };
+  Placed m_PlacedFor;
+  bool m_HasPlaced = false;
+  std::vector<UiLocalQuad> m_Placed;
 };
 
 }  // namespace engine

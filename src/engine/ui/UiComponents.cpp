@@ -52,8 +52,11 @@ void BuildUiDrawList(Engine& engine, UiDrawList& out) {
       local.clear();
       g->Populate(local);
       if (local.empty()) continue;
-      for (Shadow* s : g->gameObject()->GetComponents<Shadow>()) {
-        if (s->enabled()) s->Modify(local);
+      // Most graphics have no effect: the kept first answer says so without making a list.
+      if (g->gameObject()->GetComponent<Shadow>()) {
+        for (Shadow* s : g->gameObject()->GetComponents<Shadow>()) {
+          if (s->enabled()) s->Modify(local);
+        }
       }
       // One matrix per graphic: local canvas units to screen pixels (laid out above).
       Matrix4 m = rt->localToScreenMatrix();

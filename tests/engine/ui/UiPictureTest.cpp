@@ -176,6 +176,40 @@ TEST_F(UiPicture, TextLeavesGlyphPixelsInsideItsRectOnly) {
   EXPECT_GT(Count(60, 90, 260, 150, 0, 0, 0, 40), 100) << "outline pixels";
 }
 
+TEST_F(UiPicture, ALabelIsPlacedAgainWhenItsTextAlignmentOrFontChanges) {
+  if (!Font::Default().valid()) GTEST_SKIP() << "no font on this machine";
+  auto* label = Add<Text>("Label", canvas, {0, 0}, {200, 60});  // (60,90)-(260,150)
+  label->text("II");
+  label->fontSize(32);
+  label->m_Alignment = TextAnchor::MiddleLeft;
+  label->m_Color = Color::White();
+  auto lit = [&](int x0, int x1) { return Count(x0, 90, x1, 150, 1, 1, 1, 60); };
+  win.Frame();
+  const int two = lit(60, 160);
+  EXPECT_GT(two, 20);
+  EXPECT_EQ(lit(160, 260), 0);
+  // The same label drawn again, unchanged, gives the same pixels.
+  const std::vector<uint8_t> first = win.pixels();
+  win.Frame();
+  EXPECT_TRUE(win.pixels() == first);
+
+  label->m_Alignment = TextAnchor::MiddleRight;
+  win.Frame();
+  EXPECT_EQ(lit(60, 160), 0) << "moved to the right";
+  EXPECT_EQ(lit(160, 260), two);
+  label->text("IIII");
+  win.Frame();
+  EXPECT_EQ(lit(160, 260), 2 * two) << "twice the strokes";
+  label->m_Color = {1.f, 0.f, 0.f, 1.f};
+  win.Frame();
+  EXPECT_EQ(Count(160, 90, 260, 150, 1, 0, 0, 60), 2 * two) << "recoloured";
+  // A new font: its own atlas pages, the same picture.
+  const std::vector<uint8_t> before = win.pixels();
+  Font::ResetDefault();
+  win.Frame();
+  EXPECT_TRUE(win.pixels() == before);
+}
+
 TEST_F(UiPicture, RawImageShowsWhatACameraDrewIntoItsTexture) {
   // A camera that only clears to green, drawing into a texture the raw image shows.
   auto rt = std::make_shared<RenderTexture>(32, 32);
