@@ -205,20 +205,41 @@ void Engine::ForEachLive(Fn&& fn, uint8_t skipEmpty) {
 // Most components have nothing to do in a given hook (UI widgets, renderers, colliders) or are
 // not live; walking the whole update list three times a frame to find the few that do cost more
 // than the calls. The list of those that do is kept instead, in update-list order.
+// A change that makes one list stale makes the others stale too (they share m_LiveVersion), and
+// most changes happen in Update: one walk then makes this frame's late list and the next frame's
+// fixed and update lists together.
+void Engine::RefreshPhaseLists() {
+  const size_t n = m_Updatables.size();
+  struct Stale {
+    PhaseList* list;
+    uint8_t hook;
+  };
+  Stale stale[3];
+  size_t count = 0;
+  for (const Stale& s : {Stale{&m_FixedUpdateList, Component::kEmptyFixedUpdate},
+                         Stale{&m_UpdateList, Component::kEmptyUpdate},
+                         Stale{&m_LateUpdateList, Component::kEmptyLateUpdate}}) {
+    if (s.list->version == m_LiveVersion && s.list->size == n) continue;
+    s.list->slots.clear();
+    stale[count++] = s;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_Updatables[i];
+    if (!c || !c->m_Live || !c->m_Started || c->m_Destroyed) continue;
+    for (size_t k = 0; k < count; ++k) {
+      if (!(c->m_EmptyHooks & stale[k].hook)) stale[k].list->slots.push_back(static_cast<uint32_t>(i));
+    }
+  }
+  for (size_t k = 0; k < count; ++k) {
+    stale[k].list->version = m_LiveVersion;
+    stale[k].list->size = n;
+  }
+}
+
 template <class Fn>
 void Engine::ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list) {
   const size_t n = m_Updatables.size();
-  if (list.version != m_LiveVersion || list.size != n) {
-    list.slots.clear();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = m_Updatables[i];
-      if (c && c->m_Live && c->m_Started && !c->m_Destroyed && !(c->m_EmptyHooks & hook)) {
-        list.slots.push_back(static_cast<uint32_t>(i));
-      }
-    }
-    list.version = m_LiveVersion;
-    list.size = n;
-  }
+  if (list.version != m_LiveVersion || list.size != n) RefreshPhaseLists();
   const uint64_t version = m_LiveVersion;
   for (size_t k = 0; k < list.slots.size(); ++k) {
     const size_t i = list.slots[k];

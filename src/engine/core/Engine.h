@@ -203,6 +203,8 @@ class Engine {
   /// the list was made from, the rest of the pass goes over the whole update list.
   template <class Fn>
   void ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list);
+  /// Remakes, in one walk of the update list, every phase list that is out of date.
+  void RefreshPhaseLists();
 
   TimeState m_Time;
   Random m_Random;
