@@ -185,6 +185,45 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   return out;
 }
 
+void Canvas::RaycastTargetsInDrawOrder(std::vector<Graphic*>& out) const {
+  out.clear();
+  // The same walk as GraphicsInDrawOrder, keeping only whether the groups block.
+  const Transform* parent = transform()->parent();
+  bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
+  const uint64_t version = engine().uiStructureVersion();
+  if (m_WalkVersion != version) {
+    m_Walk.clear();
+    RecordWalk(gameObject());
+    m_WalkVersion = version;
+  }
+  m_BlocksStack.clear();
+  for (size_t i = 0; i < m_Walk.size(); ++i) {
+    const WalkStep& s = m_Walk[i];
+    switch (s.kind) {
+      case WalkStep::Kind::Nested:
+        if (static_cast<const Canvas*>(s.what)->drawsOwnLayer()) i = s.skipTo - 1;
+        break;
+      case WalkStep::Kind::Enter:
+        m_BlocksStack.push_back(blocks);
+        break;
+      case WalkStep::Kind::Group: {
+        const auto* group = static_cast<const CanvasGroup*>(s.what);
+        if (group->enabled()) blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+        break;
+      }
+      case WalkStep::Kind::Draw: {
+        auto* g = static_cast<Graphic*>(s.what);
+        if (blocks && g->enabled() && g->raycastTarget()) out.push_back(g);
+        break;
+      }
+      case WalkStep::Kind::Leave:
+        blocks = m_BlocksStack.back();
+        m_BlocksStack.pop_back();
+        break;
+    }
+  }
+}
+
 void Canvas::ForceUpdateCanvases(Engine& engine) {
   UiPassScope pass;
   for (Canvas* c : LiveSet<Canvas>::items()) {

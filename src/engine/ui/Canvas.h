@@ -66,6 +66,9 @@ class Canvas : public Component {
   /// Graphics this canvas draws (active and enabled), back to front; nested canvases that draw
   /// their own layer are left out. Inside a UiPassScope each graphic also learns its group alpha.
   std::vector<Graphic*> GraphicsInDrawOrder() const;
+  /// The graphics of GraphicsInDrawOrder that can take a pointer (raycast targets whose groups
+  /// block raycasts), in the same order, into `out` (cleared first). Nothing else is worked out.
+  void RaycastTargetsInDrawOrder(std::vector<Graphic*>& out) const;
   /// Enabled canvases of `engine` that draw their own layer, front-most last (draw order).
   static std::vector<Canvas*> DrawOrder(Engine& engine);
   /// Applies rect layout, layout groups and size fitters of every enabled root canvas whose
@@ -93,6 +96,7 @@ class Canvas : public Component {
   void RecordWalk(const GameObject* go) const;
   float ComputeScaleFactor() const;
   mutable std::vector<WalkStep> m_Walk;
+  mutable std::vector<bool> m_BlocksStack;  // RaycastTargetsInDrawOrder's, kept for its capacity
   mutable uint64_t m_WalkVersion = 0;  // the engine's UI structure version m_Walk was made at
   /// What the last layout pass of this (root) canvas saw; 0 versions: none yet.
   struct LaidOut {

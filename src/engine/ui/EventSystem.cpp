@@ -27,11 +27,9 @@ std::vector<RaycastResult> EventSystem::Raycast(Vector2 screen, bool layout) {
   std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;
-    std::vector<Graphic*> graphics = (*it)->GraphicsInDrawOrder();
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-      Graphic* gr = *g;
-      if (!gr->raycastTarget() || !gr->groupsBlockRaycasts()) continue;
-      if (gr->Raycast(screen)) hits.push_back({gr, gr->gameObject()});
+    (*it)->RaycastTargetsInDrawOrder(m_Targets);
+    for (auto g = m_Targets.rbegin(); g != m_Targets.rend(); ++g) {
+      if ((*g)->Raycast(screen)) hits.push_back({*g, (*g)->gameObject()});
     }
   }
   return hits;

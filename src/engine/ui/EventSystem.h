@@ -150,6 +150,7 @@ class EventSystem : public EngineSystem {
   std::map<int, bool> m_Over;  // pointers down this frame: over UI?
   Ref<GameObject> m_Selected;
   bool m_LaidOutThisFrame = false;
+  std::vector<Graphic*> m_Targets;  // Raycast's, kept for its capacity
 };
 
 /// First enabled component from `go` upward implementing handler H, with its object.

@@ -75,6 +75,15 @@ TEST_F(Events, TouchesReachTheFrontMostGraphic) {
   frontBox->raycastTarget(true);
   front->AddComponent<CanvasGroup>()->blocksRaycasts(false);
   EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  // A group that ignores its parents decides for itself again; a disabled graphic takes nothing.
+  auto* own = frontBox->gameObject()->AddComponent<CanvasGroup>();
+  own->m_IgnoreParentGroups = true;
+  EXPECT_EQ(TapTarget({450, 300}), "FrontBox");
+  frontBox->enabled(false);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox");
+  frontBox->enabled(true);
+  own->enabled(false);
+  EXPECT_EQ(TapTarget({450, 300}), "BackBox") << "the parents' group counts again";
   // Canvas order changes at run time.
   front->GetComponent<CanvasGroup>()->blocksRaycasts(true);
   // A canvas whose hit tester is switched off takes no touches.
