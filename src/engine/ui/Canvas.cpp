@@ -113,6 +113,14 @@ std::vector<Canvas*> Canvas::DrawOrder(Engine& engine) {
 // (de)activated, no component added, removed, enabled or disabled). Replaying reads every value
 // that may change without that (enabled flags, group alpha and blocking, nested canvases'
 // sorting) as the walk itself does.
+void Canvas::KeepWalkCurrent() const {
+  const uint64_t version = engine().uiStructureVersion();
+  if (m_WalkVersion == version) return;
+  m_Walk.clear();
+  RecordWalk(gameObject());
+  m_WalkVersion = version;
+}
+
 void Canvas::RecordWalk(const GameObject* go) const {
   if (!go->activeInHierarchy()) return;
   size_t nested = m_Walk.size();
@@ -140,12 +148,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   const Transform* parent = transform()->parent();
   float alpha = parent ? CanvasGroup::GroupAlpha(parent->gameObject()) : 1.f;
   bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
-  const uint64_t version = engine().uiStructureVersion();
-  if (m_WalkVersion != version) {
-    m_Walk.clear();
-    RecordWalk(gameObject());
-    m_WalkVersion = version;
-  }
+  KeepWalkCurrent();
   struct State {
     float alpha;
     bool blocks;
@@ -190,12 +193,7 @@ void Canvas::RaycastTargetsInDrawOrder(std::vector<Graphic*>& out) const {
   // The same walk as GraphicsInDrawOrder, keeping only whether the groups block.
   const Transform* parent = transform()->parent();
   bool blocks = parent ? CanvasGroup::GroupsBlockRaycasts(parent->gameObject()) : true;
-  const uint64_t version = engine().uiStructureVersion();
-  if (m_WalkVersion != version) {
-    m_Walk.clear();
-    RecordWalk(gameObject());
-    m_WalkVersion = version;
-  }
+  KeepWalkCurrent();
   m_BlocksStack.clear();
   for (size_t i = 0; i < m_Walk.size(); ++i) {
     const WalkStep& s = m_Walk[i];

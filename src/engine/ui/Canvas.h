@@ -94,6 +94,8 @@ class Canvas : public Component {
     uint32_t skipTo = 0;   // Nested: the step after the object's Leave
   };
   void RecordWalk(const GameObject* go) const;
+  /// Records the walk again when the UI's structure changed since it was made.
+  void KeepWalkCurrent() const;
   float ComputeScaleFactor() const;
   mutable std::vector<WalkStep> m_Walk;
   mutable std::vector<bool> m_BlocksStack;  // RaycastTargetsInDrawOrder's, kept for its capacity
