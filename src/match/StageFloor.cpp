@@ -24,6 +24,11 @@ std::vector<StageFloor*>& Listed() {
   static std::vector<StageFloor*> floors;
   return floors;
 }
+/// Counts changes of Listed(), so kept views of the floors know when they are out of date.
+uint64_t& ListedVersion() {
+  static uint64_t version = 0;
+  return version;
+}
 
 /// The corners of a regular polygon exactly as the mesh generators place them.
 std::vector<engine::Vector2> Corners(float radius, int segments) {
@@ -41,6 +46,7 @@ StageFloor::~StageFloor() {
   if (!m_Listed) return;
   auto& floors = Listed();
   floors.erase(std::remove(floors.begin(), floors.end(), this), floors.end());
+  ++ListedVersion();
 }
 
 bool StageFloor::InPolygon(const std::vector<engine::Vector2>& corners, float x, float z) {
@@ -86,7 +92,8 @@ void StageFloor::BuildTopGrid(const engine::MeshData& mesh) {
   const size_t count = g.corners.size() / 3;
   if (count == 0) return;
   const float side = std::max(hi.x - lo.x, hi.y - lo.y);
-  g.n = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(count)) * 0.5f), 1, 128);
+  // About two triangles a cell: a probe tests only the few that reach its cell.
+  g.n = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(count)) * 2.f), 1, 256);
   g.cell = std::max(side / static_cast<float>(g.n), kMinSize);
   g.min = lo;
   auto cellOf = [&](float v, float origin) {
@@ -144,43 +151,69 @@ bool StageFloor::Covers(float x, float z) const {
   return false;
 }
 
-StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxDistance, float* hitY) {
-  engine::PhysicsWorld* world = engine::Physics::world();
-  if (!world || !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return Probe::Unknown;
-  if (!(maxDistance > 0.f)) return Probe::Miss;
-  const float reach = origin.y - std::min(maxDistance, engine::PhysicsWorld::kMaxRayDistance);
-  const size_t solid = world->SolidCount(1u << LayerIdx::LAYER_STAGE);
-  size_t answered = 0;
-  float best = -std::numeric_limits<float>::infinity();
+const StageFloor::Views& StageFloor::CurrentViews(engine::PhysicsWorld& world) {
+  static Views views;
+  const uint64_t stamp = world.QueryStamp();
+  if (views.world == &world && views.stamp == stamp && views.floorsVersion == ListedVersion()) return views;
+  views.world = &world;
+  views.stamp = stamp;
+  views.floorsVersion = ListedVersion();
+  views.unknown = false;
+  views.floors.clear();
   for (const StageFloor* f : Listed()) {
     engine::MeshCollider* c = f->m_Collider.get();
     engine::ColliderPose pose;
-    if (!c || c->world() != world || !c->GetQueryPose(pose)) continue;
+    if (!c || c->world() != &world || !c->GetQueryPose(pose)) continue;
     if (pose.layer != LayerIdx::LAYER_STAGE || pose.trigger) continue;
     // Only a floor lying flat (turned about the vertical at most), scaled the same way round and
     // still carrying the mesh it was given can be answered from its outline.
     const bool flat = pose.axisY == engine::Vector3{0.f, 1.f, 0.f} && pose.axisX.y == 0.f && pose.axisZ.y == 0.f;
     if (f->m_Outline == Outline::None || c->mesh() != f->m_Mesh || !c->meshName().empty() || !flat ||
         !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
-      return Probe::Unknown;
+      views.unknown = true;
+      break;
     }
-    ++answered;
+    View v;
+    v.floor = f;
+    v.origin = pose.origin;
+    v.xx = pose.axisX.x;
+    v.xz = pose.axisX.z;
+    v.zx = pose.axisZ.x;
+    v.zz = pose.axisZ.z;
+    v.sx = pose.scale.x;
+    v.sz = pose.scale.z;
+    v.bottom = pose.origin.y - f->m_Depth * pose.scale.y;
+    views.floors.push_back(v);
+  }
+  // Any other solid collider on the stage layer (a crate, a floor of some other kind) is one
+  // the outlines know nothing of.
+  if (views.floors.size() != world.SolidCount(1u << LayerIdx::LAYER_STAGE)) views.unknown = true;
+  return views;
+}
+
+StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxDistance, float* hitY) {
+  engine::PhysicsWorld* world = engine::Physics::world();
+  if (!world || !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return Probe::Unknown;
+  if (!(maxDistance > 0.f)) return Probe::Miss;
+  const Views& views = CurrentViews(*world);
+  if (views.unknown) return Probe::Unknown;
+  const float reach = origin.y - std::min(maxDistance, engine::PhysicsWorld::kMaxRayDistance);
+  float best = -std::numeric_limits<float>::infinity();
+  for (const View& v : views.floors) {
     // Into the floor's frame: undo the turn about y, then the scale.
-    const float dx = origin.x - pose.origin.x, dz = origin.z - pose.origin.z;
-    const float lx = pose.axisX.x * dx + pose.axisX.z * dz, lz = pose.axisZ.x * dx + pose.axisZ.z * dz;
-    if (!f->Covers(lx / pose.scale.x, lz / pose.scale.z)) continue;
+    const float dx = origin.x - v.origin.x, dz = origin.z - v.origin.z;
+    const float lx = v.xx * dx + v.xz * dz, lz = v.zx * dx + v.zz * dz;
+    if (!v.floor->Covers(lx / v.sx, lz / v.sz)) continue;
     // A ray meets a face only when it starts strictly on one side and ends strictly on the other.
-    const float top = pose.origin.y;
-    const float bottom = top - f->m_Depth * pose.scale.y;
+    const float top = v.origin.y;
     float y = -std::numeric_limits<float>::infinity();
     if (top < origin.y && reach < top) {
       y = top;
-    } else if (f->m_Depth > 0.f && bottom < origin.y && reach < bottom) {
-      y = bottom;
+    } else if (v.floor->m_Depth > 0.f && v.bottom < origin.y && reach < v.bottom) {
+      y = v.bottom;
     }
     best = std::max(best, y);
   }
-  if (answered != solid) return Probe::Unknown;
   if (best == -std::numeric_limits<float>::infinity()) return Probe::Miss;
   if (hitY) *hitY = best;
   return Probe::Hit;
@@ -230,6 +263,7 @@ void StageFloor::Awake() {
   m_Collider = collider;
   if (!m_Listed) {
     Listed().push_back(this);
+    ++ListedVersion();
     m_Listed = true;
   }
   // The picture uses the same triangles, with hard normals where the top meets the rim so the

@@ -24,6 +24,7 @@
 
 namespace engine {
 class MeshCollider;
+class PhysicsWorld;
 struct MeshData;
 }  // namespace engine
 
@@ -53,6 +54,24 @@ class StageFloor : public engine::Component {
   /// Whether the top face covers (x, z) in the floor's own unscaled frame.
   bool Covers(float x, float z) const;
   static bool InPolygon(const std::vector<engine::Vector2>& corners, float x, float z);
+
+  /// What a probe needs of one floor: its collider's query pose, read once for as long as the
+  /// physics world's query stamp stays the same (a frame's probes mostly share one).
+  struct View {
+    const StageFloor* floor = nullptr;
+    engine::Vector3 origin{0.f};
+    float xx = 1.f, xz = 0.f, zx = 0.f, zz = 1.f;  // the floor's x and z axes in the world's x, z
+    float sx = 1.f, sz = 1.f;                       // its scale across
+    float bottom = 0.f;                             // the underside's height (top: origin.y)
+  };
+  struct Views {
+    engine::PhysicsWorld* world = nullptr;
+    uint64_t stamp = 0;
+    uint64_t floorsVersion = 0;
+    bool unknown = false;  // some stage-layer collider is not a floor answered from its shape
+    std::vector<View> floors;
+  };
+  static const Views& CurrentViews(engine::PhysicsWorld& world);
 
   Outline m_Outline = Outline::None;
   std::vector<engine::Vector2> m_Outer;  // the rim's corners (x, z), as the mesh has them

@@ -117,8 +117,15 @@ TEST_F(StageProbe, UnusualFloorsAndOtherStageCollidersLeaveItToTheRay) {
   Frame();
   EXPECT_EQ(StageFloor::CastDown(above, 1.f, &y), StageFloor::Probe::Hit);
 
-  // A floor tipped over is not flat any more: the ray answers.
+  // A floor switched off between two steps is gone for the very next probe, and back when on.
   engine::Transform* floor = GM().m_Stage->GetComponentInChildren<StageFloor>()->transform();
+  floor->gameObject()->SetActive(false);
+  EXPECT_EQ(StageFloor::CastDown(above, 1.f, &y), StageFloor::Probe::Miss);
+  EXPECT_FALSE(match::RaycastStage(above, {0, -1, 0}, 1.f, &hit));
+  floor->gameObject()->SetActive(true);
+  EXPECT_EQ(StageFloor::CastDown(above, 1.f, &y), StageFloor::Probe::Hit);
+
+  // A floor tipped over is not flat any more: the ray answers.
   floor->rotation(engine::math::AngleAxis(10.f, Vector3{1, 0, 0}));
   engine::Physics::world()->SyncTransforms();
   EXPECT_EQ(StageFloor::CastDown(above, 1.f, &y), StageFloor::Probe::Unknown);

@@ -37,6 +37,12 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
 
+/// Query stamps count up across every world, so two worlds never share one.
+uint64_t NextQueryStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 Vector3 AbsScale(const Vector3& s) {
   return {std::max(std::fabs(s.x), kMinSize), std::max(std::fabs(s.y), kMinSize), std::max(std::fabs(s.z), kMinSize)};
 }
@@ -164,6 +170,7 @@ struct PhysicsWorld::Impl {
   uint32_t nextId = 1;
   bool anyDirty = false;
   bool resolveAll = false;
+  uint64_t queryStamp = NextQueryStamp();
   float dt = TimeState::kDefaultFixedDelta;
 
   std::vector<Touch> touches;     // this step, sorted by key
@@ -211,6 +218,11 @@ size_t PhysicsWorld::SolidCount(uint32_t layerMask) {
   size_t n = 0;
   for (uint32_t m = layerMask; m != 0; m &= m - 1) n += m_Impl->solidPerLayer[static_cast<size_t>(std::countr_zero(m))];
   return n;
+}
+
+uint64_t PhysicsWorld::QueryStamp() {
+  if (m_Impl->resolveAll || m_Impl->anyDirty) Flush();
+  return m_Impl->queryStamp;
 }
 
 void PhysicsWorld::gravity(const Vector3& g) {
@@ -407,6 +419,7 @@ void PhysicsWorld::Build(ColliderEntry& e) {
     }
     kind = !primary ? BodyKind::Carried : rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
   }
+  m_Impl->queryStamp = NextQueryStamp();
   e.rigidbody = rb;
   e.kind = kind;
   e.layer = go->layer();
@@ -476,6 +489,7 @@ void PhysicsWorld::Build(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Unbuild(ColliderEntry& e) {
+  m_Impl->queryStamp = NextQueryStamp();
   if (btRigidBody* b = e.body(); b && e.rigidbody && e.rigidbody->m_Entry == &e) {
     if (e.kind == BodyKind::Dynamic) {
       e.rigidbody->m_PendingVelocity = FromBt(b->getLinearVelocity());
@@ -767,6 +781,7 @@ bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
   uint64_t version = t->version();
   if (version == e.syncedVersion) return false;
   e.syncedVersion = version;
+  m_Impl->queryStamp = NextQueryStamp();
   btVector3 oldMin, oldMax;
   bool isStatic = e.kind == BodyKind::Static;
   const btTransform oldPose = e.object->getWorldTransform();
@@ -836,6 +851,7 @@ void PhysicsWorld::FixedStep(float dt) {
   Flush();
   for (size_t i = 0; i < im.entries.size(); ++i) SyncEntry(*im.entries[i], false);
   im.world.stepSimulation(dt, 0, dt);
+  im.queryStamp = NextQueryStamp();
   WriteBack();
   CollectEvents();
   DeliverEvents();

@@ -107,6 +107,10 @@ class PhysicsWorld : public EngineSystem {
   /// Solid (non-trigger) colliders a ray cast now would test on the layers in layerMask, after
   /// the rebuilds a query makes first. A cheap count kept as colliders enter and leave Bullet.
   size_t SolidCount(uint32_t layerMask);
+  /// A number that changes whenever a query could see some collider differently (a collider
+  /// added, rebuilt, moved or removed, a step taken), after the rebuilds a query makes first.
+  /// Never the same in two worlds, so a cache of query answers may be keyed by it alone.
+  uint64_t QueryStamp();
   Engine& engine() const { return m_Engine; }
 
   // [Components] called by Collider and Rigidbody; not for game code.
