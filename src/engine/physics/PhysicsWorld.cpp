@@ -653,9 +653,14 @@ struct NearSurface : btTriangleCallback {
   btVector3 point, scale;
   float tolerance2 = 0.f;
   bool found = false;
-  void processTriangle(btVector3* t, int, int) override {
+  int part = -1, triangle = -1;  // the triangle found
+  void processTriangle(btVector3* t, int partId, int triangleIndex) override {
     if (found) return;
     found = PointTriangleDistance2(point, t[0] * scale, t[1] * scale, t[2] * scale) <= tolerance2;
+    if (found) {
+      part = partId;
+      triangle = triangleIndex;
+    }
   }
 };
 
@@ -675,13 +680,18 @@ bool NearTriangle(const MeshData& mesh, int index, const btVector3& scale, const
   return PointTriangleDistance2(p, v(0), v(1), v(2)) <= tolerance * tolerance;
 }
 
-bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance) {
+/// Whether the scaled mesh has a triangle within `tolerance` of `p`; that triangle in `part` and
+/// `triangle` when it has.
+bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance,
+                 int& part, int& triangle) {
   NearSurface cb;
   cb.point = p;
   cb.scale = scale;
   cb.tolerance2 = tolerance * tolerance;
   const btVector3 t(tolerance, tolerance, tolerance);
   mesh.processAllTriangles(&cb, (p - t) / scale, (p + t) / scale);
+  part = cb.part;
+  triangle = cb.triangle;
   return cb.found;
 }
 }  // namespace
@@ -712,10 +722,13 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
       btManifoldPoint& p = m->getContactPoint(j);
       btVector3& local = first ? p.m_localPointA : p.m_localPointB;
       const btVector3 moved = toNew * local;
-      // Most points are still on the triangle they were found on: one distance, no tree walk.
-      const bool onOwnTriangle = (first ? p.m_partId0 : p.m_partId1) == 0 && e.mesh &&
-                                 NearTriangle(*e.mesh, first ? p.m_index0 : p.m_index1, scale, moved, kOnSurface);
-      if (onOwnTriangle || SurfaceNear(mesh, scale, moved, kOnSurface)) {
+      // Most points are still on the triangle they were last found on: one distance, no tree
+      // walk. Where the tree finds another one, the point remembers that one for next time (the
+      // point's triangle is only a label: Bullet's solver and contact cache never read it).
+      int& part = first ? p.m_partId0 : p.m_partId1;
+      int& triangle = first ? p.m_index0 : p.m_index1;
+      const bool onOwnTriangle = part == 0 && e.mesh && NearTriangle(*e.mesh, triangle, scale, moved, kOnSurface);
+      if (onOwnTriangle || SurfaceNear(mesh, scale, moved, kOnSurface, part, triangle)) {
         local = moved;
       } else {
         stale = true;
