@@ -117,6 +117,13 @@ struct PairState {
   Ref<Collider> a, b;
 };
 
+/// Whether two objects' bounds in the broad phase (grown by Bullet's contact margin) overlap.
+bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  return !pa || !pb || TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 Vector3 VelocityOf(const ColliderEntry* e) {
   const btRigidBody* body = e ? e->body() : nullptr;
   return body ? FromBt(body->getLinearVelocity()) : Vector3(0.f);
@@ -883,6 +890,13 @@ void PhysicsWorld::CollectEvents() {
     if (!e0 || !e1 || e0 == e1) continue;
     bool trigger = e0->trigger || e1->trigger;
     if (!trigger && e0->kind == BodyKind::Static && e1->kind == BodyKind::Static) continue;
+    if (trigger && !BoundsMeet(*m->getBody0(), *m->getBody1())) {
+      // Bullet keeps a sphere-box point it takes for ever deeper when a trigger jumps away
+      // along the point's normal, and drops the pair itself only later. Shapes whose bounds
+      // are apart do not touch: the point goes (a trigger's points never reach the solver).
+      m->clearManifold();
+      continue;
+    }
     bool flip = e0->id > e1->id;
     Touch t;
     t.key = PairKey(e0->id, e1->id);

@@ -2,6 +2,8 @@
 // goes away.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 
@@ -166,6 +168,47 @@ TEST_F(ContactEventsTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
   EXPECT_LT(outer->transform()->position().y, -1.f) << "the rim passed under it: it fell";
   EXPECT_TRUE(onSideWoke) << "its floor slid away under it";
   EXPECT_LT(onSide->transform()->position().y, -1.f);
+}
+
+TEST_F(ContactEventsTest, ATriggerThatJumpsAwayFromARestingBodyLeavesItOnce) {
+  // A kinematic trigger around a box asleep on the floor is moved far off in one step (a ball
+  // put back elsewhere): the pair exits once on both sides and then stays quiet, whichever way
+  // it went (Bullet keeps a sphere-box contact it thinks is ever deeper when the sphere moves
+  // along the contact's normal).
+  MakeFloorBox({10.f, 1.f, 10.f});
+  const struct {
+    float radius;
+    Vector3 at, jump;
+  } cases[] = {
+      {1.f, {0.f, 0.3f, 0.f}, {0.f, -30.f, 0.f}},   // down through the floor
+      {0.6f, {0.2f, 0.f, 0.f}, {0.f, 30.f, 0.f}},   // up
+      {1.f, {0.5f, 0.3f, 0.f}, {-30.f, 0.f, 0.f}},  // aside
+      {2.f, {0.f, 0.f, 0.f}, {0.f, 3.f, 0.f}},      // just clear of it
+      {0.6f, {0.f, 0.3f, 0.f}, {30.f, 0.f, 0.f}},   // aside, away from the contact's normal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("radius " + std::to_string(c.radius) + " jump " + std::to_string(c.jump.x) + ", " +
+                 std::to_string(c.jump.y));
+    GameObject* box = MakeDynamicBox({0.f, 0.25f, 0.f}, Vector3(0.5f));
+    GameObject* ball = MakeKinematicSphere(c.at, c.radius, true);
+    Record(box);
+    Record(ball);
+    Simulate(3.f);
+    ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_GT(log.Count("ball TriggerStay box"), 0);
+    log.lines.clear();
+    ball->transform()->position(c.at + c.jump);
+    Step(20);
+    EXPECT_EQ(log.Count("ball TriggerExit box"), 1);
+    EXPECT_EQ(log.Count("box TriggerExit ball"), 1);
+    EXPECT_EQ(log.Count("ball TriggerStay box"), 0);
+    EXPECT_EQ(log.Count("box TriggerStay ball"), 0);
+    EXPECT_EQ(log.Count("ball TriggerEnter box"), 0);
+    engine.Destroy(box);
+    engine.Destroy(ball);
+    Step();
+    log.lines.clear();
+  }
 }
 
 TEST_F(ContactEventsTest, DestroyedSideHearsNothingAndTheOtherSideIsSafe) {
