@@ -174,13 +174,19 @@ struct Renderer::Impl {
   std::unordered_map<std::string, Tex> textures;
   GLuint white = 0;
 
-  // Static geometry merged per (layer, lit, double-sided).
+  // Static geometry merged per (layer, lit, double-sided). Each member's triangles stay one
+  // run of the indices with the member's bounds, so the members out of view are left out.
+  struct Piece {
+    uint32_t firstIndex = 0, indexCount = 0;
+    Bounds bounds;
+  };
   struct Batch {
     int layer = 0;
     bool lit = true;
     bool doubleSided = false;
     std::shared_ptr<Mesh> mesh;
     Bounds bounds;
+    std::vector<Piece> pieces;
   };
   std::vector<Batch> batches;
   std::unordered_set<const MeshRenderer*> batched;
@@ -318,9 +324,9 @@ struct Renderer::Impl {
   void DrawSprite(const SpriteRenderer& sr);
   void DrawSky();
   void DrawOverlayQuads();
-  void Draw(GLenum mode, GLsizei count, bool indexed, int64_t triangles) {
+  void Draw(GLenum mode, GLsizei count, bool indexed, int64_t triangles, size_t firstIndex = 0) {
     if (!nullDraws) {
-      if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+      if (indexed) glDrawElements(mode, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
       else glDrawArrays(mode, 0, count);
     }
     ++stats.drawCalls;
@@ -579,6 +585,7 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
     b.mesh->uvs.clear();
     b.mesh->colors.clear();
     b.mesh->indices.clear();
+    b.pieces.clear();
   }
   batched.clear();
   for (MeshRenderer* r : members) {
@@ -588,7 +595,7 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
       return b.layer == layer && b.lit == mat->lit && b.doubleSided == mat->doubleSided;
     });
     if (it == batches.end()) {
-      batches.push_back({layer, mat->lit, mat->doubleSided, std::make_shared<Mesh>(), {}});
+      batches.push_back({layer, mat->lit, mat->doubleSided, std::make_shared<Mesh>(), {}, {}});
       it = batches.end() - 1;
     }
     Mesh& dst = *it->mesh;
@@ -603,6 +610,7 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
       dst.uvs.push_back(i < src->uvs.size() ? src->uvs[i] : Vector2(0.f));
       dst.colors.push_back(c);
     }
+    it->pieces.push_back({static_cast<uint32_t>(dst.indices.size()), static_cast<uint32_t>(src->indices.size()), r->bounds()});
     for (uint32_t idx : src->indices) dst.indices.push_back(base + idx);
     batched.insert(r);
   }
@@ -1047,7 +1055,23 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     SetObject(Matrix4(1.f), Color::White(), b.lit, 0, white);
     Cull(!b.doubleSided);
     BindVao(g->vao);
-    Draw(GL_TRIANGLES, g->count, true, g->count / 3);
+    // The members in view, in their order. Runs of them share a draw call; a few triangles out
+    // of view between two runs are drawn along rather than paying for another call.
+    constexpr uint32_t kBridgeIndices = 3 * 512;
+    uint32_t first = 0, end = 0;
+    bool open = false;
+    for (const Piece& p : b.pieces) {
+      if (!frustum.Visible(p.bounds)) continue;
+      if (open && p.firstIndex - end > kBridgeIndices) {
+        Draw(GL_TRIANGLES, static_cast<GLsizei>(end - first), true, (end - first) / 3, first);
+        open = false;
+      }
+      if (!open) first = p.firstIndex;
+      open = true;
+      end = p.firstIndex + p.indexCount;
+      ++stats.objects;
+    }
+    if (open) Draw(GL_TRIANGLES, static_cast<GLsizei>(end - first), true, (end - first) / 3, first);
   }
   DrawGroups(cam, frustum);
   for (MeshRenderer* mr : renderers) {
@@ -1065,7 +1089,6 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     Draw(GL_TRIANGLES, g->count, true, g->count / 3);
     ++stats.objects;
   }
-  stats.objects += static_cast<int>(batched.size());
   if (cam.m_ClearFlags == CameraClearFlags::Skybox) DrawSky();
   DrawShadows(cam, renderers);
   DrawTransparent(cam, renderers, frustum);

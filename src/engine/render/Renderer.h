@@ -42,7 +42,7 @@ struct RenderStats {
   int stateChanges = 0;   // program, vertex array, texture, framebuffer, blend, depth, cull, offset, scissor changes
   int uniformUploads = 0;  // glUniform* calls
   int cameras = 0;        // cameras drawn
-  int objects = 0;        // mesh renderers drawn (batched ones count each)
+  int objects = 0;        // mesh renderers drawn (batched ones in view count each)
   int64_t triangles = 0;
   double submitMs = 0.0;     // wall time spent in Render() (includes waits on the GL driver)
   double submitCpuMs = 0.0;  // this thread's CPU time spent in Render()

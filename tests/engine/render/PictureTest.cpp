@@ -330,6 +330,54 @@ TEST_F(Picture, ModelPartsDrawAsOneMeshAndLookAsDrawnApart) {
   EXPECT_GT(redAt.y, at.y + 5.f) << "the head moved up";
 }
 
+TEST_F(Picture, StaticMembersOutOfViewAreLeftOutOfTheBatchDraws) {
+  // Two rows of static boxes far apart, in one batch: 50 near, 100 far, 50 near, and then an
+  // interleaved row where every other box is far (too few triangles apart to be worth a call).
+  Camera* cam = MakeCamera({0, 30, -30}, {0, 0, 0});
+  const Color nearColor{0.2f, 0.8f, 0.2f}, farColor{0.9f, 0.1f, 0.1f};
+  int boxTriangles = 0;
+  auto box = [&](Vector3 pos, Color c) {
+    MeshRenderer* r = MakeShape("box", pos, Flat(c));
+    r->m_IsStatic = true;
+    boxTriangles = static_cast<int>(r->gameObject()->GetComponent<MeshFilter>()->mesh()->triangleCount());
+    return r->gameObject();
+  };
+  auto nearBox = [&](int i) { return box({static_cast<float>(i % 10) * 2.f - 10.f, 0, static_cast<float>(i / 10) * 2.f - 5.f}, nearColor); };
+  auto farBox = [&](int i) { return box({500.f + static_cast<float>(i % 10) * 2.f, 0, static_cast<float>(i / 10) * 2.f}, farColor); };
+  for (int i = 0; i < 50; ++i) nearBox(i);
+  for (int i = 0; i < 100; ++i) farBox(i);
+  for (int i = 50; i < 100; ++i) nearBox(i);
+  ASSERT_GT(boxTriangles, 0);
+
+  win.Frame();
+  const RenderStats& st = win.renderer().stats();
+  EXPECT_EQ(st.triangles, 100 * boxTriangles) << "only the near boxes' triangles";
+  EXPECT_EQ(st.objects, 100);
+  EXPECT_EQ(st.drawCalls, 2) << "the two runs of near boxes";
+  EXPECT_GT(Find(nearColor.r, nearColor.g, nearColor.b, 8).second, 500);
+
+  // Looking at the far boxes instead: they are drawn and the near ones left out.
+  cam->transform()->position({509, 30, -30});
+  cam->transform()->LookAt({509, 0, 9});
+  win.Frame();
+  EXPECT_EQ(st.triangles, 100 * boxTriangles);
+  EXPECT_EQ(st.drawCalls, 1);
+  EXPECT_GT(Find(farColor.r, farColor.g, farColor.b, 8).second, 500);
+  EXPECT_EQ(Find(nearColor.r, nearColor.g, nearColor.b, 8).second, 0);
+
+  // Near and far boxes taking turns: one call over the whole run, every near box drawn.
+  for (int i = 0; i < 20; ++i) {
+    if (i % 2) farBox(100 + i);
+    else box({static_cast<float>(i) - 10.f, 0, -8.f}, nearColor);
+  }
+  cam->transform()->position({0, 30, -30});
+  cam->transform()->LookAt({0, 0, 0});
+  win.Frame();
+  EXPECT_EQ(st.objects, 110);
+  EXPECT_EQ(st.triangles, (110 + 9) * boxTriangles) << "the far boxes between near ones drawn along";
+  EXPECT_EQ(st.drawCalls, 2) << "the near runs, the interleaved boxes bridged into the second";
+}
+
 TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   MakeCamera({0, 30, -30}, {0, 0, 0});
   for (int i = 0; i < 200; ++i) {
