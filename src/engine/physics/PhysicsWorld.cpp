@@ -619,8 +619,8 @@ void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale, bool keep
     e.shape = std::move(shape);
   }
   // Contact points cached in the pair's manifolds are in the old shape's terms: drop them, or a
-  // body keeps resting on floor that is no longer there. (A static mesh that keeps its rotation
-  // sorts them one by one instead: see RefitStaticContacts.)
+  // body keeps resting on floor that is no longer there. (A static mesh or box that keeps its
+  // rotation sorts them one by one instead: see RefitStaticContacts.)
   if (!keepContacts && e.inWorld && e.object->getBroadphaseHandle()) {
     m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
   }
@@ -689,6 +689,16 @@ bool NearTriangle(const MeshData& mesh, int index, const btVector3& scale, const
 
 /// Whether the scaled mesh has a triangle within `tolerance` of `p`; that triangle in `part` and
 /// `triangle` when it has.
+/// Whether `p` (in the box's own frame) lies within `tolerance` of the box's surface.
+bool NearBoxSurface(const btBoxShape& box, const btVector3& p, float tolerance) {
+  const btVector3 h = box.getHalfExtentsWithMargin();
+  const btVector3 q(std::fabs(p.x()) - h.x(), std::fabs(p.y()) - h.y(), std::fabs(p.z()) - h.z());
+  const float inside = std::max({q.x(), q.y(), q.z()});
+  if (inside <= 0.f) return -inside <= tolerance;  // inside: the nearest face
+  const btVector3 out(std::max(q.x(), 0.f), std::max(q.y(), 0.f), std::max(q.z(), 0.f));
+  return out.length2() <= tolerance * tolerance;
+}
+
 bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance,
                  int& part, int& triangle) {
   NearSurface cb;
@@ -711,9 +721,12 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
   // as are sleeping bodies the new shape now reaches that it did not touch before. Everything
   // else keeps sleeping and keeps its contacts.
   constexpr float kOnSurface = 1e-3f;
-  const auto* scaled = static_cast<const btScaledBvhTriangleMeshShape*>(e.shape.get());
-  const btBvhTriangleMeshShape& mesh = *e.meshTree->shape;
-  const btVector3 scale = scaled->getLocalScaling();
+  // A mesh (its tree under a scale) or a box (made anew at its new size).
+  const bool isMesh = e.collider->shapeType() == ColliderShape::Mesh;
+  const btBvhTriangleMeshShape* mesh = isMesh ? e.meshTree->shape.get() : nullptr;
+  const btBoxShape* box = isMesh ? nullptr : static_cast<const btBoxShape*>(e.shape.get());
+  const btVector3 scale =
+      isMesh ? static_cast<const btScaledBvhTriangleMeshShape*>(e.shape.get())->getLocalScaling() : btVector3(1, 1, 1);
   const btTransform toNew = newPose.inverse() * oldPose;
   const btCollisionObject* self = e.object.get();
   std::vector<const btCollisionObject*>& kept = m_Impl->keptContacts;
@@ -734,8 +747,11 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
       // point's triangle is only a label: Bullet's solver and contact cache never read it).
       int& part = first ? p.m_partId0 : p.m_partId1;
       int& triangle = first ? p.m_index0 : p.m_index1;
-      const bool onOwnTriangle = part == 0 && e.mesh && NearTriangle(*e.mesh, triangle, scale, moved, kOnSurface);
-      if (onOwnTriangle || SurfaceNear(mesh, scale, moved, kOnSurface, part, triangle)) {
+      const bool onSurface =
+          box ? NearBoxSurface(*box, moved, kOnSurface)
+              : (part == 0 && e.mesh && NearTriangle(*e.mesh, triangle, scale, moved, kOnSurface)) ||
+                    SurfaceNear(*mesh, scale, moved, kOnSurface, part, triangle);
+      if (onSurface) {
         local = moved;
       } else {
         stale = true;
@@ -771,8 +787,13 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
     bmax += margin;
     btVector3 qmin, qmax;
     btTransformAabb(bmin, bmax, 0.f, toMesh, qmin, qmax);
+    if (box) {
+      const btVector3 h = box->getHalfExtentsWithMargin();
+      if (TestAabbAgainstAabb2(-h, h, qmin, qmax)) b->activate(true);
+      continue;
+    }
     AnyTriangle cb;
-    mesh.processAllTriangles(&cb, qmin / scale, qmax / scale);  // the scale is positive
+    mesh->processAllTriangles(&cb, qmin / scale, qmax / scale);  // the scale is positive
     if (cb.found) b->activate(true);
   }
 }
@@ -807,9 +828,10 @@ bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
   const btTransform oldPose = e.object->getWorldTransform();
   if (isStatic) e.object->getCollisionShape()->getAabb(oldPose, oldMin, oldMax);
   btTransform pose = PoseOf(*e.collider);
-  // A solid static mesh that only grows, shrinks or slides (the shrinking stage) keeps the
-  // contacts that are still on its surface rather than dropping and waking everything on it.
-  const bool refit = isStatic && !e.trigger && e.collider->shapeType() == ColliderShape::Mesh && e.meshTree &&
+  // A solid static mesh or box that only grows, shrinks or slides (the shrinking stage) keeps
+  // the contacts that are still on its surface rather than dropping and waking everything on it.
+  const ColliderShape kind = e.collider->shapeType();
+  const bool refit = isStatic && !e.trigger && ((kind == ColliderShape::Mesh && e.meshTree) || kind == ColliderShape::Box) &&
                      oldPose.getBasis() == pose.getBasis();
   Vector3 scale = t->lossyScale();
   if (scale != e.builtScale) UpdateScale(e, scale, refit);

@@ -132,20 +132,17 @@ TEST_P(ShrinkingFloorTest, ABoxRestsThenFallsWhenTheFloorIsScaledDown) {
   EXPECT_LT(box->transform()->position().y, -1.f) << "nothing holds it up any more";
 }
 
-INSTANTIATE_TEST_SUITE_P(Floors, ShrinkingFloorTest,
-                         ::testing::Values(FloorCase{"MeshDisc", true}, FloorCase{"Box", false}),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(ContactEventsTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
+TEST_P(ShrinkingFloorTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
   // The stage shrinks a little every frame for many seconds: what rests well inside keeps
   // sleeping on its contacts; what the rim passes under falls. A floor on a scaled parent also
   // slides towards the centre while it shrinks.
   GameObject* stage = Make("stage", {0.f, 0.f, 0.f});
-  GameObject* floor = MakeFloorDisc(5.f);
-  GameObject* side = MakeFloorDisc(2.f);
-  floor->transform()->SetParent(stage->transform(), false);
-  side->transform()->SetParent(stage->transform(), false);
-  side->transform()->localPosition({8.f, 0.f, 0.f});
+  const bool mesh = GetParam().mesh;
+  GameObject* floor = mesh ? MakeFloorDisc(5.f) : MakeFloorBox({10.f, 1.f, 10.f});
+  GameObject* side = mesh ? MakeFloorDisc(2.f) : MakeFloorBox({4.f, 1.f, 4.f});
+  floor->transform()->SetParent(stage->transform(), true);
+  side->transform()->SetParent(stage->transform(), true);
+  side->transform()->localPosition(side->transform()->localPosition() + Vector3{8.f, 0.f, 0.f});
   GameObject* inner = MakeDynamicBox({0.5f, 1.f, 0.f}, Vector3(0.5f), "inner");
   GameObject* outer = MakeDynamicBox({4.f, 1.f, 0.f}, Vector3(0.5f), "outer");
   GameObject* onSide = MakeDynamicBox({8.f, 1.f, 0.5f}, Vector3(0.5f), "onSide");
@@ -169,6 +166,10 @@ TEST_F(ContactEventsTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
   EXPECT_TRUE(onSideWoke) << "its floor slid away under it";
   EXPECT_LT(onSide->transform()->position().y, -1.f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Floors, ShrinkingFloorTest,
+                         ::testing::Values(FloorCase{"MeshDisc", true}, FloorCase{"Box", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ContactEventsTest, ATriggerThatJumpsAwayFromARestingBodyLeavesItOnce) {
   // A kinematic trigger around a box asleep on the floor is moved far off in one step (a ball
