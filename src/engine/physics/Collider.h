@@ -27,7 +27,7 @@ namespace detail {
 struct ColliderEntry;
 }
 
-enum class ColliderShape { Sphere, Box, Capsule, Mesh };
+enum class ColliderShape { Sphere, Box, Capsule, Mesh, Cylinder };
 
 /// How queries see a collider: the world origin of its shape (its centre offset applied), the
 /// world directions of its own x, y and z axes, the (positive) scale its shape is built at, its

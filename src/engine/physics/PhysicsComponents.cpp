@@ -2,6 +2,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -66,6 +67,13 @@ void RegisterPhysicsComponents() {
         }
         c.m_Direction = j.get<int>();
         return true;
+      });
+  RegisterCollider<CylinderCollider>(reg, "CylinderCollider", center, isTrigger)
+      .Custom("radius", [](CylinderCollider& c, const Json& j, FieldContext&, std::string& err) {
+        return ReadPositive(j, c.m_Radius, err);
+      })
+      .Custom("height", [](CylinderCollider& c, const Json& j, FieldContext&, std::string& err) {
+        return ReadPositive(j, c.m_Height, err);
       });
   RegisterCollider<MeshCollider>(reg, "MeshCollider", center, isTrigger).Field("mesh", &MeshCollider::m_MeshName);
   reg.Register<Rigidbody>("Rigidbody")

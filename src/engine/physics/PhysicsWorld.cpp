@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -307,6 +308,11 @@ static btCollisionShape* MakeShape(PhysicsWorld& world, ColliderEntry& e, const 
       if (axis == 0) return new btCapsuleShapeX(r, cylinder);
       if (axis == 2) return new btCapsuleShapeZ(r, cylinder);
       return new btCapsuleShape(r, cylinder);
+    }
+    case ColliderShape::Cylinder: {
+      auto& cyl = static_cast<CylinderCollider&>(c);
+      const float r = std::max(cyl.radius(), kMinSize) * std::max(s.x, s.z);
+      return new btCylinderShape(btVector3(r, std::max(cyl.height(), kMinSize) * 0.5f * s.y, r));
     }
     case ColliderShape::Mesh: {
       auto& mc = static_cast<MeshCollider&>(c);
@@ -619,8 +625,8 @@ void PhysicsWorld::UpdateScale(ColliderEntry& e, const Vector3& scale, bool keep
     e.shape = std::move(shape);
   }
   // Contact points cached in the pair's manifolds are in the old shape's terms: drop them, or a
-  // body keeps resting on floor that is no longer there. (A static mesh or box that keeps its
-  // rotation sorts them one by one instead: see RefitStaticContacts.)
+  // body keeps resting on floor that is no longer there. (A static mesh, box or cylinder that
+  // keeps its rotation sorts them one by one instead: see RefitStaticContacts.)
   if (!keepContacts && e.inWorld && e.object->getBroadphaseHandle()) {
     m_Impl->world.getPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &m_Impl->dispatcher);
   }
@@ -699,6 +705,16 @@ bool NearBoxSurface(const btBoxShape& box, const btVector3& p, float tolerance) 
   return out.length2() <= tolerance * tolerance;
 }
 
+/// Whether `p` (in the upright cylinder's own frame) lies within `tolerance` of its surface.
+bool NearCylinderSurface(const btCylinderShape& cylinder, const btVector3& p, float tolerance) {
+  const btVector3 h = cylinder.getHalfExtentsWithMargin();  // x: radius, y: half the height
+  const float radial = std::sqrt(p.x() * p.x() + p.z() * p.z()) - h.x();
+  const float axial = std::fabs(p.y()) - h.y();
+  if (radial <= 0.f && axial <= 0.f) return -std::max(radial, axial) <= tolerance;
+  const float r = std::max(radial, 0.f), a = std::max(axial, 0.f);
+  return r * r + a * a <= tolerance * tolerance;
+}
+
 bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance,
                  int& part, int& triangle) {
   NearSurface cb;
@@ -721,10 +737,13 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
   // as are sleeping bodies the new shape now reaches that it did not touch before. Everything
   // else keeps sleeping and keeps its contacts.
   constexpr float kOnSurface = 1e-3f;
-  // A mesh (its tree under a scale) or a box (made anew at its new size).
-  const bool isMesh = e.collider->shapeType() == ColliderShape::Mesh;
+  // A mesh (its tree under a scale), or a box or upright cylinder (made anew at its new size).
+  const ColliderShape kind = e.collider->shapeType();
+  const bool isMesh = kind == ColliderShape::Mesh;
   const btBvhTriangleMeshShape* mesh = isMesh ? e.meshTree->shape.get() : nullptr;
-  const btBoxShape* box = isMesh ? nullptr : static_cast<const btBoxShape*>(e.shape.get());
+  const btBoxShape* box = kind == ColliderShape::Box ? static_cast<const btBoxShape*>(e.shape.get()) : nullptr;
+  const btCylinderShape* cylinder =
+      kind == ColliderShape::Cylinder ? static_cast<const btCylinderShape*>(e.shape.get()) : nullptr;
   const btVector3 scale =
       isMesh ? static_cast<const btScaledBvhTriangleMeshShape*>(e.shape.get())->getLocalScaling() : btVector3(1, 1, 1);
   const btTransform toNew = newPose.inverse() * oldPose;
@@ -748,9 +767,10 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
       int& part = first ? p.m_partId0 : p.m_partId1;
       int& triangle = first ? p.m_index0 : p.m_index1;
       const bool onSurface =
-          box ? NearBoxSurface(*box, moved, kOnSurface)
-              : (part == 0 && e.mesh && NearTriangle(*e.mesh, triangle, scale, moved, kOnSurface)) ||
-                    SurfaceNear(*mesh, scale, moved, kOnSurface, part, triangle);
+          box        ? NearBoxSurface(*box, moved, kOnSurface)
+          : cylinder ? NearCylinderSurface(*cylinder, moved, kOnSurface)
+                     : (part == 0 && e.mesh && NearTriangle(*e.mesh, triangle, scale, moved, kOnSurface)) ||
+                           SurfaceNear(*mesh, scale, moved, kOnSurface, part, triangle);
       if (onSurface) {
         local = moved;
       } else {
@@ -787,8 +807,10 @@ void PhysicsWorld::RefitStaticContacts(ColliderEntry& e, const btTransform& oldP
     bmax += margin;
     btVector3 qmin, qmax;
     btTransformAabb(bmin, bmax, 0.f, toMesh, qmin, qmax);
-    if (box) {
-      const btVector3 h = box->getHalfExtentsWithMargin();
+    if (!mesh) {
+      // A box's or cylinder's own bounds (a cylinder's corners are near enough: waking one
+      // body too many only costs it a step).
+      const btVector3 h = box ? box->getHalfExtentsWithMargin() : cylinder->getHalfExtentsWithMargin();
       if (TestAabbAgainstAabb2(-h, h, qmin, qmax)) b->activate(true);
       continue;
     }
@@ -828,10 +850,12 @@ bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool updateBounds) {
   const btTransform oldPose = e.object->getWorldTransform();
   if (isStatic) e.object->getCollisionShape()->getAabb(oldPose, oldMin, oldMax);
   btTransform pose = PoseOf(*e.collider);
-  // A solid static mesh or box that only grows, shrinks or slides (the shrinking stage) keeps
-  // the contacts that are still on its surface rather than dropping and waking everything on it.
+  // A solid static mesh, box or cylinder that only grows, shrinks or slides (the shrinking
+  // stage) keeps the contacts still on its surface rather than dropping and waking all on it.
   const ColliderShape kind = e.collider->shapeType();
-  const bool refit = isStatic && !e.trigger && ((kind == ColliderShape::Mesh && e.meshTree) || kind == ColliderShape::Box) &&
+  const bool refit = isStatic && !e.trigger &&
+                     ((kind == ColliderShape::Mesh && e.meshTree) || kind == ColliderShape::Box ||
+                      kind == ColliderShape::Cylinder) &&
                      oldPose.getBasis() == pose.getBasis();
   Vector3 scale = t->lossyScale();
   if (scale != e.builtScale) UpdateScale(e, scale, refit);

@@ -4,6 +4,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 
 namespace physics_test {
 namespace {
@@ -38,6 +39,9 @@ TEST_F(BodiesTest, ShapesRestAtTheHeightTheirScaledSizeGives) {
       {"capsule standing, scaled", {1.f, 1.5f, 1.f},
        [](GameObject* g) { g->AddComponent<CapsuleCollider>(); },  // height 2 x 1.5
        1.5f},
+      {"cylinder standing, scaled", {2.f, 1.5f, 2.f},
+       [](GameObject* g) { g->AddComponent<CylinderCollider>(); },  // height 1 x 1.5
+       0.75f},
   };
   float x = -8.f;
   std::vector<std::pair<const Case*, GameObject*>> made;

@@ -115,13 +115,24 @@ TEST_F(ContactEventsTest, ACallKindAComponentLeavesAloneDoesNotStopTheKindsItHea
 
 struct FloorCase {
   const char* name;
-  bool mesh;
+  enum Kind { MeshDisc, Box, Cylinder } kind;
 };
 
-class ShrinkingFloorTest : public PhysicsFixture, public ::testing::WithParamInterface<FloorCase> {};
+class ShrinkingFloorTest : public PhysicsFixture, public ::testing::WithParamInterface<FloorCase> {
+ protected:
+  /// A floor of the case's kind `radius` across from its centre (a box: its half width).
+  GameObject* MakeFloor(float radius) {
+    switch (GetParam().kind) {
+      case FloorCase::MeshDisc: return MakeFloorDisc(radius);
+      case FloorCase::Box: return MakeFloorBox({radius * 2.f, 1.f, radius * 2.f});
+      case FloorCase::Cylinder: return MakeFloorCylinder(radius);
+    }
+    return nullptr;
+  }
+};
 
 TEST_P(ShrinkingFloorTest, ABoxRestsThenFallsWhenTheFloorIsScaledDown) {
-  GameObject* floor = GetParam().mesh ? MakeFloorDisc(5.f) : MakeFloorBox({10.f, 1.f, 10.f});
+  GameObject* floor = MakeFloor(5.f);
   GameObject* box = MakeDynamicBox({3.f, 1.f, 0.f}, Vector3(0.5f));
   Simulate(4.f);  // long enough for the box to fall asleep
   EXPECT_NEAR(box->transform()->position().y, 0.25f, 0.02f);
@@ -137,9 +148,8 @@ TEST_P(ShrinkingFloorTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
   // sleeping on its contacts; what the rim passes under falls. A floor on a scaled parent also
   // slides towards the centre while it shrinks.
   GameObject* stage = Make("stage", {0.f, 0.f, 0.f});
-  const bool mesh = GetParam().mesh;
-  GameObject* floor = mesh ? MakeFloorDisc(5.f) : MakeFloorBox({10.f, 1.f, 10.f});
-  GameObject* side = mesh ? MakeFloorDisc(2.f) : MakeFloorBox({4.f, 1.f, 4.f});
+  GameObject* floor = MakeFloor(5.f);
+  GameObject* side = MakeFloor(2.f);
   floor->transform()->SetParent(stage->transform(), true);
   side->transform()->SetParent(stage->transform(), true);
   side->transform()->localPosition(side->transform()->localPosition() + Vector3{8.f, 0.f, 0.f});
@@ -168,7 +178,8 @@ TEST_P(ShrinkingFloorTest, AShrinkingFloorWakesOnlyWhatItNoLongerHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, ShrinkingFloorTest,
-                         ::testing::Values(FloorCase{"MeshDisc", true}, FloorCase{"Box", false}),
+                         ::testing::Values(FloorCase{"MeshDisc", FloorCase::MeshDisc}, FloorCase{"Box", FloorCase::Box},
+                                           FloorCase{"Cylinder", FloorCase::Cylinder}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ContactEventsTest, ATriggerThatJumpsAwayFromARestingBodyLeavesItOnce) {

@@ -18,6 +18,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -99,6 +100,12 @@ class PhysicsFixture : public ::testing::Test {
     GameObject* go = Make("floor", {0.f, 0.f, 0.f}, layer);
     go->transform()->localScale({radius * 2.f, 1.f, radius * 2.f});
     go->AddComponent<MeshCollider>()->meshName("disc");
+    return go;
+  }
+  /// A static upright cylinder of `radius`, one unit deep, whose top face is at y = 0.
+  GameObject* MakeFloorCylinder(float radius, int layer = 9) {
+    GameObject* go = Make("floor", {0.f, -0.5f, 0.f}, layer);
+    go->AddComponent<CylinderCollider>()->radius(radius);
     return go;
   }
   GameObject* MakeDynamicBox(const Vector3& pos, const Vector3& size, const std::string& name = "box",

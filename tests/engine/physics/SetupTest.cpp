@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 
 namespace physics_test {
 namespace {
@@ -87,6 +88,11 @@ TEST_F(RegistryTest, TemplateFieldsReachTheComponents) {
       Build("CapsuleCollider", Make("c", Vector3(0.f)), Json::parse(R"({"height": 3, "direction": 2})"), err));
   ASSERT_NE(cap, nullptr) << err;
   EXPECT_EQ(cap->direction(), 2);
+  auto* cyl = dynamic_cast<CylinderCollider*>(
+      Build("CylinderCollider", Make("d", Vector3(0.f)), Json::parse(R"({"radius": 2, "height": 0.5})"), err));
+  ASSERT_NE(cyl, nullptr) << err;
+  EXPECT_FLOAT_EQ(cyl->radius(), 2.f);
+  EXPECT_FLOAT_EQ(cyl->height(), 0.5f);
   GameObject* stage = Make("stage", Vector3(0.f), 9);
   stage->transform()->localScale({20.f, 1.f, 20.f});
   ASSERT_NE(Build("MeshCollider", stage, Json::parse(R"({"mesh": "disc"})"), err), nullptr) << err;
@@ -106,6 +112,7 @@ TEST_F(RegistryTest, BadFieldValuesAreErrors) {
       {"BoxCollider", R"({"size": [1, 0, 1]})"},    {"CapsuleCollider", R"({"direction": 3})"},
       {"CapsuleCollider", R"({"height": 0})"},      {"Rigidbody", R"({"mass": 0})"},
       {"Rigidbody", R"({"drag": -2})"},             {"SphereCollider", R"({"isTrigger": 1.5})"},
+      {"CylinderCollider", R"({"radius": 0})"},     {"CylinderCollider", R"({"height": -1})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.json);
