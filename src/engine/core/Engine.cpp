@@ -159,6 +159,7 @@ void Engine::ApplyLiveState(Component* c) {
   if (shouldLive && !c->m_Live) {
     c->m_Live = true;
     ++m_LiveVersion;
+    if (c->m_Started) JoinPhaseLists(c);
     c->OnEnable();
     QueueStart(c);
   } else if (!shouldLive && c->m_Live) {
@@ -187,6 +188,7 @@ void Engine::RunPendingStarts() {
       if (c->m_Started || !c->m_Live || c->m_Destroyed) continue;
       c->m_Started = true;
       ++m_LiveVersion;
+      JoinPhaseLists(c);
       c->Start();
     }
   }
@@ -204,58 +206,54 @@ void Engine::ForEachLive(Fn&& fn, uint8_t skipEmpty) {
 
 // Most components have nothing to do in a given hook (UI widgets, renderers, colliders) or are
 // not live; walking the whole update list three times a frame to find the few that do cost more
-// than the calls. The list of those that do is kept instead, in update-list order.
-// A change that makes one list stale makes the others stale too (they share m_LiveVersion), and
-// most changes happen in Update: one walk then makes this frame's late list and the next frame's
-// fixed and update lists together.
-void Engine::RefreshPhaseLists() {
-  const size_t n = m_Updatables.size();
-  struct Stale {
-    PhaseList* list;
-    uint8_t hook;
-  };
-  Stale stale[3];
-  size_t count = 0;
-  for (const Stale& s : {Stale{&m_FixedUpdateList, Component::kEmptyFixedUpdate},
-                         Stale{&m_UpdateList, Component::kEmptyUpdate},
-                         Stale{&m_LateUpdateList, Component::kEmptyLateUpdate}}) {
-    if (s.list->version == m_LiveVersion && s.list->size == n) continue;
-    s.list->slots.clear();
-    stale[count++] = s;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Updatables[i];
-    if (!c || !c->m_Live || !c->m_Started || c->m_Destroyed) continue;
-    for (size_t k = 0; k < count; ++k) {
-      if (!(c->m_EmptyHooks & stale[k].hook)) stale[k].list->slots.push_back(static_cast<uint32_t>(i));
-    }
-  }
-  for (size_t k = 0; k < count; ++k) {
-    stale[k].list->version = m_LiveVersion;
-    stale[k].list->size = n;
+// than the calls. The list of those that do is kept instead, in update-list order, and changed
+// where a component joins it rather than made again: a component joins when it turns live and
+// started (mostly a new one, whose slot is the last), and leaves at the next compaction after it
+// turned dead or showed its hook empty (until then the pass checks and passes over it).
+void Engine::JoinPhaseLists(Component* c) {
+  if (c->m_Slot == SIZE_MAX) return;
+  const auto slot = static_cast<uint32_t>(c->m_Slot);
+  for (PhaseList* list : {&m_FixedUpdateList, &m_UpdateList, &m_LateUpdateList}) {
+    if (c->m_EmptyHooks & list->hook) continue;
+    auto& slots = list->slots;
+    auto at = slots.empty() || slots.back() < slot ? slots.end() : std::lower_bound(slots.begin(), slots.end(), slot);
+    if (at == slots.end() || *at != slot) slots.insert(at, slot);
   }
 }
 
+void Engine::CompactPhaseList(PhaseList& list) {
+  auto due = [&](uint32_t i) {
+    const Component* c = i < m_Updatables.size() ? m_Updatables[i] : nullptr;
+    return c && c->m_Live && c->m_Started && !c->m_Destroyed && !(c->m_EmptyHooks & list.hook);
+  };
+  list.slots.erase(std::remove_if(list.slots.begin(), list.slots.end(), [&](uint32_t i) { return !due(i); }),
+                   list.slots.end());
+  list.stale = false;
+}
+
 template <class Fn>
-void Engine::ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list) {
-  const size_t n = m_Updatables.size();
-  if (list.version != m_LiveVersion || list.size != n) RefreshPhaseLists();
+void Engine::ForEachInPhase(Fn&& fn, PhaseList& list) {
+  if (list.stale) CompactPhaseList(list);
+  const uint8_t hook = list.hook;
   const uint64_t version = m_LiveVersion;
   for (size_t k = 0; k < list.slots.size(); ++k) {
     const size_t i = list.slots[k];
     Component* c = m_Updatables[i];
     if (c && c->m_Live && c->m_Started && !c->m_Destroyed && !(c->m_EmptyHooks & hook)) {
       fn(c);
-      if (c->m_EmptyHooks & hook) list.version = 0;  // learnt that its hook is empty: leave it out next time
+      if (c->m_EmptyHooks & hook) list.stale = true;  // learnt that its hook is empty: leave it out next time
+    } else {
+      list.stale = true;
     }
     if (m_LiveVersion != version) {
       // Something turned live or dead mid-pass: a component after this one may be due now.
-      list.version = 0;
+      const size_t n = m_Updatables.size();
       for (size_t j = i + 1; j < n; ++j) {
         Component* d = m_Updatables[j];
         if (!d || !d->m_Live || !d->m_Started || d->m_Destroyed || (d->m_EmptyHooks & hook)) continue;
         fn(d);
       }
+      list.stale = true;  // the calls above may have shown hooks empty
       return;
     }
   }
@@ -343,6 +341,16 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::CompactUpdateList() {
+  // The phase lists follow their components to the new slots (order kept) and the dead drop
+  // out: their components are read before the update list moves.
+  PhaseList* lists[] = {&m_FixedUpdateList, &m_UpdateList, &m_LateUpdateList};
+  for (PhaseList* list : lists) {
+    for (uint32_t& i : list->slots) {
+      Component* c = m_Updatables[i];
+      i = c ? static_cast<uint32_t>(m_PhaseKeep.size()) : UINT32_MAX;
+      if (c) m_PhaseKeep.push_back(c);
+    }
+  }
   size_t w = 0;
   for (size_t r = 0; r < m_Updatables.size(); ++r) {
     if (Component* c = m_Updatables[r]) {
@@ -351,6 +359,15 @@ void Engine::CompactUpdateList() {
     }
   }
   m_Updatables.resize(w);
+  for (PhaseList* list : lists) {
+    size_t kept = 0;
+    for (uint32_t k : list->slots) {
+      if (k != UINT32_MAX) list->slots[kept++] = static_cast<uint32_t>(m_PhaseKeep[k]->m_Slot);
+    }
+    list->slots.resize(kept);
+    list->stale = true;
+  }
+  m_PhaseKeep.clear();
   m_UpdateListDirty = false;
   ++m_LiveVersion;  // the slots moved
 }
@@ -401,7 +418,7 @@ void Engine::Frame(float unscaledDelta) {
   RunPendingStarts();
 
   while (m_Time.NextFixedStep()) {
-    ForEachInPhase([](Component* c) { c->FixedUpdate(); }, Component::kEmptyFixedUpdate, m_FixedUpdateList);
+    ForEachInPhase([](Component* c) { c->FixedUpdate(); }, m_FixedUpdateList);
     float dt = m_Time.fixedDeltaTime();
     for (auto& s : m_Systems) s->FixedStep(dt);
     m_Routines.ResumePhase(RoutinePhase::FixedStep);
@@ -409,9 +426,9 @@ void Engine::Frame(float unscaledDelta) {
   m_Time.EndFixedSteps();
   RunPendingStarts();
 
-  ForEachInPhase([](Component* c) { c->Update(); }, Component::kEmptyUpdate, m_UpdateList);
+  ForEachInPhase([](Component* c) { c->Update(); }, m_UpdateList);
   m_Routines.ResumePhase(RoutinePhase::Update);
-  ForEachInPhase([](Component* c) { c->LateUpdate(); }, Component::kEmptyLateUpdate, m_LateUpdateList);
+  ForEachInPhase([](Component* c) { c->LateUpdate(); }, m_LateUpdateList);
   for (auto& s : m_Systems) s->LateStep();
   for (auto& s : m_Systems) s->Render();
   m_Routines.ResumePhase(RoutinePhase::EndOfFrame);

@@ -192,19 +192,23 @@ class Engine {
   /// `skipEmpty` (Component::kEmpty*) is known to be empty.
   template <class Fn>
   void ForEachLive(Fn&& fn, uint8_t skipEmpty = 0);
-  /// The slots of the update list one per-frame hook is called for, kept while no component
-  /// turns live or dead, starts, or joins the list (m_LiveVersion).
+  /// The slots of the update list one per-frame hook is called for, in update-list order. Kept
+  /// up to date as components turn live and started (added), and as the update list is compacted
+  /// (renumbered, the dead left out); an entry whose component has since turned dead or learnt
+  /// that its hook is empty stays until the next compaction of the list and is passed over.
   struct PhaseList {
-    uint64_t version = 0;
-    size_t size = 0;  // of the update list it was made from
+    uint8_t hook = 0;
+    bool stale = false;  // holds entries to leave out (see CompactPhaseList)
     std::vector<uint32_t> slots;
   };
   /// ForEachLive over a kept list: the same calls in the same order. When a call changes what
-  /// the list was made from, the rest of the pass goes over the whole update list.
+  /// the list is made from, the rest of the pass goes over the whole update list.
   template <class Fn>
-  void ForEachInPhase(Fn&& fn, uint8_t hook, PhaseList& list);
-  /// Remakes, in one walk of the update list, every phase list that is out of date.
-  void RefreshPhaseLists();
+  void ForEachInPhase(Fn&& fn, PhaseList& list);
+  /// Adds a component that has just become live and started to the lists of its hooks.
+  void JoinPhaseLists(Component* c);
+  /// Leaves out the entries of components no longer called for the list's hook.
+  void CompactPhaseList(PhaseList& list);
 
   TimeState m_Time;
   Random m_Random;
@@ -215,8 +219,10 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   std::vector<Component*> m_Updatables;
-  uint64_t m_LiveVersion = 1;  // see PhaseList
-  PhaseList m_FixedUpdateList, m_UpdateList, m_LateUpdateList;
+  uint64_t m_LiveVersion = 1;  // moves whenever a component turns live or dead, starts or joins the list
+  PhaseList m_FixedUpdateList{Component::kEmptyFixedUpdate}, m_UpdateList{Component::kEmptyUpdate},
+      m_LateUpdateList{Component::kEmptyLateUpdate};
+  std::vector<Component*> m_PhaseKeep;  // CompactUpdateList's, kept for its capacity
   std::vector<Ref<Component>> m_PendingStarts;
   std::vector<Ref<Object>> m_PendingDestroys;
   struct Delayed {

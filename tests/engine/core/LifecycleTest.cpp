@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,100 @@ TEST_F(EngineFixture, EachFrameCallsFollowTheUpdateListWhileComponentsTurnOnAndO
   events.clear();
   engine.Frame(0.02f);
   EXPECT_EQ(updates(), (std::vector<std::string>{"x.FixedUpdate", "x.Update", "x.LateUpdate", "late.LateUpdate"}));
+}
+
+/// Only an update of its own.
+class UpdateOnly : public Component {
+ public:
+  std::string id;
+  void Update() override { Note(id + ".Update"); }
+};
+
+TEST_F(EngineFixture, EachFrameCallsFollowTheUpdateListThroughManyChangesBetweenFrames) {
+  // Objects come, go, turn on and off between frames, old ones come back on (joining the middle
+  // of the kept lists), and destruction renumbers the update list; every frame's calls must be
+  // those of the components live then, in creation order.
+  struct Made {
+    Component* c;
+    std::string id;
+    int kind;  // 0 every hook, 1 update only, 2 late update only, 3 none
+    Ref<GameObject> go;
+    bool destroying = false;
+  };
+  std::vector<Made> made;
+  std::mt19937 rng(17);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto add = [&] {
+    const std::string id = "c" + std::to_string(made.size());
+    Transform* parent = nullptr;
+    if (!made.empty() && pick(3) == 0) {
+      const Made& p = made[pick(made.size())];
+      if (p.go && !p.destroying) parent = p.go->transform();
+    }
+    GameObject* go = engine.CreateGameObject(id, parent);
+    const int kind = static_cast<int>(pick(4));
+    Component* c = nullptr;
+    if (kind == 0) {
+      auto* r = go->AddComponent<Recorder>();
+      r->id = id;
+      c = r;
+    } else if (kind == 1) {
+      auto* u = go->AddComponent<UpdateOnly>();
+      u->id = id;
+      c = u;
+    } else if (kind == 2) {
+      c = go->AddComponent<LateOnly>();
+    } else {
+      c = go->AddComponent<Component>();
+    }
+    made.push_back({c, id, kind, Ref<GameObject>(go)});
+  };
+  for (int i = 0; i < 12; ++i) add();
+  for (int frame = 0; frame < 100; ++frame) {
+    for (int change = 0; change < 4; ++change) {
+      std::vector<Made*> alive;
+      for (Made& m : made) {
+        if (m.go && !m.destroying) alive.push_back(&m);
+      }
+      const size_t what = pick(10);
+      if (what < 2 || alive.empty()) {
+        add();
+        continue;
+      }
+      Made& m = *alive[pick(alive.size())];
+      if (what < 5) {
+        m.c->enabled(!m.c->enabled());
+      } else if (what < 8) {
+        m.go->SetActive(!m.go->activeSelf());
+      } else if (what == 8) {
+        engine.Destroy(m.go.get());
+        for (Made& d : made) {
+          if (d.go && (d.go.get() == m.go.get() || d.go->transform()->IsChildOf(m.go->transform()))) d.destroying = true;
+        }
+      }
+    }
+    std::vector<std::string> updates, lates;
+    for (const Made& m : made) {
+      if (!m.go || !m.go->activeInHierarchy() || !m.c->enabled()) continue;
+      if (m.kind <= 1) updates.push_back(m.id + ".Update");
+      if (m.kind == 0) lates.push_back(m.id + ".LateUpdate");
+      if (m.kind == 2) lates.push_back("late.LateUpdate");
+    }
+    events.clear();
+    engine.Frame(0.01f);  // no fixed step
+    std::vector<std::string> gotUpdates, gotLates;
+    for (const std::string& e : events) {
+      if (e.ends_with(".Update")) gotUpdates.push_back(e);
+      if (e.ends_with(".LateUpdate")) gotLates.push_back(e);
+    }
+    ASSERT_EQ(gotUpdates, updates) << "frame " << frame;
+    ASSERT_EQ(gotLates, lates) << "frame " << frame;
+    for (Made& m : made) {
+      if (m.destroying) {
+        EXPECT_FALSE(m.go) << m.id << " destroyed at the end of the frame";
+      }
+    }
+  }
 }
 
 TEST_F(EngineFixture, FixedStepsFollowTheAccumulator) {
