@@ -54,7 +54,7 @@ struct Page {
       price->text(std::to_string(100 * (i + 1)));
       price->fontSize(26);
       price->m_Alignment = TextAnchor::MiddleCenter;
-      price->m_RaycastTarget = false;
+      price->raycastTarget(false);
     }
     engine.Frame(1.f / 60.f);
   }

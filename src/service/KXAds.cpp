@@ -154,7 +154,7 @@ void KXAds::BuildWindow(int refWidth, int refHeight) {
   canvasGo->AddComponent<engine::RectTransform>();
   auto* canvas = canvasGo->AddComponent<engine::Canvas>();
   canvas->m_PixelPerfect = true;
-  canvas->m_SortingOrder = 100;
+  canvas->sortingOrder(100);
   auto* scaler = canvasGo->AddComponent<engine::CanvasScaler>();
   scaler->m_UiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   scaler->m_ScreenMatchMode = engine::ScreenMatchMode::Expand;

@@ -195,7 +195,7 @@ void AdmobBannerView::Apply() {
     Engine& e = d->engine();
     go = e.CreateGameObject("Banner", d->transform());
     go->AddComponent<RectTransform>();
-    go->AddComponent<Canvas>()->m_SortingOrder = HouseAdView::kSortingOrder - 1;
+    go->AddComponent<Canvas>()->sortingOrder(HouseAdView::kSortingOrder - 1);
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->m_UiScaleMode = ScaleMode::ScaleWithScreenSize;
     scaler->m_ReferenceResolution = {720.f, 1280.f};

@@ -63,7 +63,7 @@ HouseAdView* HouseAdView::Open(GameObject* parent, HouseAdRequest request) {
   auto* rt = root->AddComponent<RectTransform>();
   (void)rt;
   auto* canvas = root->AddComponent<Canvas>();
-  canvas->m_SortingOrder = kSortingOrder;
+  canvas->sortingOrder(kSortingOrder);
   auto* scaler = root->AddComponent<CanvasScaler>();
   scaler->m_UiScaleMode = ScaleMode::ScaleWithScreenSize;
   scaler->m_ReferenceResolution = {720.f, 1280.f};

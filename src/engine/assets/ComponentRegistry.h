@@ -148,6 +148,19 @@ class ComponentTypeBuilder {
     };
     return *this;
   }
+  /// A field read into a value and handed to a setter of T or of a base (for fields whose
+  /// changes the component must hear of).
+  template <class M, class B>
+  ComponentTypeBuilder& SetterField(const std::string& name, void (B::*setter)(M)) {
+    static_assert(std::is_base_of_v<B, T>);
+    m_Type.fields[name] = [setter](Component& c, const Json& j, FieldContext& ctx, std::string& err) {
+      std::decay_t<M> value{};
+      if (!FromJson(j, value, ctx, err)) return false;
+      (static_cast<T&>(c).*setter)(value);
+      return true;
+    };
+    return *this;
+  }
   /// An enum field written as one of `names` (index = value) or as its number.
   template <class E>
   ComponentTypeBuilder& EnumField(const std::string& name, E T::*member, std::vector<std::string> names) {

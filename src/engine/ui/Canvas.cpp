@@ -16,6 +16,7 @@ namespace {
 uint64_t g_EnableSerial = 0;
 int g_PassDepth = 0;
 uint64_t g_PassSerial = 0, g_NextPass = 0;
+uint64_t g_LaidOutVersion = 1;
 }  // namespace
 
 UiPassScope::UiPassScope() {
@@ -29,6 +30,7 @@ uint64_t UiPassScope::Current() { return g_PassSerial; }
 // [SECTION] Canvas
 
 void Canvas::OnEnable() {
+  HitTestVersion::Bump();
   transform()->MarkUiNode();
   m_EnableSerial = ++g_EnableSerial;
   LiveSet<Canvas>::Add(this);
@@ -36,6 +38,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+  HitTestVersion::Bump();
   LiveSet<Canvas>::Remove(this);
   if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->m_OwnCanvas == this) rt->m_OwnCanvas = nullptr;
 }
@@ -167,8 +170,8 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
         const auto* group = static_cast<const CanvasGroup*>(s.what);
         if (!group->enabled()) break;
         float a = std::clamp(group->m_Alpha, 0.f, 1.f);
-        alpha = group->m_IgnoreParentGroups ? a : alpha * a;
-        blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+        alpha = group->ignoreParentGroups() ? a : alpha * a;
+        blocks = (group->ignoreParentGroups() ? true : blocks) && group->blocksRaycasts();
         break;
       }
       case WalkStep::Kind::Draw: {
@@ -206,7 +209,7 @@ void Canvas::RaycastTargetsInDrawOrder(std::vector<Graphic*>& out) const {
         break;
       case WalkStep::Kind::Group: {
         const auto* group = static_cast<const CanvasGroup*>(s.what);
-        if (group->enabled()) blocks = (group->m_IgnoreParentGroups ? true : blocks) && group->m_BlocksRaycasts;
+        if (group->enabled()) blocks = (group->ignoreParentGroups() ? true : blocks) && group->blocksRaycasts();
         break;
       }
       case WalkStep::Kind::Draw: {
@@ -227,9 +230,15 @@ void Canvas::ForceUpdateCanvases(Engine& engine) {
   for (Canvas* c : LiveSet<Canvas>::items()) {
     if (&c->engine() != &engine || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     RectTransform* rt = c->rectTransform();
-    if (!rt) continue;
     LaidOut now{LayoutVersion::Current(), engine.uiStructureVersion(), c->screenSize(), c->scaleFactor()};
+    if (!rt) {
+      // Nothing to lay out, but its graphics are placed by its size and scale.
+      if (now.screen != c->m_LaidOut.screen || now.scale != c->m_LaidOut.scale) ++g_LaidOutVersion;
+      c->m_LaidOut = now;
+      continue;
+    }
     if (now == c->m_LaidOut) continue;
+    ++g_LaidOutVersion;
     LayoutTree(*rt);
     // A pass that moved something (a group placing its children, a fitter sizing its rect) may
     // leave work for the next one: only a pass that changed nothing marks the canvas current.
@@ -237,6 +246,8 @@ void Canvas::ForceUpdateCanvases(Engine& engine) {
     c->m_LaidOut = now;
   }
 }
+
+uint64_t Canvas::LaidOutVersion() { return g_LaidOutVersion; }
 
 bool GraphicRaycaster::CanvasTakesHits(const Canvas& canvas) {
   GraphicRaycaster* r = canvas.GetComponent<GraphicRaycaster>();
@@ -272,7 +283,7 @@ void ForGroups(const GameObject* go, Fn&& fn) {
     for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (!fn(*g)) return;
-      if (g->m_IgnoreParentGroups) return;
+      if (g->ignoreParentGroups()) return;
     }
   }
 }
@@ -299,7 +310,7 @@ bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) {
 bool CanvasGroup::GroupsBlockRaycasts(const GameObject* go) {
   bool ok = true;
   ForGroups(go, [&](CanvasGroup& g) {
-    if (!g.m_BlocksRaycasts) ok = false;
+    if (!g.blocksRaycasts()) ok = false;
     return ok;
   });
   return ok;

@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/ui/HitTestVersion.h"
 
 namespace engine {
 
@@ -56,7 +57,10 @@ class Canvas : public Component {
   float scaleFactor() const;
   /// The order this canvas draws in among the others.
   int sortingOrder() const { return m_SortingOrder; }
-  void sortingOrder(int v) { m_SortingOrder = v; }
+  void sortingOrder(int v) { HitTestVersion::Assign(m_SortingOrder, v); }
+  /// A nested canvas that draws as a canvas of its own sortingOrder.
+  bool overrideSorting() const { return m_OverrideSorting; }
+  void overrideSorting(bool v) { HitTestVersion::Assign(m_OverrideSorting, v); }
   /// True when this canvas draws as its own layer (root, or nested with overrideSorting).
   bool drawsOwnLayer() const { return isRootCanvas() || m_OverrideSorting; }
   RectTransform* rectTransform() const;
@@ -77,9 +81,11 @@ class Canvas : public Component {
   /// that itself changed something is run again next time, until one changes nothing, so the
   /// result is the one a pass every frame gives.
   static void ForceUpdateCanvases(Engine& engine);
+  /// Moves whenever ForceUpdateCanvases lays a canvas out or finds a root canvas's screen size
+  /// or scale changed: with the versions a layout pass reads, it tells a kept hit test whether
+  /// the canvases' sizes still hold.
+  static uint64_t LaidOutVersion();
 
-  int m_SortingOrder = 0;
-  bool m_OverrideSorting = false;
   RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
   /// Carried for pages that ask for it; glyph quads are placed on whole pixels either way.
   bool m_PixelPerfect = false;
@@ -97,6 +103,8 @@ class Canvas : public Component {
   /// Records the walk again when the UI's structure changed since it was made.
   void KeepWalkCurrent() const;
   float ComputeScaleFactor() const;
+  int m_SortingOrder = 0;
+  bool m_OverrideSorting = false;
   mutable std::vector<WalkStep> m_Walk;
   mutable std::vector<bool> m_BlocksStack;  // RaycastTargetsInDrawOrder's, kept for its capacity
   mutable uint64_t m_WalkVersion = 0;  // the engine's UI structure version m_Walk was made at
@@ -141,7 +149,12 @@ class CanvasGroup : public Component {
   bool interactable() const { return m_Interactable; }
   void interactable(bool v) { m_Interactable = v; }
   bool blocksRaycasts() const { return m_BlocksRaycasts; }
-  void blocksRaycasts(bool v) { m_BlocksRaycasts = v; }
+  void blocksRaycasts(bool v) { HitTestVersion::Assign(m_BlocksRaycasts, v); }
+  /// Stops the chain here: the groups above count for nothing below this one.
+  bool ignoreParentGroups() const { return m_IgnoreParentGroups; }
+  void ignoreParentGroups(bool v) { HitTestVersion::Assign(m_IgnoreParentGroups, v); }
+  void OnEnable() override { HitTestVersion::Bump(); }
+  void OnDisable() override { HitTestVersion::Bump(); }
 
   /// Product of the enabled groups' alpha from `go` up (stopping after an ignoreParentGroups one).
   static float GroupAlpha(const GameObject* go);
@@ -152,6 +165,8 @@ class CanvasGroup : public Component {
 
   float m_Alpha = 1.f;
   bool m_Interactable = true;
+
+ private:
   bool m_BlocksRaycasts = true;
   bool m_IgnoreParentGroups = false;
 };

@@ -5,6 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/HitTestVersion.h"
+#include "engine/ui/LayoutVersion.h"
 
 namespace engine {
 
@@ -20,19 +22,33 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) { return Raycast(screen, true); }
 
-std::vector<RaycastResult> EventSystem::Raycast(Vector2 screen, bool layout) {
+EventSystem::HitInputs EventSystem::HitInputsNow(Vector2 screen) const {
+  return {screen,
+          LayoutVersion::Current(),
+          m_Engine.uiStructureVersion(),
+          Canvas::LaidOutVersion(),
+          HitTestVersion::Current()};
+}
+
+const std::vector<RaycastResult>& EventSystem::Raycast(Vector2 screen, bool layout) {
   UiPassScope pass;
   if (layout) Canvas::ForceUpdateCanvases(m_Engine);
-  std::vector<RaycastResult> hits;
+  // Only answers found right after a layout are kept and given again: then the canvases' sizes
+  // and scales are those their last pass saw (Canvas::LaidOutVersion moves when they differ).
+  const HitInputs inputs = HitInputsNow(screen);
+  if (layout && m_HitsKept && inputs == m_HitInputs) return m_Hits;
+  m_Hits.clear();
   std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;
     (*it)->RaycastTargetsInDrawOrder(m_Targets);
     for (auto g = m_Targets.rbegin(); g != m_Targets.rend(); ++g) {
-      if ((*g)->Raycast(screen)) hits.push_back({*g, (*g)->gameObject()});
+      if ((*g)->Raycast(screen)) m_Hits.push_back({*g, (*g)->gameObject()});
     }
   }
-  return hits;
+  m_HitInputs = inputs;
+  m_HitsKept = layout && HitInputsNow(screen) == inputs;
+  return m_Hits;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) {
@@ -137,7 +153,7 @@ void EventSystem::BeginFrame() {
 
 GameObject* EventSystem::TopHit(Vector2 p) {
   // The frame's layout is applied once, before the first pointer is tested.
-  auto hits = Raycast(p, !m_LaidOutThisFrame);
+  const auto& hits = Raycast(p, !m_LaidOutThisFrame);
   m_LaidOutThisFrame = true;
   return hits.empty() ? nullptr : hits.front().gameObject;
 }

@@ -13,6 +13,10 @@
 //   selects the nearest ISelectHandler above the hit (or clears the selection).
 // Handlers are components that also derive from the I...Handler interfaces. Positions are
 // screen pixels (origin bottom-left). The selected object (focused input field) is kept here.
+// A hit test after the frame's layout keeps its answer for the next one at the same point while
+// nothing it reads changed (a held finger over pages that stand still): the layout's and the
+// UI's structure versions, the canvases' sizes and the rects' poses and hit test fields
+// (HitTestVersion) are compared, each moved by the engine where the change happens.
 // Works the same with or without a GL context. Main thread only.
 #pragma once
 
@@ -137,7 +141,8 @@ class EventSystem : public EngineSystem {
   float dragThreshold = 10.f;
 
  private:
-  std::vector<RaycastResult> Raycast(Vector2 screen, bool layout);
+  /// The hits at `screen` (m_Hits, until the next call), laid out first when `layout`.
+  const std::vector<RaycastResult>& Raycast(Vector2 screen, bool layout);
   GameObject* TopHit(Vector2 screen);
   void Press(PointerEventData& e);
   void Move(PointerEventData& e);
@@ -151,6 +156,16 @@ class EventSystem : public EngineSystem {
   Ref<GameObject> m_Selected;
   bool m_LaidOutThisFrame = false;
   std::vector<Graphic*> m_Targets;  // Raycast's, kept for its capacity
+  /// What the last hit test after a layout read; while it holds, m_Hits is its answer.
+  struct HitInputs {
+    Vector2 screen{0.f};
+    uint64_t layout = 0, structure = 0, canvases = 0, fields = 0;
+    bool operator==(const HitInputs&) const = default;
+  };
+  HitInputs HitInputsNow(Vector2 screen) const;
+  HitInputs m_HitInputs;
+  bool m_HitsKept = false;
+  std::vector<RaycastResult> m_Hits;
 };
 
 /// First enabled component from `go` upward implementing handler H, with its object.

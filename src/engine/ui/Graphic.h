@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/ui/HitTestVersion.h"
 #include "engine/render/UiRenderPass.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,7 +36,7 @@ class Graphic : public Component {
   Color color() const { return m_Color; }
   void color(const Color& c) { m_Color = c; }
   bool raycastTarget() const { return m_RaycastTarget; }
-  void raycastTarget(bool v) { m_RaycastTarget = v; }
+  void raycastTarget(bool v) { HitTestVersion::Assign(m_RaycastTarget, v); }
   /// Multiplied into the colour by selectables (pressed/disabled states); white by default.
   Color tint() const { return m_Tint; }
   void tint(const Color& c) { m_Tint = c; }
@@ -53,7 +54,6 @@ class Graphic : public Component {
                       Texture2D* tex = nullptr, RenderTexture* rt = nullptr);
 
   Color m_Color = Color::White();
-  bool m_RaycastTarget = true;
 
   /// The group alpha and pointer blocking found by the canvas walk of the current UiPassScope.
   void SetPassGroupState(float alpha, bool blocksRaycasts);
@@ -61,6 +61,7 @@ class Graphic : public Component {
   bool groupsBlockRaycasts() const;
 
  private:
+  bool m_RaycastTarget = true;
   Color m_Tint = Color::White();
   float m_PassAlpha = 1.f;
   bool m_PassBlocks = true;

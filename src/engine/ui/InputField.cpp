@@ -98,7 +98,7 @@ void InputField::UpdateCaret() {
     auto* rt = go->AddComponent<RectTransform>();
     rt->pivot({0.f, 1.f});
     caret = go->AddComponent<Image>();
-    caret->m_RaycastTarget = false;
+    caret->raycastTarget(false);
     m_Caret = caret;
   }
   auto* rt = static_cast<RectTransform*>(caret->transform());

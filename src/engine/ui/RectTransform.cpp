@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HitTestVersion.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutVersion.h"
 
@@ -112,7 +113,8 @@ void RectTransform::OnTransformChanged() {
   // the place the layout gave it has changed, and only its parent's layout group would undo
   // that (the move itself is the rect's new anchored position, as anchoredPosition() reads it).
   // A rect never laid out gets its first layout from the change of hierarchy that made or
-  // showed it.
+  // showed it. Wherever it is now, a hit test must look again.
+  HitTestVersion::Bump();
   if (!m_HasApplied) return;
   const Vector3& lp = localPosition();
   if ((lp.x != m_Applied.x || lp.y != m_Applied.y) && PlacedByParentGroup()) LayoutVersion::Bump();

@@ -35,7 +35,7 @@ void SelectableFields(ComponentTypeBuilder<T>& b) {
 
 template <class T>
 void GraphicFields(ComponentTypeBuilder<T>& b) {
-  b.Field("color", As<T>(&T::m_Color)).Field("raycastTarget", As<T>(&T::m_RaycastTarget));
+  b.Field("color", As<T>(&T::m_Color)).SetterField("raycastTarget", static_cast<void (Graphic::*)(bool)>(&Graphic::raycastTarget));
 }
 
 
@@ -135,8 +135,8 @@ void RegisterUIComponents() {
       });
 
   reg.Register<Canvas>("Canvas")
-      .Field("sortingOrder", &Canvas::m_SortingOrder)
-      .Field("overrideSorting", &Canvas::m_OverrideSorting)
+      .SetterField("sortingOrder", static_cast<void (Canvas::*)(int)>(&Canvas::sortingOrder))
+      .SetterField("overrideSorting", static_cast<void (Canvas::*)(bool)>(&Canvas::overrideSorting))
       .EnumField("renderMode", &Canvas::m_RenderMode, {"ScreenSpaceOverlay", "ScreenSpaceCamera"})
       .Field("pixelPerfect", &Canvas::m_PixelPerfect);
   reg.Register<GraphicRaycaster>("GraphicRaycaster");
@@ -149,8 +149,8 @@ void RegisterUIComponents() {
   reg.Register<CanvasGroup>("CanvasGroup")
       .Field("alpha", &CanvasGroup::m_Alpha)
       .Field("interactable", &CanvasGroup::m_Interactable)
-      .Field("blocksRaycasts", &CanvasGroup::m_BlocksRaycasts)
-      .Field("ignoreParentGroups", &CanvasGroup::m_IgnoreParentGroups);
+      .SetterField("blocksRaycasts", static_cast<void (CanvasGroup::*)(bool)>(&CanvasGroup::blocksRaycasts))
+      .SetterField("ignoreParentGroups", static_cast<void (CanvasGroup::*)(bool)>(&CanvasGroup::ignoreParentGroups));
 
   auto image = reg.Register<Image>("Image");
   GraphicFields(image);

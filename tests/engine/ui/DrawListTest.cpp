@@ -35,7 +35,7 @@ TEST_F(DrawList, GroupsFadeDownTheTreeUnlessAGroupIgnoresItsParents) {
   inner->gameObject()->AddComponent<CanvasGroup>()->alpha(0.5f);  // after the image on its object
   Image* own = MakeImage("Own", outer->gameObject(), {0, 0}, {50, 50});
   auto* g = own->gameObject()->AddComponent<CanvasGroup>();
-  g->m_IgnoreParentGroups = true;
+  g->ignoreParentGroups(true);
   g->alpha(0.9f);
   auto quads = Build();
   ASSERT_EQ(quads.size(), 3u);
@@ -81,9 +81,9 @@ TEST_F(DrawList, TheKeptWalkFollowsEveryChangeOfTheHierarchy) {
   c = nullptr;
   auto* own = nest->AddComponent<Canvas>();
   EXPECT_EQ(names(), "BDA") << "a nested canvas without its own sorting draws with its parent";
-  own->m_OverrideSorting = true;
+  own->overrideSorting(true);
   EXPECT_EQ(names(), "BA") << "with its own sorting it is a layer of its own";
-  own->m_OverrideSorting = false;
+  own->overrideSorting(false);
   b->transform()->SetParent(nest->transform());
   EXPECT_EQ(names(), "DBA");
   // Group values are read afresh on every walk.

@@ -2,6 +2,7 @@
 // sibling order, raycast targets, canvas groups), clicks by path, and drags.
 #include "UiTestUtil.h"
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -77,7 +78,7 @@ TEST_F(Events, TouchesReachTheFrontMostGraphic) {
   EXPECT_EQ(TapTarget({450, 300}), "BackBox");
   // A group that ignores its parents decides for itself again; a disabled graphic takes nothing.
   auto* own = frontBox->gameObject()->AddComponent<CanvasGroup>();
-  own->m_IgnoreParentGroups = true;
+  own->ignoreParentGroups(true);
   EXPECT_EQ(TapTarget({450, 300}), "FrontBox");
   frontBox->enabled(false);
   EXPECT_EQ(TapTarget({450, 300}), "BackBox");
@@ -221,6 +222,91 @@ TEST_F(Events, PointerOverUiForTouchesAndTheMouse) {
   EXPECT_TRUE(EventSystem::IsPointerOverGameObject(Input::kMouseFinger));
   canvas->SetActive(false);
   EXPECT_FALSE(events->IsPointerOverUI(Input::kMouseFinger));
+}
+
+TEST_F(Events, AKeptHitAnswerGivesWayToEveryChangeItReads) {
+  // The event system gives its last answer again while nothing a hit test reads changed; every
+  // kind of change must make it look again. Each row changes the scene (after `setup`), the
+  // answer must then differ from the one before and equal a fresh event system's, and the same
+  // after the row is undone.
+  GameObject* holder = eng->CreateGameObject("Holder");  // a plain object above a canvas
+  auto* holderGroup = holder->AddComponent<CanvasGroup>();
+  holderGroup->blocksRaycasts(false);
+  holderGroup->enabled(false);
+  GameObject* back = eng->CreateGameObject("Back", holder->transform());
+  back->AddComponent<RectTransform>();
+  back->AddComponent<Canvas>();
+  Image* backBox = MakeImage("BackBox", back, {0, 0}, {400, 400});
+  GameObject* inner = MakeRect("Inner", back, {0, 0}, {200, 200});
+  auto* innerCanvas = inner->AddComponent<Canvas>();
+  innerCanvas->sortingOrder(10);
+  Image* innerBox = MakeImage("InnerBox", inner, {0, 0}, {100, 100});
+  GameObject* front = MakeCanvas("Front", 5);
+  auto* frontGroup = front->AddComponent<CanvasGroup>();
+  auto* frontScaler = front->AddComponent<CanvasScaler>();
+  GameObject* panel = MakeRect("Panel", front, {0, 0}, {300, 300});
+  Image* frontBox = MakeImage("FrontBox", panel, {60, 0}, {100, 100});  // x 410..510 on screen
+  auto* boxGroup = frontBox->gameObject()->AddComponent<CanvasGroup>();
+  Image* cover = MakeImage("Cover", front, {30, 0}, {20, 20});
+  cover->gameObject()->SetActive(false);
+  const Vector2 p{430, 300};
+
+  auto names = [](const std::vector<RaycastResult>& hits) {
+    std::vector<std::string> out;
+    for (const RaycastResult& h : hits) out.push_back(h.gameObject->name());
+    return out;
+  };
+  auto fresh = [&] {
+    EventSystem unkept(*eng);
+    return names(unkept.RaycastAll(p));
+  };
+  ASSERT_EQ(names(events->RaycastAll(p)), (std::vector<std::string>{"FrontBox", "InnerBox", "BackBox"}));
+  struct Row {
+    const char* what;
+    std::function<void()> setup, change, undo;
+  };
+  const std::vector<Row> rows = {
+      {"raycast target off", {}, [&] { frontBox->raycastTarget(false); }, [&] { frontBox->raycastTarget(true); }},
+      {"canvas order", {}, [&] { front->GetComponent<Canvas>()->sortingOrder(-1); },
+       [&] { front->GetComponent<Canvas>()->sortingOrder(5); }},
+      {"group lets pointers through", {}, [&] { frontGroup->blocksRaycasts(false); },
+       [&] { frontGroup->blocksRaycasts(true); }},
+      {"group ignoring its parents", [&] { frontGroup->blocksRaycasts(false); },
+       [&] { boxGroup->ignoreParentGroups(true); },
+       [&] {
+         boxGroup->ignoreParentGroups(false);
+         frontGroup->blocksRaycasts(true);
+       }},
+      {"rect placed elsewhere", {}, [&] { frontBox->rectTransform()->anchoredPosition({200, 0}); },
+       [&] { frontBox->rectTransform()->anchoredPosition({60, 0}); }},
+      {"parent moved from outside the layout", {}, [&] { panel->transform()->localPosition({150, 0, 0}); },
+       [&] { panel->transform()->localPosition({0, 0, 0}); }},
+      {"canvas scale", {}, [&] { frontScaler->m_ScaleFactor = 0.25f; }, [&] { frontScaler->m_ScaleFactor = 1.f; }},
+      {"screen size", {}, [&] { input->SetScreenSize(1000, 600); }, [&] { input->SetScreenSize(800, 600); }},
+      {"group on a plain object above a canvas", {}, [&] { holderGroup->enabled(true); },
+       [&] { holderGroup->enabled(false); }},
+      {"nested canvas sorting itself", {}, [&] { innerCanvas->overrideSorting(true); },
+       [&] { innerCanvas->overrideSorting(false); }},
+      {"canvas turned off", {}, [&] { front->SetActive(false); }, [&] { front->SetActive(true); }},
+      {"graphic shown on top", {}, [&] { cover->gameObject()->SetActive(true); },
+       [&] { cover->gameObject()->SetActive(false); }},
+      {"graphic disabled", {}, [&] { innerBox->enabled(false); }, [&] { innerBox->enabled(true); }},
+      {"graphic moved under another parent", {}, [&] { backBox->transform()->SetParent(panel->transform(), false); },
+       [&] { backBox->transform()->SetParent(back->transform(), false); backBox->transform()->SetAsFirstSibling(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.setup) row.setup();
+    const std::vector<std::string> before = names(events->RaycastAll(p));
+    ASSERT_EQ(names(events->RaycastAll(p)), before);
+    row.change();
+    const std::vector<std::string> after = names(events->RaycastAll(p));
+    EXPECT_NE(after, before) << "the row changes what is hit";
+    EXPECT_EQ(after, fresh());
+    row.undo();
+    EXPECT_EQ(names(events->RaycastAll(p)), fresh());
+    EXPECT_EQ(names(events->RaycastAll(p)), (std::vector<std::string>{"FrontBox", "InnerBox", "BackBox"}));
+  }
 }
 
 }  // namespace

@@ -87,16 +87,16 @@ TEST_F(UiPicture, HigherCanvasesDrawOnTopAndTexturedImagesShowTheirPicture) {
   back->m_Color = {0.f, 0.f, 1.f, 1.f};
   GameObject* top = win.engine().CreateGameObject("Top");
   top->AddComponent<RectTransform>();
-  top->AddComponent<Canvas>()->m_SortingOrder = 2;
+  top->AddComponent<Canvas>()->sortingOrder(2);
   // The order decides, not the order canvases were made in: first the back canvas is above.
   auto* pic = Add<Image>("Picture", top, {0, 0}, {40, 40});
   auto tex = std::make_shared<Texture2D>(2, 1);
   tex->SetPixels({0, 255, 0, 255, 255, 255, 0, 255});  // left green, right yellow
   pic->SetTexture(tex);
-  canvas->GetComponent<Canvas>()->m_SortingOrder = 5;
+  canvas->GetComponent<Canvas>()->sortingOrder(5);
   win.Frame();
   EXPECT_TRUE(Near(win.At(160, 120), 0, 0, 1)) << "the blue canvas has the higher order: " << Str(win.At(160, 120));
-  canvas->GetComponent<Canvas>()->m_SortingOrder = 0;
+  canvas->GetComponent<Canvas>()->sortingOrder(0);
   win.Frame();
   EXPECT_TRUE(Near(win.At(145, 120), 0, 1, 0, 20)) << Str(win.At(145, 120));
   EXPECT_TRUE(Near(win.At(175, 120), 1, 1, 0, 20)) << Str(win.At(175, 120));

@@ -39,7 +39,7 @@ class UiFixture : public ::testing::Test {
   GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0) {
     GameObject* go = eng->CreateGameObject(name);
     go->AddComponent<RectTransform>();
-    go->AddComponent<Canvas>()->m_SortingOrder = sortingOrder;
+    go->AddComponent<Canvas>()->sortingOrder(sortingOrder);
     return go;
   }
   /// A child rect centred at `pos` (from the parent's centre) of `size`.
