@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -20,7 +21,13 @@ TextSettings Text::SettingsFor(int size, float width) const {
 void Text::text(std::string value) {
   if (value == m_Text) return;
   m_Text = std::move(value);
-  LayoutVersion::Bump();
+  // Only PreferredSizeOf reads the string, for a fitter's own object and a group's children; a
+  // fitter or group added later, or the text moved under one, is a change of structure.
+  const Transform* parent = transform()->parent();
+  if (gameObject()->GetComponent<ContentSizeFitter>() ||
+      (parent && parent->gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>())) {
+    LayoutVersion::Bump();
+  }
 }
 
 float Text::preferredWidth() {

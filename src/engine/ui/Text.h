@@ -22,7 +22,9 @@ enum class VerticalWrapMode { Truncate, Overflow };
 class Text : public Graphic {
  public:
   // What the text measures (its preferred size feeds layout groups and size fitters): the
-  // setters count each change (LayoutVersion).
+  // setters count each change (LayoutVersion); a new string counts only where a layout reads the
+  // text's size (a size fitter on its object, a layout group on its parent), since scores and
+  // timers change their strings every few frames.
   const std::string& text() const { return m_Text; }
   void text(std::string value);
   int fontSize() const { return m_FontSize; }

@@ -98,7 +98,7 @@ class LayoutPass : public UiFixture {
   HorizontalLayoutGroup* wordsGroup = nullptr;
   ContentSizeFitter* fitter = nullptr;
   LayoutElement *element = nullptr, *lineElement = nullptr;
-  Text *word = nullptr, *line = nullptr;
+  Text *word = nullptr, *line = nullptr, *freeText = nullptr;
 };
 
 TEST_F(LayoutPass, EveryKindOfChangeIsLaidOutAndNothingElseIs) {
@@ -142,6 +142,11 @@ TEST_F(LayoutPass, EveryKindOfChangeIsLaidOutAndNothingElseIs) {
       {"vertical fit", [&] { fitter->verticalFit(FitMode::PreferredSize); }, [&] { fitter->verticalFit(FitMode::Unconstrained); }},
       // What a text measures.
       {"text", [&] { word->text("Sumo Roll"); }, [] {}, true, true},
+      {"text sized by its own fitter", [&] { freeText->text("Sumo Roll"); }, [&] {
+         freeText = free->gameObject()->AddComponent<Text>();
+         freeText->text("Sumo");
+         free->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit(FitMode::PreferredSize);
+       }, true, true},
       {"font size", [&] { word->fontSize(30); }, [] {}, true, true},
       {"bold", [&] { word->bold(true); }, [] {}, true, true},
       {"line spacing", [&] { line->lineSpacing(2.f); }, [&] { group->childControlHeight(true); }, true, true},
@@ -185,10 +190,12 @@ TEST_F(LayoutPass, EveryKindOfChangeIsLaidOutAndNothingElseIs) {
 }
 
 TEST_F(LayoutPass, APassRunsOnlyAfterAChange) {
+  Text* label = free->gameObject()->AddComponent<Text>();  // no layout measures it
   CanvasPasses();
   const uint64_t settled = LayoutVersion::Current();
-  // Setting what is already there, moving a rect no group places, scaling and turning one:
-  // nothing a pass reads.
+  // Setting what is already there, moving a rect no group places, scaling and turning one,
+  // the string of a text no layout measures: nothing a pass reads.
+  label->text("12:00");
   rowA->sizeDelta(rowA->sizeDelta());
   word->text(word->text());
   group->spacing(group->spacing());
