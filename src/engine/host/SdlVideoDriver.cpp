@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +118,13 @@ bool SdlVideoDriver::CreateContext(bool gles) {
 
 bool SdlVideoDriver::Open(Engine& engine, const VideoOptions& options) {
   Close();
+#if defined(__GLIBC__)
+  // A drawn frame's heap memory comes and goes every frame (ours, and the GL driver's: the
+  // software rasteriser bins each frame into fresh blocks). With glibc's default the top of the
+  // heap went back to the kernel every few frames and was faulted in again on the next, about a
+  // fifth of the frame's main-thread CPU under llvmpipe. Freed memory is kept for reuse instead.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   m_Offscreen = options.offscreen;
   m_KeepFrames = options.keepFrames;
   // The hint only applies before SDL's video starts, so it is set first.
