@@ -1056,8 +1056,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     Cull(!b.doubleSided);
     BindVao(g->vao);
     // The members in view, in their order. Runs of them share a draw call; a few triangles out
-    // of view between two runs are drawn along rather than paying for another call.
-    constexpr uint32_t kBridgeIndices = 3 * 512;
+    // of view between two runs are drawn along rather than paying for another call (under
+    // llvmpipe a call costs about what 60 to 90 triangles do).
+    constexpr uint32_t kBridgeIndices = 3 * 64;
     uint32_t first = 0, end = 0;
     bool open = false;
     for (const Piece& p : b.pieces) {
