@@ -38,13 +38,21 @@ const std::vector<RaycastResult>& EventSystem::Raycast(Vector2 screen, bool layo
   const HitInputs inputs = HitInputsNow(screen);
   if (layout && m_HitsKept && inputs == m_HitInputs) return m_Hits;
   m_Hits.clear();
-  std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;
-    (*it)->RaycastTargetsInDrawOrder(m_Targets);
-    for (auto g = m_Targets.rbegin(); g != m_Targets.rend(); ++g) {
-      if ((*g)->Raycast(screen)) m_Hits.push_back({*g, (*g)->gameObject()});
+  // Which graphics can take a pointer, and in what order, moves only with the UI's structure and
+  // the target fields; where they are (poses, layout, sizes) is tested below every time.
+  if (m_TargetsStructure != inputs.structure || m_TargetsFields != HitTestVersion::Targets()) {
+    m_FrontToBack.clear();
+    std::vector<Canvas*> canvases = Canvas::DrawOrder(m_Engine);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+      if (!GraphicRaycaster::CanvasTakesHits(**it)) continue;
+      (*it)->RaycastTargetsInDrawOrder(m_Targets);
+      m_FrontToBack.insert(m_FrontToBack.end(), m_Targets.rbegin(), m_Targets.rend());
     }
+    m_TargetsStructure = inputs.structure;
+    m_TargetsFields = HitTestVersion::Targets();
+  }
+  for (Graphic* g : m_FrontToBack) {
+    if (g->Raycast(screen)) m_Hits.push_back({g, g->gameObject()});
   }
   m_HitInputs = inputs;
   m_HitsKept = layout && HitInputsNow(screen) == inputs;

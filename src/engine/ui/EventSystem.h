@@ -16,7 +16,8 @@
 // A hit test after the frame's layout keeps its answer for the next one at the same point while
 // nothing it reads changed (a held finger over pages that stand still): the layout's and the
 // UI's structure versions, the canvases' sizes and the rects' poses and hit test fields
-// (HitTestVersion) are compared, each moved by the engine where the change happens.
+// (HitTestVersion) are compared, each moved by the engine where the change happens. When only
+// poses or sizes moved, the kept list of canvases and their targets is tested again as it is.
 // Works the same with or without a GL context. Main thread only.
 #pragma once
 
@@ -166,6 +167,10 @@ class EventSystem : public EngineSystem {
   HitInputs m_HitInputs;
   bool m_HitsKept = false;
   std::vector<RaycastResult> m_Hits;
+  /// The graphics that can take a pointer, front-most first, while the UI's structure and the
+  /// hit test's target fields (HitTestVersion::Targets) stay as they were when it was made.
+  std::vector<Graphic*> m_FrontToBack;
+  uint64_t m_TargetsStructure = 0, m_TargetsFields = 0;
 };
 
 /// First enabled component from `go` upward implementing handler H, with its object.

@@ -13,8 +13,14 @@ namespace engine {
 
 class HitTestVersion {
  public:
-  static uint64_t Current();
+  /// Every change counted here (the two below).
+  static uint64_t Current() { return Targets() + Poses(); }
+  /// Changes of which graphics take pointers and in what order (everything but poses).
+  static uint64_t Targets();
   static void Bump();
+  /// Changes of where rects are (a rect transform's world pose).
+  static uint64_t Poses();
+  static void BumpPose();
   /// Assigns and bumps when the value differs.
   template <class T>
   static void Assign(T& field, const T& value) {

@@ -114,7 +114,7 @@ void RectTransform::OnTransformChanged() {
   // that (the move itself is the rect's new anchored position, as anchoredPosition() reads it).
   // A rect never laid out gets its first layout from the change of hierarchy that made or
   // showed it. Wherever it is now, a hit test must look again.
-  HitTestVersion::Bump();
+  HitTestVersion::BumpPose();
   if (!m_HasApplied) return;
   const Vector3& lp = localPosition();
   if ((lp.x != m_Applied.x || lp.y != m_Applied.y) && PlacedByParentGroup()) LayoutVersion::Bump();
