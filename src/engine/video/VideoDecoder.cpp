@@ -105,7 +105,12 @@ void VideoDecoder::Start(const std::string& path, bool looping) {
 
 void VideoDecoder::Stop() {
   if (m_Thread.joinable()) {
-    m_StopFlag = true;
+    {
+      // Set under the lock: set between the worker's look at the flag and its sleep, the
+      // wake-up would be lost and the join below would wait for ever.
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_StopFlag = true;
+    }
     m_SpaceFree.notify_all();
     m_Thread.join();
   }
