@@ -693,8 +693,6 @@ bool NearTriangle(const MeshData& mesh, int index, const btVector3& scale, const
   return PointTriangleDistance2(p, v(0), v(1), v(2)) <= tolerance * tolerance;
 }
 
-/// Whether the scaled mesh has a triangle within `tolerance` of `p`; that triangle in `part` and
-/// `triangle` when it has.
 /// Whether `p` (in the box's own frame) lies within `tolerance` of the box's surface.
 bool NearBoxSurface(const btBoxShape& box, const btVector3& p, float tolerance) {
   const btVector3 h = box.getHalfExtentsWithMargin();
@@ -715,6 +713,8 @@ bool NearCylinderSurface(const btCylinderShape& cylinder, const btVector3& p, fl
   return r * r + a * a <= tolerance * tolerance;
 }
 
+/// Whether the scaled mesh has a triangle within `tolerance` of `p`; that triangle in `part` and
+/// `triangle` when it has.
 bool SurfaceNear(const btBvhTriangleMeshShape& mesh, const btVector3& scale, const btVector3& p, float tolerance,
                  int& part, int& triangle) {
   NearSurface cb;
