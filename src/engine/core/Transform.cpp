@@ -13,9 +13,19 @@ Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
   m_Dirty = true;
+  m_InverseDirty = true;
   ++m_Version;
-  OnTransformChanged();
-  for (Transform* c : m_Children) c->MarkDirty();
+  if (m_HearsChanges) OnTransformChanged();
+  for (Transform* c : m_Children) {
+    // Most children are leaves that hear nothing: marked here, without a call.
+    if (c->m_Children.empty() && !c->m_HearsChanges) {
+      c->m_Dirty = true;
+      c->m_InverseDirty = true;
+      ++c->m_Version;
+    } else {
+      c->MarkDirty();
+    }
+  }
 }
 
 void Transform::localPosition(const Vector3& v) {
@@ -41,7 +51,15 @@ const Matrix4& Transform::localToWorldMatrix() const {
   return m_World;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Matrix4& Transform::WorldInverse() const {
+  if (m_InverseDirty || m_Dirty) {
+    m_WorldInverse = glm::inverse(localToWorldMatrix());
+    m_InverseDirty = false;
+  }
+  return m_WorldInverse;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 Vector3 Transform::position() const {
   if (!m_Parent) return m_LocalPosition;
@@ -67,7 +85,7 @@ Vector3 Transform::lossyScale() const { return m_Parent ? m_Parent->lossyScale()
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.f));
+  return Vector3(WorldInverse() * Vector4(p, 1.f));
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.f)); }

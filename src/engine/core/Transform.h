@@ -86,8 +86,10 @@ class Transform : public Component {
   bool InUiTree() const;
 
  protected:
-  /// Called after the world pose (or any ancestor's) changed; subclasses may extend.
+  /// Called after the world pose (or any ancestor's) changed, for subclasses that asked for it
+  /// with HearChanges() (most transforms do not: a move of a big subtree then calls nothing).
   virtual void OnTransformChanged() {}
+  void HearChanges() { m_HearsChanges = true; }
   /// Copies pose and hierarchy from another transform (used when a subclass replaces it).
   void TakeOverFrom(Transform& old);
 
@@ -95,6 +97,9 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
+  /// The inverse of localToWorldMatrix, kept until the pose changes (children placed in this
+  /// transform's space every frame under a parent that stays put ask it again and again).
+  const Matrix4& WorldInverse() const;
 
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;
@@ -102,7 +107,10 @@ class Transform : public Component {
   Quaternion m_LocalRotation{1.f, 0.f, 0.f, 0.f};
   Vector3 m_LocalScale{1.f};
   mutable Matrix4 m_World{1.f};
+  mutable Matrix4 m_WorldInverse{1.f};
   mutable bool m_Dirty = true;
+  mutable bool m_InverseDirty = true;
+  bool m_HearsChanges = false;
   uint64_t m_Version = 1;
   bool m_UiNode = false;
 };

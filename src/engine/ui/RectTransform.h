@@ -37,7 +37,10 @@ struct Rect {
 
 class RectTransform : public Transform {
  public:
-  RectTransform() { MarkUiNode(); }
+  RectTransform() {
+    MarkUiNode();
+    HearChanges();
+  }
 
   // Every setter applies the layout below this rect at once and counts a change of the value
   // (LayoutVersion), so the next layout pass sees it.

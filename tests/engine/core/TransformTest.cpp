@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -76,6 +78,57 @@ TEST(TransformTest, HierarchyComposesPoseAndScale) {
   ExpectVec(child->transform()->position(), {0, 5, 0});
   ExpectVec(child->transform()->lossyScale(), {2, 2, 2});
   ExpectVec(child->transform()->forward(), {1, 0, 0});
+}
+
+// Inverse world matrices are kept between moves and every node keeps a version: a move anywhere
+// above must reach both, down to the leaves (marked without a call of their own).
+TEST(TransformTest, KeptInversesAndVersionsFollowEveryMoveAbove) {
+  Engine engine;
+  Transform* top = engine.CreateGameObject("top")->transform();
+  Transform* mid = engine.CreateGameObject("mid", top)->transform();
+  Transform* leaf = engine.CreateGameObject("leaf", mid)->transform();
+  Transform* other = engine.CreateGameObject("other")->transform();
+  mid->localPosition({1, 2, 3});
+  leaf->localPosition({0, 0, 2});
+  const std::vector<Transform*> nodes = {top, mid, leaf};
+  struct Move {
+    const char* what;
+    void (*apply)(Transform* top, Transform* mid, Transform* leaf, Transform* other);
+    size_t firstMoved;  // index in nodes of the highest node whose world pose changed
+  };
+  const Move moves[] = {
+      {"top position", [](Transform* t, Transform*, Transform*, Transform*) { t->position({5, 0, -1}); }, 0},
+      {"top rotation", [](Transform* t, Transform*, Transform*, Transform*) { t->rotation(math::Euler(0, 30, 0)); }, 0},
+      {"top scale", [](Transform* t, Transform*, Transform*, Transform*) { t->localScale({2, 1, 3}); }, 0},
+      {"mid local move", [](Transform*, Transform* m, Transform*, Transform*) { m->localPosition({0, 1, 0}); }, 1},
+      {"mid world rotation", [](Transform*, Transform* m, Transform*, Transform*) { m->rotation(math::Euler(10, 0, 0)); }, 1},
+      {"other parent moves", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }, 1},
+      {"new parent moves", [](Transform*, Transform*, Transform*, Transform* o) { o->position({0, -4, 0}); }, 1},
+      {"leaf world move", [](Transform*, Transform*, Transform* l, Transform*) { l->position({7, 7, 7}); }, 2},
+  };
+  const Vector3 p(0.5f, -1.f, 4.f);
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    std::vector<uint64_t> before;
+    for (Transform* n : nodes) {
+      before.push_back(n->version());
+      (void)n->InverseTransformPoint(p);  // keep an inverse from before the move
+    }
+    m.apply(top, mid, leaf, other);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      Transform* n = nodes[i];
+      if (i >= m.firstMoved) {
+        EXPECT_GT(n->version(), before[i]) << "node " << i;
+      }
+      const Matrix4 fresh = glm::inverse(n->localToWorldMatrix());
+      const Vector3 want(fresh * Vector4(p, 1.f));
+      const Vector3 got = n->InverseTransformPoint(p);
+      EXPECT_EQ(got.x, want.x) << "node " << i;
+      EXPECT_EQ(got.y, want.y) << "node " << i;
+      EXPECT_EQ(got.z, want.z) << "node " << i;
+      EXPECT_TRUE(n->worldToLocalMatrix() == fresh) << "node " << i;
+    }
+  }
 }
 
 TEST(TransformTest, RotateInSelfAndWorldSpace) {
