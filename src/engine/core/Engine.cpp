@@ -88,7 +88,9 @@ void Engine::Destroy(Object* object, float delaySeconds) {
     return;
   }
   if (delaySeconds > 0.f) {
-    m_Delayed.push_back({m_Time.time() + delaySeconds, Ref<Object>(object)});
+    const double at = m_Time.time() + delaySeconds;
+    if (m_Delayed.empty() || at < m_DelayedFirstDue) m_DelayedFirstDue = at;
+    m_Delayed.push_back({at, Ref<Object>(object)});
     return;
   }
   if (object->m_DestroyPending) return;
@@ -304,7 +306,9 @@ void Engine::DestroyNow(GameObject* go) {
 }
 
 void Engine::ProcessDestroys() {
-  if (!m_Delayed.empty()) {
+  // Most frames nothing in the delayed list is due yet: it is looked through only when its
+  // earliest entry is.
+  if (!m_Delayed.empty() && m_DelayedFirstDue <= m_Time.time()) {
     double now = m_Time.time();
     std::vector<Delayed> keep;
     std::vector<Ref<Object>> due;
@@ -312,6 +316,7 @@ void Engine::ProcessDestroys() {
       if (d.at <= now) {
         due.push_back(d.object);
       } else {
+        if (keep.empty() || d.at < m_DelayedFirstDue) m_DelayedFirstDue = d.at;
         keep.push_back(d);
       }
     }

@@ -230,6 +230,7 @@ class Engine {
     Ref<Object> object;
   };
   std::vector<Delayed> m_Delayed;
+  double m_DelayedFirstDue = 0.0;  // the earliest `at` in m_Delayed (effects wait seconds in it)
   int m_AwakeHold = 0;
   uint64_t m_StructureVersion = 1;
   uint64_t m_UiStructureVersion = 1;

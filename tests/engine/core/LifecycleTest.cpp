@@ -294,6 +294,28 @@ TEST_F(EngineFixture, DelayedDestroyUsesScaledTime) {
   EXPECT_TRUE(ref);
   for (int i = 0; i < 6; ++i) engine.Frame(0.01f);
   EXPECT_FALSE(ref);
+
+  // Each waits for its own time, whichever order they were asked in and whenever.
+  Ref<GameObject> late(engine.CreateGameObject("late")), soon(engine.CreateGameObject("soon"));
+  Ref<GameObject> added(engine.CreateGameObject("added"));
+  engine.Destroy(late.get(), 0.3f);
+  engine.Destroy(soon.get(), 0.1f);
+  for (int i = 0; i < 5; ++i) engine.Frame(0.01f);
+  engine.Destroy(added.get(), 0.15f);  // due at about 0.2, between the two
+  struct Check {
+    int frames;  // frames since the first two were asked
+    bool late, soon, added;
+  };
+  const Check checks[] = {{8, true, true, true}, {12, true, false, true}, {18, true, false, true},
+                          {22, true, false, false}, {28, true, false, false}, {32, false, false, false}};
+  int done = 5;
+  for (const Check& c : checks) {
+    for (; done < c.frames; ++done) engine.Frame(0.01f);
+    SCOPED_TRACE(c.frames);
+    EXPECT_EQ(static_cast<bool>(late), c.late);
+    EXPECT_EQ(static_cast<bool>(soon), c.soon);
+    EXPECT_EQ(static_cast<bool>(added), c.added);
+  }
 }
 
 TEST_F(EngineFixture, DestroyingAComponentKeepsTheObject) {
