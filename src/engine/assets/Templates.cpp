@@ -29,19 +29,29 @@ GameObject* InstantiateTemplate(const std::string& path, Transform* parent) {
   return t->Instantiate(path, parent);
 }
 
-const Json* Templates::Document(const std::string& path) {
+const Templates::Cached& Templates::Entry(const std::string& path) {
   auto it = m_Cache.find(path);
-  if (it == m_Cache.end()) it = m_Cache.emplace(path, m_Resources.LoadJson(path, AssetKind::Template)).first;
-  return it->second ? &*it->second : nullptr;
+  if (it == m_Cache.end()) {
+    Cached c;
+    c.doc = m_Resources.LoadJson(path, AssetKind::Template);
+    auto file = m_Resources.Resolve(path, AssetKind::Template, true);
+    c.origin = file ? *file : path;
+    it = m_Cache.emplace(path, std::move(c)).first;
+  }
+  return it->second;
+}
+
+const Json* Templates::Document(const std::string& path) {
+  const Cached& c = Entry(path);
+  return c.doc ? &*c.doc : nullptr;
 }
 
 bool Templates::Has(const std::string& path) { return m_Resources.Exists(path, AssetKind::Template) && Document(path); }
 
 GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
-  const Json* doc = Document(path);
-  if (!doc) return nullptr;  // Resources logged why
-  auto file = m_Resources.Resolve(path, AssetKind::Template, true);
-  return Build(*doc, parent, file ? *file : path);
+  const Cached& c = Entry(path);
+  if (!c.doc) return nullptr;  // Resources logged why
+  return Build(*c.doc, parent, c.origin);
 }
 
 GameObject* Templates::Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
@@ -102,11 +112,10 @@ GameObject* Templates::BuildNode(const Json& node, Transform* parent, BuildState
   if (node.contains("template")) {
     if (!node["template"].is_string()) return fail(here, "\"template\" must be a string");
     std::string path = node["template"].get<std::string>();
-    const Json* doc = Document(path);
-    if (!doc) return fail(here, "missing or malformed template \"" + path + "\"");
-    auto file = m_Resources.Resolve(path, AssetKind::Template, true);
+    const Cached& c = Entry(path);
+    if (!c.doc) return fail(here, "missing or malformed template \"" + path + "\"");
     // The nested template resolves its own references from its own root.
-    go = BuildNode(*doc, parent, st, file ? *file : path, "", nullptr, depth + 1);
+    go = BuildNode(*c.doc, parent, st, c.origin, "", nullptr, depth + 1);
     if (!go) return nullptr;
   } else {
     go = Engine::Current()->CreateGameObject(name.empty() ? "GameObject" : name, parent);

@@ -45,12 +45,18 @@ class Templates : public EngineSystem {
 
  private:
   struct BuildState;
+  /// A template's document and the file it came from (the name error lines give), read once.
+  struct Cached {
+    std::optional<Json> doc;
+    std::string origin;
+  };
+  const Cached& Entry(const std::string& path);
   const Json* Document(const std::string& path);
   GameObject* BuildNode(const Json& node, Transform* parent, BuildState& st, const std::string& origin,
                         const std::string& where, GameObject* templateRoot, int depth);
 
   Resources& m_Resources;
-  std::map<std::string, std::optional<Json>> m_Cache;
+  std::map<std::string, Cached> m_Cache;
 };
 
 /// The class-wide instantiate: the current engine's Templates.
