@@ -41,6 +41,30 @@ void CollisionMatrix::Set(int a, int b, bool collide) {
 
 uint32_t CollisionMatrix::Mask(int l) const { return ValidLayer(l) ? m_Rows[static_cast<size_t>(l)] : 0u; }
 
+bool CollisionMatrix::QuietTriggers(int a, int b) const {
+  if (!ValidLayer(a) || !ValidLayer(b)) return false;
+  return (m_QuietTriggers[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void CollisionMatrix::SetQuietTriggers(int a, int b, bool quiet) {
+  if (!ValidLayer(a) || !ValidLayer(b)) {
+    Debug::LogError(kTag, "Quiet trigger layer out of range 0..31: " + std::to_string(a) + ", " + std::to_string(b));
+    return;
+  }
+  auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
+  if (quiet) {
+    m_QuietTriggers[ua] |= 1u << b;
+    m_QuietTriggers[ub] |= 1u << a;
+  } else {
+    m_QuietTriggers[ua] &= ~(1u << b);
+    m_QuietTriggers[ub] &= ~(1u << a);
+  }
+}
+
+uint32_t CollisionMatrix::QuietTriggerMask(int l) const {
+  return ValidLayer(l) ? m_QuietTriggers[static_cast<size_t>(l)] : 0u;
+}
+
 CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& j, const std::string& where) {
   CollisionMatrix m;
   if (!j.is_object()) {
@@ -60,6 +84,22 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& j, const std::st
           continue;
         }
         m.Set(a, b, false);
+      }
+    }
+  }
+  if (auto it = j.find("quietTriggers"); it != j.end()) {
+    if (!it->is_array()) {
+      Debug::LogError(kTag, where + ": \"quietTriggers\" must be an array of [layer, layer] pairs");
+    } else {
+      for (size_t i = 0; i < it->size(); ++i) {
+        const auto& pair = (*it)[i];
+        int a = 0, b = 0;
+        if (!pair.is_array() || pair.size() != 2 || !ReadLayer(pair[0], a) || !ReadLayer(pair[1], b)) {
+          Debug::LogError(kTag, where + ": quietTriggers[" + std::to_string(i) + "] is not a pair of layers 0..31: " +
+                                    pair.dump());
+          continue;
+        }
+        m.SetQuietTriggers(a, b, true);
       }
     }
   }

@@ -4,7 +4,10 @@
 // so every change is written to both rows. The default matrix lets every layer meet every
 // layer. The game's matrix is the data asset "Physics/collision_matrix"; its format:
 //   { "ignore": [[a, b], ...],     pairs of layers that never meet (either order)
-//     "isolated": [l, ...] }       layers that meet nothing, themselves included
+//     "isolated": [l, ...],        layers that meet nothing, themselves included
+//     "quietTriggers": [[a, b], ...] }  pairs of layers whose trigger contacts nobody hears:
+//                                  a trigger on one and a collider on the other give no
+//                                  trigger calls and are not tested (solid pairs still meet)
 // Unknown keys are ignored; a malformed entry is skipped with an error line.
 #pragma once
 
@@ -32,6 +35,12 @@ class CollisionMatrix {
   void Set(int a, int b, bool collide);
   /// Bit mask of the layers that layer `l` meets (0 for an out-of-range layer).
   uint32_t Mask(int l) const;
+  /// Whether a trigger on one of layers a and b hears nothing of a collider on the other.
+  bool QuietTriggers(int a, int b) const;
+  /// Sets both (a, b) and (b, a); out-of-range layers are logged and ignored.
+  void SetQuietTriggers(int a, int b, bool quiet);
+  /// Bit mask of the layers whose trigger contacts with layer `l` are quiet.
+  uint32_t QuietTriggerMask(int l) const;
 
   /// Reads the asset format above. Errors are logged with `where` and skipped; the rest loads.
   static CollisionMatrix FromJson(const nlohmann::json& j, const std::string& where);
@@ -40,6 +49,7 @@ class CollisionMatrix {
 
  private:
   std::array<uint32_t, kLayerCount> m_Rows;
+  std::array<uint32_t, kLayerCount> m_QuietTriggers{};
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ struct ColliderEntry {
   BodyKind kind = BodyKind::Static;
   uint32_t id = 0;  // stable for the collider's whole stay in the world (pair keys)
   int layer = 0;
+  uint32_t quietTriggers = 0;  // layers whose trigger contacts with this one nobody hears
   bool trigger = false;
   bool dirty = false;       // rebuild before the next step or query
   bool inWorld = false;     // added to Bullet

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -192,10 +193,35 @@ struct PhysicsWorld::Impl {
   std::vector<std::shared_ptr<detail::MeshTree>> meshTrees;  // oldest first
 };
 
+namespace {
+/// A pair of a trigger and a collider on layers whose trigger contacts nobody hears (the
+/// balls' bump spheres sweeping the floors): the pair is kept and its collision algorithm made
+/// as Bullet would, so everything else steps exactly as before, but it is never tested.
+bool QuietPair(const btCollisionObject* a, const btCollisionObject* b) {
+  const ColliderEntry* e0 = EntryOf(a);
+  const ColliderEntry* e1 = EntryOf(b);
+  return e0 && e1 && (e0->trigger || e1->trigger) && ((e0->quietTriggers >> (e1->layer & 31)) & 1u);
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!QuietPair(o0, o1)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm || !dispatcher.needsCollision(o0, o1)) return;
+  btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+  pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine, CollisionMatrix matrix)
     : m_Engine(engine), m_Matrix(matrix), m_Impl(std::make_unique<Impl>()) {
   m_Impl->world.setGravity(ToBt(m_Gravity));
   m_Impl->world.getPairCache()->setOverlapFilterCallback(&m_Impl->filter);
+  m_Impl->dispatcher.setNearCallback(&NearCallback);
   // Static colliders refresh their bounds themselves when they move (SyncEntry).
   m_Impl->world.setForceUpdateAllAabbs(false);
   m_Impl->dt = engine.time().fixedDeltaTime();
@@ -436,6 +462,7 @@ void PhysicsWorld::Build(ColliderEntry& e) {
   e.rigidbody = rb;
   e.kind = kind;
   e.layer = go->layer();
+  e.quietTriggers = m_Matrix.QuietTriggerMask(e.layer);
   e.trigger = c.isTrigger();
   e.dirty = false;
   e.syncedVersion = t->version();

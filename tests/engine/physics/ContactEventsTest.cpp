@@ -324,6 +324,40 @@ TEST_F(ContactEventsTest, ACollisionMatrixPairThatIsOffNeverMeets) {
   EXPECT_LT(solid->transform()->position().y, -1.f);
 }
 
+// Quiet trigger layers: a trigger hears nothing of colliders on the quiet layer, on every kind
+// of floor, but still hears everything else, and solid pairs on those layers still collide.
+TEST_F(ContactEventsTest, QuietTriggerLayersHearNothingOfEachOtherAndStillCollide) {
+  CollisionMatrix m;
+  m.SetQuietTriggers(12, 9, true);
+  world.collisionMatrix(m);
+  GameObject* floors[] = {MakeFloorDisc(3.f), MakeFloorBox({6.f, 1.f, 6.f}), MakeFloorCylinder(3.f)};
+  floors[1]->transform()->position({10.f, -0.5f, 0.f});
+  floors[2]->transform()->position({20.f, -0.5f, 0.f});
+  struct Probe {
+    const char* name;
+    Vector3 at;
+  };
+  const Probe probes[] = {{"onDisc", {0.f, 0.1f, 0.f}}, {"onBox", {10.f, 0.1f, 0.f}}, {"onCylinder", {20.f, 0.1f, 0.f}}};
+  for (const Probe& p : probes) Record(MakeKinematicSphere(p.at, 0.5f, true, p.name), false);
+  GameObject* other = MakeKinematicSphere({0.6f, 0.1f, 0.f}, 0.5f, true, "otherBall");
+  GameObject* prop = MakeDynamicBox({10.5f, 0.3f, 0.f}, Vector3(0.5f), "prop", 1.f, 11);
+  GameObject* solid = MakeDynamicBox({20.f, 2.f, 2.f}, Vector3(0.5f), "solid", 1.f, 12);
+  Record(solid, false);
+  Simulate(1.f);
+  EXPECT_TRUE(log.Matching("TriggerEnter floor").empty()) << (log.lines.empty() ? "" : log.lines.front());
+  EXPECT_EQ(log.Count("onDisc TriggerEnter otherBall"), 1) << "triggers still hear the balls";
+  EXPECT_EQ(log.Count("onBox TriggerEnter prop"), 1) << "and the props";
+  EXPECT_EQ(log.Count("solid CollisionEnter floor"), 1) << "a solid body on the quiet layer lands";
+  EXPECT_GT(solid->transform()->position().y, 0.1f) << "on the floor, not through it";
+  (void)other;
+  (void)prop;
+  // Without the quiet pair the same triggers hear the floors.
+  log.lines.clear();
+  world.collisionMatrix(CollisionMatrix());
+  Step(2);
+  EXPECT_EQ(log.Matching("TriggerEnter floor").size(), 3u);
+}
+
 TEST_F(ContactEventsTest, ContactsOnAChildOfARigidBodyReachTheBodysObjectToo) {
   GameObject* root = MakeKinematicSphere({0.f, 0.f, 0.f}, 0.5f, true, "ball");
   GameObject* checker = engine.CreateGameObject("checker", root->transform());

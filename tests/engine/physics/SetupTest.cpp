@@ -28,6 +28,23 @@ TEST(CollisionMatrix, ReadsPairsAndIsolatedLayersAndSkipsBadEntries) {
   EXPECT_TRUE(notObject.Collides(5, 5));
 }
 
+TEST(CollisionMatrix, QuietTriggerPairsAreReadBothWaysAndBadOnesSkipped) {
+  LogCapture capture;
+  auto j = nlohmann::json::parse(R"({"quietTriggers": [[12, 9], [3, 3], [12, 40], 7]})");
+  CollisionMatrix m = CollisionMatrix::FromJson(j, "test");
+  EXPECT_TRUE(m.QuietTriggers(12, 9));
+  EXPECT_TRUE(m.QuietTriggers(9, 12)) << "symmetric";
+  EXPECT_TRUE(m.QuietTriggers(3, 3));
+  EXPECT_FALSE(m.QuietTriggers(12, 12));
+  EXPECT_FALSE(m.QuietTriggers(12, 32));
+  EXPECT_TRUE(m.Collides(12, 9)) << "quiet triggers still meet";
+  EXPECT_EQ(m.QuietTriggerMask(9), 1u << 12);
+  EXPECT_EQ(capture.Count(LogLevel::Error), 2) << "a layer out of range and a non-pair";
+  auto wrong = nlohmann::json::parse(R"({"quietTriggers": {"12": 9}})");
+  EXPECT_EQ(CollisionMatrix::FromJson(wrong, "test").QuietTriggerMask(12), 0u);
+  EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+}
+
 TEST(CollisionMatrix, TheGamesAssetKeepsRenderTextureObjectsApart) {
   Engine engine;
   Resources& res = engine.AddSystem<Resources>(SUMOROLL_ASSET_DIR);
@@ -39,6 +56,9 @@ TEST(CollisionMatrix, TheGamesAssetKeepsRenderTextureObjectsApart) {
   EXPECT_TRUE(m.Collides(12, 11)) << "balls push props";
   EXPECT_TRUE(m.Collides(11, 9)) << "props land on the stage";
   EXPECT_TRUE(m.Collides(12, 9));
+  EXPECT_TRUE(m.QuietTriggers(12, 9)) << "the bump triggers ignore the stage";
+  EXPECT_FALSE(m.QuietTriggers(12, 12)) << "but hear the other balls";
+  EXPECT_FALSE(m.QuietTriggers(12, 11)) << "and the props";
   CollisionMatrix missing = CollisionMatrix::Load(res, "Physics/no_such_matrix");
   EXPECT_TRUE(missing.Collides(13, 13)) << "missing asset: the all-collide default";
 }
