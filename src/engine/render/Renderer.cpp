@@ -132,6 +132,14 @@ struct Frustum {
 
 Matrix4 NormalMatrix3x3Source(const Matrix4& model) { return glm::transpose(glm::inverse(model)); }
 
+/// True when a world matrix squeezes everything onto a line or a point (two of its axes scaled
+/// to nothing, as a menu model hidden during a match is): every triangle drawn with it has no
+/// area and covers no pixel.
+bool CoversNoPixel(const Matrix4& world) {
+  auto none = [&](int c) { return world[c][0] == 0.f && world[c][1] == 0.f && world[c][2] == 0.f; };
+  return none(0) + none(1) + none(2) >= 2;
+}
+
 }  // namespace
 
 // [SECTION] Implementation state
@@ -230,6 +238,8 @@ struct Renderer::Impl {
 
   std::vector<OverlayQuad> overlay;
   std::unordered_set<GLenum> reportedErrors;
+  // This frame's renderers that can cover a pixel (the list kept for its memory).
+  std::vector<MeshRenderer*> frameRenderers;
 
   // Per camera.
   Matrix4 viewProj{1.f};
@@ -1204,7 +1214,13 @@ void Renderer::Render() {
   for (const Light* l : Light::allLights()) {
     if (!s.light || l->m_Intensity > s.light->m_Intensity) s.light = l;
   }
-  std::vector<MeshRenderer*> renderers = LiveSet<MeshRenderer>::items();
+  // The driver shades and sets up every triangle it is given, even one of no area: objects
+  // that cover no pixel are left out of everything, batches and groups included.
+  std::vector<MeshRenderer*>& renderers = s.frameRenderers;
+  renderers.clear();
+  for (MeshRenderer* r : LiveSet<MeshRenderer>::items()) {
+    if (!CoversNoPixel(r->transform()->localToWorldMatrix())) renderers.push_back(r);
+  }
   s.UpdateBatches(renderers);
   s.UpdateGroups(renderers);
   for (Camera* cam : Camera::allCameras()) {

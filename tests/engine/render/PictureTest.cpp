@@ -378,6 +378,62 @@ TEST_F(Picture, StaticMembersOutOfViewAreLeftOutOfTheBatchDraws) {
   EXPECT_EQ(st.drawCalls, 2) << "the near runs, the interleaved boxes bridged into the second";
 }
 
+TEST_F(Picture, ObjectsScaledToNothingAreLeftOutOfEveryPass) {
+  MakeCamera({0, 6, -8}, {0, 0, 0});
+  // What stays in view: a static ground, a ball casting its shadow on it, a flat quad (flat in
+  // one direction only: it covers pixels).
+  PrimitiveParams groundSize, quadSize;
+  groundSize.size = {8, 0.2f, 8};
+  quadSize.size = {1, 1, 1};
+  MakeShape("box", {0, -0.1f, 0}, Flat({0.3f, 0.3f, 0.3f}), 0, groundSize)->m_IsStatic = true;
+  MakeShape("sphere", {-1.5f, 0.5f, 0}, Flat({0, 0, 1}))->m_CastShadows = true;
+  MeshRenderer* quad = MakeShape("quad", {1.5f, 1.f, -1.f}, Flat({0, 1, 0}), 0, quadSize);
+  quad->transform()->LookAt({3.f, -4.f, 6.f});  // its front (-z) to the camera
+  win.Frame();
+  const RenderStats& st = win.renderer().stats();
+  const RenderStats shown = st;
+  const int green = Find(0, 1, 0).second;
+  ASSERT_GT(green, 100) << "the quad is drawn";
+  ASSERT_GT(Find(0, 0, 1).second, 100);
+
+  // Scaled to nothing, in view, of every kind the renderer draws in its own way.
+  GameObject* model = E().CreateGameObject("Model");
+  model->transform()->localScale(Vector3(0.f));
+  const Color hidden{1, 0, 0};
+  MeshRenderer* body = MakeShape("sphere", {0, 0.5f, 0}, Flat(hidden));
+  body->transform()->SetParent(model->transform(), false);
+  for (float x : {-0.3f, 0.3f}) {
+    MeshRenderer* part = MakeShape("sphere", {x, 0.4f, 0.3f}, Flat(hidden));
+    part->transform()->SetParent(body->transform(), false);
+  }
+  struct Case {
+    const char* mesh;
+    bool isStatic, transparent, shadow;
+  };
+  for (const Case& c : {Case{"sphere", false, false, true}, Case{"box", true, false, false}, Case{"sphere", false, true, false}}) {
+    MeshRenderer* r = MakeShape(c.mesh, {0.5f, 0.5f, 1.f}, Flat(hidden, c.transparent ? BlendMode::Transparent : BlendMode::Opaque));
+    r->transform()->localScale(Vector3(0.f));
+    r->m_IsStatic = c.isStatic;
+    r->m_CastShadows = c.shadow;
+  }
+  MeshRenderer* line = MakeShape("quad", {1.5f, 2.f, 0.f}, Flat(hidden), 0, quadSize);
+  line->transform()->localScale({1.f, 0.f, 0.f});  // two axes scaled to nothing: a line
+  win.Frame();
+  EXPECT_EQ(st.drawCalls, shown.drawCalls);
+  EXPECT_EQ(st.triangles, shown.triangles);
+  EXPECT_EQ(st.objects, shown.objects);
+  EXPECT_EQ(st.uniformUploads, shown.uniformUploads);
+  EXPECT_EQ(Find(0, 1, 0).second, green);
+  EXPECT_EQ(Find(1, 0, 0).second, 0);
+
+  // Given its size back, the model is drawn (as one merged mesh).
+  model->transform()->localScale(Vector3(1.f));
+  win.Frame();
+  EXPECT_EQ(st.drawCalls, shown.drawCalls + 1);
+  EXPECT_EQ(st.objects, shown.objects + 3);
+  EXPECT_GT(Find(1, 0, 0).second, 100);
+}
+
 TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   MakeCamera({0, 30, -30}, {0, 0, 0});
   for (int i = 0; i < 200; ++i) {
