@@ -29,6 +29,8 @@ class MeshFilter : public Component {
   void SetPrimitive(const std::string& name, const PrimitiveParams& params = {});
 
   const std::string& primitiveName() const { return m_Mesh; }
+  /// True when mesh() is the primitive of that name (not a mesh given in code).
+  bool showsPrimitive(const std::string& name) const { return !m_FromCode && m_Mesh == name; }
   const PrimitiveParams& params() const { return m_Params; }
 
   // Template fields.

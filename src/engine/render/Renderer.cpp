@@ -25,6 +25,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SolidSpheres.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/input/Input.h"
@@ -132,6 +133,43 @@ struct Frustum {
 
 Matrix4 NormalMatrix3x3Source(const Matrix4& model) { return glm::transpose(glm::inverse(model)); }
 
+/// True when the object draws the sphere primitive: a closed convex solid, whose inside hides
+/// other parts' triangles.
+bool IsSolidSphere(const MeshRenderer& r) {
+  const auto* filter = r.GetComponent<MeshFilter>();
+  return filter && filter->showsPrimitive("sphere");
+}
+
+/// Appends `src` placed by `toDst` to `dst`, coloured `tint` (times its own vertex colours when
+/// `keepVertexColours`), leaving out the triangles inside one of `solids` of `kind` other than
+/// `self`, and the vertices only they used. Returns how many indices it added.
+uint32_t AppendPlaced(Mesh& dst, const Mesh& src, const Matrix4& toDst, const Color& tint, bool keepVertexColours,
+                      const SolidSpheres& solids, int self, int kind, std::vector<uint32_t>& remap) {
+  const glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(toDst));
+  const auto before = static_cast<uint32_t>(dst.indices.size());
+  constexpr uint32_t kUnused = ~0u;
+  remap.assign(src.vertexCount(), kUnused);
+  std::vector<Vector3> placed(src.vertexCount());
+  for (size_t i = 0; i < src.vertexCount(); ++i) placed[i] = Vector3(toDst * Vector4(src.positions[i], 1.f));
+  for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
+    const uint32_t* tri = &src.indices[t];
+    if (!solids.empty() && solids.Hides(placed[tri[0]], placed[tri[1]], placed[tri[2]], self, kind)) continue;
+    for (int k = 0; k < 3; ++k) {
+      uint32_t i = tri[k];
+      if (remap[i] == kUnused) {
+        remap[i] = static_cast<uint32_t>(dst.positions.size());
+        dst.positions.push_back(placed[i]);
+        dst.normals.push_back(math::Normalized(nm * (i < src.normals.size() ? src.normals[i] : Vector3(0, 1, 0))));
+        dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2(0.f));
+        Color v = keepVertexColours && i < src.colors.size() ? src.colors[i] : Color::White();
+        dst.colors.push_back({tint.r * v.r, tint.g * v.g, tint.b * v.b, tint.a * v.a});
+      }
+      dst.indices.push_back(remap[i]);
+    }
+  }
+  return static_cast<uint32_t>(dst.indices.size()) - before;
+}
+
 /// True when a world matrix squeezes everything onto a line or a point (two of its axes scaled
 /// to nothing, as a menu model hidden during a match is): every triangle drawn with it has no
 /// area and covers no pixel.
@@ -201,24 +239,27 @@ struct Renderer::Impl {
   uint64_t batchSignature = 0;
 
   // Moving models of several parts (a part with parts under it, such as a character): the
-  // opaque untextured parts that share a top part, layer and lighting merged into one mesh in
-  // the top part's space and drawn with its matrix. Rebuilt only when a part's place under the
+  // opaque untextured parts that share a top part and lighting, on layers that every camera and
+  // the light treat alike, merged into one mesh in the top part's space and drawn with its
+  // matrix. Rebuilt only when a part's place under the
   // top, its mesh or level of detail, or its colour changes; the top moving costs nothing.
   struct GroupKey {
     const Transform* top;
-    int layer;
+    uint64_t seenBy;  // the layer's bit of every camera of the frame and of the light (layerViews)
     bool lit, doubleSided;
     bool operator==(const GroupKey& o) const {
-      return top == o.top && layer == o.layer && lit == o.lit && doubleSided == o.doubleSided;
+      return top == o.top && seenBy == o.seenBy && lit == o.lit && doubleSided == o.doubleSided;
     }
   };
   struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
-      return std::hash<const void*>()(k.top) ^ (static_cast<size_t>(k.layer) << 2) ^ (k.lit ? 1u : 0u) ^
+      return std::hash<const void*>()(k.top) ^ (std::hash<uint64_t>()(k.seenBy) << 2) ^ (k.lit ? 1u : 0u) ^
              (k.doubleSided ? 2u : 0u);
     }
   };
+  uint64_t layerViews[32] = {};
   struct Group {
+    int layer = 0;  // a member's layer: the cameras and the light see the others' alike
     std::vector<MeshRenderer*> members;
     std::vector<std::shared_ptr<const Mesh>> parts;  // each member's mesh at its level of detail
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
@@ -227,6 +268,11 @@ struct Renderer::Impl {
   std::unordered_map<GroupKey, Group, GroupKeyHash> groups;
   std::unordered_map<GroupKey, std::vector<MeshRenderer*>, GroupKeyHash> found;  // UpdateGroups' lists
   std::unordered_set<const MeshRenderer*> grouped;
+  // Scratch of the merges (kept for their memory).
+  SolidSpheres solids;
+  std::vector<int> solidOf;
+  std::vector<Matrix4> rels;
+  std::vector<uint32_t> remap;
   // The cameras of this frame, for choosing a group part's level of detail before drawing.
   struct View {
     Camera* cam;
@@ -598,7 +644,17 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
     b.pieces.clear();
   }
   batched.clear();
-  for (MeshRenderer* r : members) {
+  // A static sphere hides what lies inside it on its layer (the same cameras draw both; a
+  // member is left out only out of view, and then so is all that is inside it).
+  solids.Clear();
+  solidOf.assign(members.size(), -1);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (IsSolidSphere(*members[i])) {
+      solidOf[i] = solids.Add(*members[i]->mesh(), members[i]->transform()->localToWorldMatrix(), members[i]->gameObject()->layer());
+    }
+  }
+  for (size_t mi = 0; mi < members.size(); ++mi) {
+    MeshRenderer* r = members[mi];
     auto mat = r->sharedMaterial();
     int layer = r->gameObject()->layer();
     auto it = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) {
@@ -609,19 +665,10 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
       it = batches.end() - 1;
     }
     Mesh& dst = *it->mesh;
-    auto src = r->mesh();
-    const Matrix4& world = r->transform()->localToWorldMatrix();
-    glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(world));
-    Color c = r->GetColor();
-    auto base = static_cast<uint32_t>(dst.positions.size());
-    for (size_t i = 0; i < src->vertexCount(); ++i) {
-      dst.positions.push_back(Vector3(world * Vector4(src->positions[i], 1.f)));
-      dst.normals.push_back(math::Normalized(nm * (i < src->normals.size() ? src->normals[i] : Vector3(0, 1, 0))));
-      dst.uvs.push_back(i < src->uvs.size() ? src->uvs[i] : Vector2(0.f));
-      dst.colors.push_back(c);
-    }
-    it->pieces.push_back({static_cast<uint32_t>(dst.indices.size()), static_cast<uint32_t>(src->indices.size()), r->bounds()});
-    for (uint32_t idx : src->indices) dst.indices.push_back(base + idx);
+    auto first = static_cast<uint32_t>(dst.indices.size());
+    uint32_t count = AppendPlaced(dst, *r->mesh(), r->transform()->localToWorldMatrix(), r->GetColor(), false, solids,
+                                  solidOf[mi], layer, remap);
+    if (count > 0) it->pieces.push_back({first, count, r->bounds()});
     batched.insert(r);
   }
   batches.erase(std::remove_if(batches.begin(), batches.end(), [](const Batch& b) { return b.mesh->indices.empty(); }),
@@ -652,6 +699,19 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     Transform* ct = cam->transform();
     views.push_back({cam, ct->position(), ct->forward(), cam->projectionMatrix()[1][1] * th * 0.5f, cam->orthographic()});
   }
+  // Which of this frame's cameras see each layer, and whether the light lights it: parts on
+  // layers alike in both may share a merged mesh (a model's body on the balls' layer, its other
+  // parts on the default one).
+  for (int layer = 0; layer < 32; ++layer) {
+    uint64_t bits = 0;
+    if (views.size() < 62) {
+      for (size_t i = 0; i < views.size(); ++i) bits |= static_cast<uint64_t>(views[i].cam->SeesLayer(layer)) << i;
+      if (light && ((static_cast<uint32_t>(light->m_CullingMask) >> static_cast<uint32_t>(layer)) & 1u)) bits |= 1ull << 62;
+    } else {
+      bits = (1ull << 63) | static_cast<uint64_t>(layer);  // too many cameras to tell: each layer its own
+    }
+    layerViews[layer] = bits;
+  }
   grouped.clear();
   // The lists are kept from frame to frame (their memory with them); a key nobody had last
   // frame is dropped.
@@ -670,7 +730,8 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     // The top part: up through every parent that has a renderer of its own.
     const Transform* top = r->transform();
     for (const Transform* p = top->parent(); p && p->gameObject()->GetComponent<MeshRenderer>(); p = p->parent()) top = p;
-    found[{top, r->gameObject()->layer(), mat->lit, mat->doubleSided}].push_back(r);
+    found[{top, layerViews[static_cast<size_t>(std::clamp(r->gameObject()->layer(), 0, 31))], mat->lit, mat->doubleSided}]
+        .push_back(r);
   }
   for (auto it = groups.begin(); it != groups.end();) {
     auto f = found.find(it->first);
@@ -681,6 +742,15 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     if (members.size() < 2) continue;  // a lone part draws as it is
     Group& g = groups[key];
     g.members.assign(members.begin(), members.end());
+    // A part alone on its layer (a model's body on the balls' layer) goes last, as when it was
+    // drawn after the merged parts by itself: where two parts' surfaces meet, the same one shows.
+    const std::vector<MeshRenderer*>& all = members;
+    auto aloneOnItsLayer = [&all](const MeshRenderer* r) {
+      int layer = r->gameObject()->layer();
+      return std::count_if(all.begin(), all.end(), [layer](const MeshRenderer* o) { return o->gameObject()->layer() == layer; }) == 1;
+    };
+    std::stable_partition(g.members.begin(), g.members.end(), [&](const MeshRenderer* r) { return !aloneOnItsLayer(r); });
+    g.layer = g.members.front()->gameObject()->layer();
     g.parts.clear();
     uint64_t sig = 1469598103934665603ull;
     auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
@@ -696,7 +766,7 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
       Bounds b = r->bounds();
       float radius = 0.f;
       for (const View& v : views) {
-        if (!v.cam->SeesLayer(key.layer)) continue;
+        if (!v.cam->SeesLayer(g.layer)) continue;
         float ext = std::max({b.extents.x, b.extents.y, b.extents.z});
         float depth = glm::dot(b.center - v.pos, v.forward);
         radius = std::max(radius, v.orthographic ? ext * v.pixelsPerUnit : depth <= ext ? 1e6f : ext * v.pixelsPerUnit / depth);
@@ -725,21 +795,16 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     dst.uvs.clear();
     dst.colors.clear();
     dst.indices.clear();
-    for (size_t m = 0; m < g.members.size(); ++m) {
-      Matrix4 rel(1.f);
-      for (const Transform* t = g.members[m]->transform(); t != key.top; t = t->parent()) rel = LocalMatrix(*t) * rel;
-      glm::mat3 nm = glm::mat3(NormalMatrix3x3Source(rel));
-      Color c = g.members[m]->GetColor();
-      const Mesh& src = *g.parts[m];
-      auto base = static_cast<uint32_t>(dst.positions.size());
-      for (size_t i = 0; i < src.vertexCount(); ++i) {
-        dst.positions.push_back(Vector3(rel * Vector4(src.positions[i], 1.f)));
-        dst.normals.push_back(math::Normalized(nm * (i < src.normals.size() ? src.normals[i] : Vector3(0, 1, 0))));
-        dst.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2(0.f));
-        Color v = i < src.colors.size() ? src.colors[i] : Color::White();
-        dst.colors.push_back({c.r * v.r, c.g * v.g, c.b * v.b, c.a * v.a});
-      }
-      for (uint32_t idx : src.indices) dst.indices.push_back(base + idx);
+    const size_t n = g.members.size();
+    rels.assign(n, Matrix4(1.f));
+    solids.Clear();
+    solidOf.assign(n, -1);
+    for (size_t m = 0; m < n; ++m) {
+      for (const Transform* t = g.members[m]->transform(); t != key.top; t = t->parent()) rels[m] = LocalMatrix(*t) * rels[m];
+      if (IsSolidSphere(*g.members[m])) solidOf[m] = solids.Add(*g.parts[m], rels[m]);
+    }
+    for (size_t m = 0; m < n; ++m) {
+      AppendPlaced(dst, *g.parts[m], rels[m], g.members[m]->GetColor(), true, solids, solidOf[m], 0, remap);
     }
     dst.MarkChanged();
   }
@@ -747,7 +812,7 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
 
 void Renderer::Impl::DrawGroups(Camera& cam, const Frustum& frustum) {
   for (auto& [key, g] : groups) {
-    if (!cam.SeesLayer(key.layer)) continue;
+    if (!cam.SeesLayer(g.layer)) continue;
     const Matrix4& world = key.top->localToWorldMatrix();
     const Bounds& local = g.mesh->bounds();
     Vector3 mn(1e30f), mx(-1e30f);
@@ -760,7 +825,7 @@ void Renderer::Impl::DrawGroups(Camera& cam, const Frustum& frustum) {
     if (!frustum.Visible(Bounds::FromMinMax(mn, mx))) continue;
     GpuMesh* gpu = Upload(g.mesh);
     if (!gpu) continue;
-    SetLight(key.layer);
+    SetLight(g.layer);
     SetObject(world, Color::White(), key.lit, 0, white);
     Cull(!key.doubleSided);
     BindVao(gpu->vao);

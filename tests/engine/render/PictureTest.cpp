@@ -434,6 +434,80 @@ TEST_F(Picture, ObjectsScaledToNothingAreLeftOutOfEveryPass) {
   EXPECT_GT(Find(1, 0, 0).second, 100);
 }
 
+TEST_F(Picture, TrianglesInsideASolidSphereAreLeftOutAndNothingShowsOtherwise) {
+  MakeCamera({0, 4, -7}, {0, 1, 0}, {0.1f, 0.1f, 0.1f, 1});
+  E().CreateGameObject("Sun")->AddComponent<Light>()->transform()->eulerAngles({50, -30, 0});
+  auto lit = [](Color c) {
+    auto m = Material::Default();
+    m->SetColor(c);
+    return m;
+  };
+  PrimitiveParams big, small;
+  big.radius = 1.f;
+  small.radius = 0.3f;
+  const Color inner{1, 0, 0}, body{0.9f, 0.6f, 0.2f}, head{0.2f, 0.5f, 0.9f};
+  std::vector<GameObject*> model;
+  auto part = [&](Vector3 pos, const PrimitiveParams& p, Color c, Transform* parent) {
+    MeshRenderer* r = MakeShape("sphere", pos, lit(c), 0, p);
+    if (parent) r->transform()->SetParent(parent, false);
+    r->transform()->localPosition(pos);
+    model.push_back(r->gameObject());
+    return r->transform();
+  };
+  // A model: a body with a ball wholly inside it and a head sunk half into it.
+  Transform* top = part({-1.2f, 1, 0}, big, body, nullptr);
+  part({0.2f, -0.1f, 0}, small, inner, top);
+  part({0, 0.9f, 0}, small, head, top);
+  // Static: two puffs into each other, a ball inside the first.
+  std::vector<MeshRenderer*> puffs;
+  for (Vector3 at : {Vector3(1.2f, 1, 0), Vector3(1.9f, 1.2f, 0)}) puffs.push_back(MakeShape("sphere", at, lit(body), 0, big));
+  MeshRenderer* sunk = MakeShape("sphere", {1.1f, 1, 0.1f}, lit(inner), 0, small);
+  for (MeshRenderer* r : puffs) r->m_IsStatic = true;
+  sunk->m_IsStatic = true;
+  const auto tris = [](MeshRenderer* r) { return static_cast<int64_t>(r->mesh()->triangleCount()); };
+
+  win.Frame();
+  const RenderStats& st = win.renderer().stats();
+  const int64_t merged = st.triangles;
+  std::vector<Rgba> picture;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) picture.push_back(win.At(x, y));
+  EXPECT_EQ(Find(1, 0, 0, 60).second, 0);
+  EXPECT_GT(Find(0.2f, 0.5f, 0.9f, 80).second, 30) << "the head shows";
+
+  // The sunk ball adds nothing to the static batch; without it the batch is the same.
+  sunk->gameObject()->SetActive(false);
+  win.Frame();
+  EXPECT_EQ(st.triangles, merged);
+  sunk->gameObject()->SetActive(true);
+
+  // The same model parts as separate objects hide nothing: more triangles, the same picture.
+  std::vector<GameObject*> apart;
+  for (GameObject* go : model) {
+    Transform* t = go->transform();
+    MeshRenderer* r = MakeShape("sphere", t->position(), go->GetComponent<MeshRenderer>()->sharedMaterial(), 0,
+                                go->GetComponent<MeshFilter>()->params());
+    apart.push_back(r->gameObject());
+  }
+  top->gameObject()->SetActive(false);
+  win.Frame();
+  EXPECT_GT(st.triangles, merged) << "the ball inside the body and the sunk half of the head";
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgba& a = picture[static_cast<size_t>(y * kW + x)];
+      Rgba b = win.At(x, y);
+      if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differ;
+    }
+  EXPECT_LE(differ, 10) << "pixels that differ between the model with its hidden triangles left out and drawn apart";
+
+  // The static puffs alone: what of each lies inside the other is left out.
+  for (GameObject* go : apart) go->SetActive(false);
+  win.Frame();
+  EXPECT_LT(st.triangles, 2 * tris(puffs[0]) - tris(puffs[0]) / 10);
+  EXPECT_GT(st.triangles, tris(puffs[0]));
+}
+
 TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   MakeCamera({0, 30, -30}, {0, 0, 0});
   for (int i = 0; i < 200; ++i) {
