@@ -245,7 +245,8 @@ void BM_AutoplayMatch(benchmark::State& state) {
   if (uiPass) uiPass->SetBatching(state.range(1) == 1);
   struct Sum {
     double updateMs = 0, updateCpuMs = 0, submitMs = 0, submitCpuMs = 0, uiSubmitCpuMs = 0, finishMs = 0, presentMs = 0;
-    int64_t drawCalls = 0, overlayDrawCalls = 0, uiDrawCalls = 0, stateChanges = 0, uniforms = 0, objects = 0, triangles = 0;
+    int64_t drawCalls = 0, overlayDrawCalls = 0, uiDrawCalls = 0, stateChanges = 0, uniforms = 0, objects = 0, triangles = 0,
+            merges = 0;
     int64_t maxDrawCalls = 0, frames = 0;
   } sums[2];  // normal frames, null-draw frames
   int64_t frame = 0;
@@ -270,6 +271,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     sum.uniforms += st.uniformUploads;
     sum.objects += st.objects;
     sum.triangles += st.triangles;
+    sum.merges += st.merges;
     sum.maxDrawCalls = std::max<int64_t>(sum.maxDrawCalls, st.drawCalls + ui.drawCalls);
     ++sum.frames;
   }
@@ -294,6 +296,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     state.counters["uniforms"] = per(sum.uniforms);
     state.counters["objects"] = per(sum.objects);
     state.counters["triangles"] = per(sum.triangles);
+    state.counters["merges"] = per(sum.merges);
   }
   if (sums[1].frames > 0) {
     // The same match, every other frame: what the frame costs without the driver's drawing.

@@ -9,6 +9,10 @@ namespace {
 constexpr int kCoarseSegments[4] = {6, 8, 12, 16};
 // How far (pixels) the coarse outline may fall inside the full one.
 constexpr float kOutlineError = 0.35f;
+// A part goes to fewer segments only once it is this much smaller on screen than where it
+// needs the ones it has: a part whose size wavers about a level's edge (a ball bobbing up and
+// down) would switch every frame, each switch a flicker of its outline and a model to merge again.
+constexpr float kCoarserMargin = 1.2f;
 
 bool IsRound(const std::string& name) {
   return name == "sphere" || name == "cylinder" || name == "cone" || name == "capsule" || name == "torus" ||
@@ -32,6 +36,7 @@ const std::shared_ptr<const Mesh>& MeshFilter::mesh() const {
     m_BuiltParams = m_Params;
     m_Built = Meshes::Primitive(m_Mesh, m_Params);  // logs an unknown name once per change
     for (auto& c : m_Coarse) c.reset();
+    m_Shown = 0;
   }
   return m_Built;
 }
@@ -51,6 +56,8 @@ std::shared_ptr<const Mesh> MeshFilter::meshForScreenRadius(float screenRadius) 
   auto full = mesh();
   if (m_FromCode || !full || !IsRound(m_BuiltName)) return full;
   int n = SegmentsForScreenRadius(m_BuiltParams.segments, screenRadius);
+  if (n < m_Shown) n = std::min(m_Shown, SegmentsForScreenRadius(m_BuiltParams.segments, screenRadius * kCoarserMargin));
+  m_Shown = n;
   if (n >= m_BuiltParams.segments) return full;
   size_t level = static_cast<size_t>(std::find(std::begin(kCoarseSegments), std::end(kCoarseSegments), n) -
                                      std::begin(kCoarseSegments));

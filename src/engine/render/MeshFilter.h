@@ -19,7 +19,8 @@ class MeshFilter : public Component {
   /// The mesh to draw where the object spans about `screenRadius` pixels from its centre: a
   /// round primitive (sphere, cylinder, cone, capsule, torus, disc, ring) small on screen gets
   /// fewer segments, as many as keep its outline within a third of a pixel of the full one
-  /// (never more than asked for); anything else is mesh().
+  /// (never more than asked for; fewer than last time only once it is clearly smaller, so a
+  /// size wavering about a level's edge does not switch every frame); anything else is mesh().
   std::shared_ptr<const Mesh> meshForScreenRadius(float screenRadius) const;
   /// The segment count meshForScreenRadius draws a round primitive of `segments` with.
   static int SegmentsForScreenRadius(int segments, float screenRadius);
@@ -44,6 +45,7 @@ class MeshFilter : public Component {
   mutable bool m_Dirty = true;
   // Coarser versions of the built primitive, by entry of the level table (MeshFilter.cpp).
   mutable std::shared_ptr<const Mesh> m_Coarse[4];
+  mutable int m_Shown = 0;  // the segments meshForScreenRadius last gave (0: none yet)
   bool m_FromCode = false;
 };
 

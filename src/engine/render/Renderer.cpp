@@ -170,6 +170,20 @@ uint32_t AppendPlaced(Mesh& dst, const Mesh& src, const Matrix4& toDst, const Co
   return static_cast<uint32_t>(dst.indices.size()) - before;
 }
 
+/// The box a part's level of detail follows: its mesh's largest half-size at the largest scale
+/// of its world matrix, about its centre. Unlike its world bounds it does not grow and shrink
+/// as the part turns (a ball's head rolling with it would switch levels all the time).
+Bounds DetailBounds(const MeshRenderer& r) {
+  const auto& mesh = r.mesh();
+  if (!mesh || mesh->vertexCount() == 0) return r.bounds();
+  const Matrix4& world = r.transform()->localToWorldMatrix();
+  const glm::mat3 linear(world);
+  const Bounds& local = mesh->bounds();
+  float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+  float half = std::max({local.extents.x, local.extents.y, local.extents.z}) * scale;
+  return {Vector3(world * Vector4(local.center, 1.f)), Vector3(half)};
+}
+
 /// True when a world matrix squeezes everything onto a line or a point (two of its axes scaled
 /// to nothing, as a menu model hidden during a match is): every triangle drawn with it has no
 /// area and covers no pixel.
@@ -633,6 +647,7 @@ void Renderer::Impl::UpdateBatches(const std::vector<MeshRenderer*>& renderers) 
   }
   if (sig == batchSignature) return;
   batchSignature = sig;
+  ++stats.merges;
   // The batch meshes are kept (same id, new version), so a moving static object, such as a
   // shrinking floor, re-uploads in place instead of making new GL buffers each frame.
   for (auto& b : batches) {
@@ -763,7 +778,7 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     };
     for (MeshRenderer* r : g.members) {
       // The most detail any camera that sees the part needs.
-      Bounds b = r->bounds();
+      Bounds b = DetailBounds(*r);
       float radius = 0.f;
       for (const View& v : views) {
         if (!v.cam->SeesLayer(g.layer)) continue;
@@ -789,6 +804,7 @@ void Renderer::Impl::UpdateGroups(const std::vector<MeshRenderer*>& renderers) {
     for (MeshRenderer* r : g.members) grouped.insert(r);
     if (sig == g.signature) continue;
     g.signature = sig;
+    ++stats.merges;
     Mesh& dst = *g.mesh;
     dst.positions.clear();
     dst.normals.clear();
@@ -1016,7 +1032,7 @@ void Renderer::Impl::DrawTransparent(Camera& cam, const std::vector<MeshRenderer
     if (!r->sharedMaterial()->transparent() || !cam.SeesLayer(r->gameObject()->layer())) continue;
     Bounds b = r->bounds();
     if (!frustum.Visible(b)) continue;
-    items.push_back({r->m_SortingOrder, depthOf(b.center), 0, r, ScreenRadius(b)});
+    items.push_back({r->m_SortingOrder, depthOf(b.center), 0, r, ScreenRadius(DetailBounds(*r))});
   }
   for (SpriteRenderer* s : LiveSet<SpriteRenderer>::items()) {
     if (cam.SeesLayer(s->gameObject()->layer())) items.push_back({s->m_SortingOrder, depthOf(s->transform()->position()), 1, s});
@@ -1156,7 +1172,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& r
     if (mat->transparent()) continue;
     Bounds bounds = mr->bounds();
     if (!frustum.Visible(bounds)) continue;
-    GpuMesh* g = Upload(mr->meshForScreenRadius(ScreenRadius(bounds)));
+    GpuMesh* g = Upload(mr->meshForScreenRadius(ScreenRadius(DetailBounds(*mr))));
     if (!g) continue;
     SetLight(mr->gameObject()->layer());
     SetObject(mr->transform()->localToWorldMatrix(), mr->GetColor(), mat->lit, 0, MaterialTexture(*mat));

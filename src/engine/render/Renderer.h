@@ -44,6 +44,7 @@ struct RenderStats {
   int cameras = 0;        // cameras drawn
   int objects = 0;        // mesh renderers drawn (batched ones in view count each)
   int64_t triangles = 0;
+  int merges = 0;  // merged meshes (static batches, models) built again this frame
   double submitMs = 0.0;     // wall time spent in Render() (includes waits on the GL driver)
   double submitCpuMs = 0.0;  // this thread's CPU time spent in Render()
 };

@@ -211,6 +211,29 @@ TEST_F(RenderData, SmallRoundPartsGetFewerSegmentsWithinAThirdOfAPixel) {
   EXPECT_EQ(f->meshForScreenRadius(1.f), code) << "a mesh made in code is drawn as it is";
 }
 
+// A part whose size on screen wavers about a level's edge keeps the finer level until it is
+// clearly smaller; it gets more segments as soon as it needs them.
+TEST_F(RenderData, RoundPartsGoCoarserOnlyOnceClearlySmaller) {
+  float edge = 0.f;  // the smallest radius that needs the full 24 segments
+  for (float r = 1.f; r < 100.f && edge == 0.f; r += 0.01f) {
+    if (MeshFilter::SegmentsForScreenRadius(24, r) == 24) edge = r;
+  }
+  ASSERT_GT(edge, 1.f);
+  auto* f = engine->CreateGameObject("Head")->AddComponent<MeshFilter>();
+  f->SetPrimitive("sphere", {});
+  auto full = f->mesh();
+  EXPECT_EQ(f->meshForScreenRadius(edge * 1.01f), full);
+  for (float r : {0.98f, 1.01f, 0.9f, 0.95f}) EXPECT_EQ(f->meshForScreenRadius(edge * r), full) << r << " of the edge";
+  auto coarser = f->meshForScreenRadius(edge * 0.7f);
+  ASSERT_NE(coarser, full) << "clearly smaller";
+  EXPECT_EQ(f->meshForScreenRadius(edge * 0.8f), coarser);
+  EXPECT_EQ(f->meshForScreenRadius(edge * 1.01f), full) << "finer at once";
+  // A fresh filter (or new parameters) starts from what the size needs.
+  auto* g = engine->CreateGameObject("Other")->AddComponent<MeshFilter>();
+  g->SetPrimitive("sphere", {});
+  EXPECT_NE(g->meshForScreenRadius(edge * 0.9f), g->mesh());
+}
+
 TEST_F(RenderData, CameraProjectionAndRaysAgree) {
   GameObject* go = engine->CreateGameObject("Cam");
   go->tag("MainCamera");

@@ -508,6 +508,27 @@ TEST_F(Picture, TrianglesInsideASolidSphereAreLeftOutAndNothingShowsOtherwise) {
   EXPECT_GT(st.triangles, tris(puffs[0]));
 }
 
+TEST_F(Picture, ARoundPartTurningKeepsItsLevelOfDetail) {
+  // About 8 pixels of radius: fewer segments than asked for, and a box around the turned
+  // sphere would be about half as big again.
+  MakeCamera({0, 0, -16}, {0, 0, 0});
+  MeshRenderer* lone = MakeShape("sphere", {-2, 0, 0}, Flat({1, 0, 0}));
+  MeshRenderer* top = MakeShape("sphere", {2, 0, 0}, Flat({0, 1, 0}));
+  MeshRenderer* part = MakeShape("sphere", {0, 0, 0}, Flat({0, 0, 1}));
+  part->transform()->SetParent(top->transform(), false);
+  part->transform()->localPosition({0, 0.5f, -0.3f});
+  win.Frame();
+  const RenderStats& st = win.renderer().stats();
+  const int64_t still = st.triangles;
+  ASSERT_LT(still, 3 * static_cast<int64_t>(lone->mesh()->triangleCount()));
+  for (Vector3 euler : {Vector3(45, 35, 0), Vector3(30, 60, 20), Vector3(0, 45, 45)}) {
+    lone->transform()->eulerAngles(euler);
+    top->transform()->eulerAngles(euler);
+    win.Frame();
+    EXPECT_EQ(st.triangles, still) << euler.x << " " << euler.y << " " << euler.z;
+  }
+}
+
 TEST_F(Picture, StaticGeometryIsBatchedIntoFewDrawCalls) {
   MakeCamera({0, 30, -30}, {0, 0, 0});
   for (int i = 0; i < 200; ++i) {
