@@ -23,6 +23,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeMeshes.h"
@@ -92,7 +93,7 @@ BENCHMARK(BM_AutoplayMatches)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->U
 //
 // The game is played (as above) until the match clock has run 10 s, when the stage starts to
 // shrink; then every collider in the game is copied into a plain Bullet world: each floor with
-// its own triangles, transform and scale, each prop with its shape, size and mass where it is,
+// its own shape (its triangles, or the cylinder of a round floor), transform and scale, each prop with its shape, size and mass where it is,
 // each ball's colliders. That world is then run the way the game runs it: 0.02 s steps (50 per
 // 60 frames), the balls circling as kinematic bodies, the stage scaled from its size towards
 // its smallest over the game's 40 s shrink, and 16 ground rays a frame against the stage layer
@@ -106,7 +107,8 @@ struct SceneCopy {
     engine::Vector3 position{0.f}, scale{1.f};
     engine::Quaternion rotation{1.f, 0.f, 0.f, 0.f};
     // The floor's own shape where it is a plain one: 1 a disc (x radius, y thickness), 2 a box
-    // (its size); 0 anything else (rings, holes), which keeps its mesh in every run.
+    // (its size); 0 anything else (rings, holes), which keeps its mesh in every run. A disc the
+    // game collides as a cylinder has no mesh here and is a cylinder in every run too.
     int primitive = 0;
     engine::Vector3 primitiveSize{0.f};
   };
@@ -148,6 +150,15 @@ SceneCopy CopyScene(int stage) {
       engine::Transform* t = go->transform();
       engine::Vector3 s = glm::abs(t->lossyScale());
       engine::Rigidbody* rb = c->attachedRigidbody();
+      if (auto* cyl = dynamic_cast<engine::CylinderCollider*>(c); cyl && !rb) {
+        // A round floor as the game has it: its top where the floor object stands.
+        SceneCopy::Floor f{nullptr, t->position(), s, t->rotation()};
+        f.primitive = 1;
+        f.primitiveSize = {cyl->radius(), cyl->height(), 0.f};
+        copy.floors.push_back(f);
+        copy.stageLayer = go->layer();
+        continue;
+      }
       if (auto* mc = dynamic_cast<engine::MeshCollider*>(c)) {
         if (!mc->mesh() || (rb && !rb->isKinematic())) continue;
         SceneCopy::Floor f{mc->mesh(), t->position(), s, t->rotation()};
@@ -215,7 +226,7 @@ struct RawSceneWorld {
   RawSceneWorld(const SceneCopy& s, bool primitiveFloors) : scene(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
     for (const SceneCopy::Floor& f : scene.floors) {
-      if (primitiveFloors && f.primitive != 0) {
+      if ((primitiveFloors || !f.mesh) && f.primitive != 0) {
         // What a Bullet program would use for a plain floor: a cylinder for a disc (its rim
         // round where the mesh has the scene's corners), a box for a box, centred below the
         // top face; scaled with the stage like the meshes.
@@ -347,15 +358,15 @@ void RunRawScene(benchmark::State& state, bool primitiveFloors) {
   state.counters["props"] = props;
   state.counters["ball_colliders"] = balls;
   int plain = 0;
-  for (const auto& f : scene.floors) plain += primitiveFloors && f.primitive != 0 ? 1 : 0;
+  for (const auto& f : scene.floors) plain += (primitiveFloors || !f.mesh) && f.primitive != 0 ? 1 : 0;
   state.counters["primitive_floors"] = plain;
 }
 
 void BM_RawBulletSameScene(benchmark::State& state) { RunRawScene(state, false); }
 BENCHMARK(BM_RawBulletSameScene)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The same copy with its plain floors (discs, boxes) as Bullet's own cylinders and boxes: what
-// primitive floors would save Bullet on this scene (rings and holed floors keep their meshes).
+// The same copy with its box floors as Bullet's own boxes too (the game's discs are cylinders
+// already; rings and holed floors keep their meshes).
 void BM_RawBulletPrimitiveFloors(benchmark::State& state) { RunRawScene(state, true); }
 BENCHMARK(BM_RawBulletPrimitiveFloors)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->Unit(benchmark::kMillisecond);
 

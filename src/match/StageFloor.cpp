@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeMeshes.h"
@@ -145,6 +146,8 @@ bool StageFloor::Covers(float x, float z) const {
       return std::fabs(x) <= m_HalfSize.x && std::fabs(z) <= m_HalfSize.y;
     case Outline::Triangles:
       return InTopTriangles(x, z);
+    case Outline::Circle:
+      return x * x + z * z <= radius * radius;
     case Outline::None:
       break;
   }
@@ -161,28 +164,40 @@ const StageFloor::Views& StageFloor::CurrentViews(engine::PhysicsWorld& world) {
   views.unknown = false;
   views.floors.clear();
   for (const StageFloor* f : Listed()) {
-    engine::MeshCollider* c = f->m_Collider.get();
+    engine::Collider* c = f->m_Collider.get();
     engine::ColliderPose pose;
     if (!c || c->world() != &world || !c->GetQueryPose(pose)) continue;
     if (pose.layer != LayerIdx::LAYER_STAGE || pose.trigger) continue;
     // Only a floor lying flat (turned about the vertical at most), scaled the same way round and
-    // still carrying the mesh it was given can be answered from its outline.
+    // still carrying the shape it was given can be answered from its outline.
     const bool flat = pose.axisY == engine::Vector3{0.f, 1.f, 0.f} && pose.axisX.y == 0.f && pose.axisZ.y == 0.f;
-    if (f->m_Outline == Outline::None || c->mesh() != f->m_Mesh || !c->meshName().empty() || !flat ||
-        !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
+    bool same = false;
+    float top = pose.origin.y;
+    if (f->m_Outline == Outline::Circle) {
+      // The cylinder's centre sits half its height below the top; its radius follows the
+      // larger of the x and z scales, so only an even scale across keeps it the outline's.
+      const auto* cyl = dynamic_cast<const engine::CylinderCollider*>(c);
+      same = cyl && cyl->radius() == f->radius && cyl->height() == f->m_Depth &&
+             cyl->center() == engine::Vector3{0.f, -0.5f * f->m_Depth, 0.f} && pose.scale.x == pose.scale.z;
+      top = pose.origin.y + 0.5f * f->m_Depth * pose.scale.y;
+    } else if (const auto* mc = dynamic_cast<const engine::MeshCollider*>(c)) {
+      same = f->m_Outline != Outline::None && mc->mesh() == f->m_Mesh && mc->meshName().empty();
+    }
+    if (!same || !flat || !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
       views.unknown = true;
       break;
     }
     View v;
     v.floor = f;
-    v.origin = pose.origin;
+    v.origin = {pose.origin.x, top, pose.origin.z};
+    v.solid = f->m_Outline == Outline::Circle;
     v.xx = pose.axisX.x;
     v.xz = pose.axisX.z;
     v.zx = pose.axisZ.x;
     v.zz = pose.axisZ.z;
     v.sx = pose.scale.x;
     v.sz = pose.scale.z;
-    v.bottom = pose.origin.y - f->m_Depth * pose.scale.y;
+    v.bottom = top - f->m_Depth * pose.scale.y;
     views.floors.push_back(v);
   }
   // Any other solid collider on the stage layer (a crate, a floor of some other kind) is one
@@ -209,8 +224,8 @@ StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxD
     float y = -std::numeric_limits<float>::infinity();
     if (top < origin.y && reach < top) {
       y = top;
-    } else if (v.floor->m_Depth > 0.f && v.bottom < origin.y && reach < v.bottom) {
-      y = v.bottom;
+    } else if (!v.solid && v.floor->m_Depth > 0.f && v.bottom < origin.y && reach < v.bottom) {
+      y = v.bottom;  // a mesh's underside, met from inside the slab
     }
     best = std::max(best, y);
   }
@@ -252,15 +267,24 @@ void StageFloor::Awake() {
     // centre: a body resting anywhere on it touches only a few triangles.
     data = engine::ShapeMeshes::PolarDisc(radius, segments, std::max(4, static_cast<int>(radius)), thickness);
     if (sane) {
-      m_Outline = Outline::Polygon;
+      m_Outline = thickness >= kMinSize ? Outline::Circle : Outline::Polygon;
       m_Outer = Corners(radius, segments);
     }
   }
-  auto* collider = GetComponent<engine::MeshCollider>();
-  if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();
   m_Mesh = std::make_shared<const engine::MeshData>(data);
-  collider->mesh(m_Mesh);
-  m_Collider = collider;
+  if (m_Outline == Outline::Circle) {
+    auto* cylinder = GetComponent<engine::CylinderCollider>();
+    if (!cylinder) cylinder = gameObject()->AddComponent<engine::CylinderCollider>();
+    cylinder->radius(radius);
+    cylinder->height(thickness);
+    cylinder->center({0.f, -0.5f * thickness, 0.f});
+    m_Collider = cylinder;
+  } else {
+    auto* collider = GetComponent<engine::MeshCollider>();
+    if (!collider) collider = gameObject()->AddComponent<engine::MeshCollider>();
+    collider->mesh(m_Mesh);
+    m_Collider = collider;
+  }
   if (!m_Listed) {
     Listed().push_back(this);
     ++ListedVersion();

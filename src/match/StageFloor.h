@@ -1,6 +1,8 @@
 // StageFloor: builds a piece of stage floor from a few shape settings — a disc, a ring, a disc
-// with round holes, or a box — as one triangle mesh used both for collision (a mesh collider on
-// the stage layer) and for drawing (the mesh filter on the same object).
+// with round holes, or a box — as one triangle mesh for drawing (the mesh filter) and, for
+// collision on the stage layer, the same mesh (a mesh collider) or, for a plain disc with some
+// thickness, an upright cylinder of its radius (far cheaper for what rests on it; its rim is
+// round where the mesh has the corners of `segments`).
 // Fields: "shape" ("disc" | "ring" | "holes" | "box"), "radius", "innerRadius",
 // "holes" ([[x, z, r], ...]), "size" ([x, y, z] for a box), "thickness", "segments",
 // "patternSize" (world units one tile of the material's texture covers; the texture's UVs are
@@ -23,6 +25,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class Collider;
 class MeshCollider;
 class PhysicsWorld;
 struct MeshData;
@@ -50,7 +53,7 @@ class StageFloor : public engine::Component {
   void Awake() override;
 
  private:
-  enum class Outline { None, Polygon, Ring, Rect, Triangles };
+  enum class Outline { None, Polygon, Ring, Rect, Triangles, Circle };
   /// Whether the top face covers (x, z) in the floor's own unscaled frame.
   bool Covers(float x, float z) const;
   static bool InPolygon(const std::vector<engine::Vector2>& corners, float x, float z);
@@ -63,6 +66,7 @@ class StageFloor : public engine::Component {
     float xx = 1.f, xz = 0.f, zx = 0.f, zz = 1.f;  // the floor's x and z axes in the world's x, z
     float sx = 1.f, sz = 1.f;                       // its scale across
     float bottom = 0.f;                             // the underside's height (top: origin.y)
+    bool solid = false;  // a convex shape: a ray starting inside it meets neither face
   };
   struct Views {
     engine::PhysicsWorld* world = nullptr;
@@ -91,6 +95,6 @@ class StageFloor : public engine::Component {
   TopGrid m_Grid;
   float m_Depth = 0.f;                   // top (y = 0) to bottom; 0 for a single surface
   std::shared_ptr<const engine::MeshData> m_Mesh;
-  engine::Ref<engine::MeshCollider> m_Collider;
+  engine::Ref<engine::Collider> m_Collider;  // a MeshCollider, or a CylinderCollider for a disc
   bool m_Listed = false;
 };

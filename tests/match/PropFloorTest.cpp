@@ -1,14 +1,17 @@
 // Props on the real stage floors: every kind dropped at several places of every stage comes to
-// rest on the floor (none sinks through it), and a ball of any size that rolls over a landed
-// function prop uses it.
+// rest on the floor (none sinks through it), a crate just inside an edge (a rim, a ring's inner
+// edge, a hole) stays and one just over it tips off, a shrinking stage drops what its rim passes,
+// and a ball of any size that rolls over a landed function prop uses it.
 #include "support/MatchFixture.h"
 
 #include <algorithm>
 
 #include "data/PropConfigMgr.h"
 #include "data/StageConfigMgr.h"
+#include "engine/physics/Rigidbody.h"
 #include "match/MatchUtil.h"
 #include "match/PropItem.h"
+#include "match/StageFloor.h"
 
 using engine::Vector3;
 
@@ -90,6 +93,102 @@ TEST_F(PropFloor, EveryPropComesToRestOnEveryStageFloor) {
     }
     Restart();
   }
+}
+
+TEST_F(PropFloor, ACrateStaysJustInsideAnEdgeAndTipsOffJustOverIt) {
+  // Every edge of the round floors of a disc stage (a cylinder), a ring stage, a holed stage and
+  // the island-and-ring stage, each where nothing else lies beyond it.
+  struct Edge {
+    Vector3 centre;  // the round edge's centre, world
+    float radius;    // world
+    float outward;   // +1: the floor is inside the circle (a rim); -1: outside it (a ring's or hole's edge)
+  };
+  for (int stageId : {1, 3, 6, 13}) {
+    SCOPED_TRACE("stage " + std::to_string(stageId));
+    Boot(stageId);
+    Places(1);  // clears the ground props
+    GM().m_Ball->transform()->position(Void());
+    std::vector<Edge> edges;
+    for (engine::GameObject* go : E().AllObjects()) {
+      auto* f = go->GetComponent<StageFloor>();
+      if (!f || f->shape == "box") continue;
+      engine::Transform* t = go->transform();
+      const float k = t->lossyScale().x;
+      edges.push_back({t->position(), f->radius * k, 1.f});
+      if (f->shape == "ring") edges.push_back({t->position(), f->innerRadius * k, -1.f});
+      for (const Vector3& h : f->holes) edges.push_back({t->TransformPoint({h.x, 0.f, h.y}), h.z * k, -1.f});
+    }
+    ASSERT_FALSE(edges.empty());
+    auto crate = PropConfigMgr::GetAllNormalConfig().front();
+    for (const Edge& e : edges) {
+      // The first of eight directions with floor 1 inside the edge and none 0.8 beyond it.
+      auto at = [&](float angle, float past) {
+        float r = e.radius + e.outward * past;
+        return Vector3{e.centre.x + r * std::sin(angle), GameMgr::PROP_HITGHT_DISTANCE, e.centre.z + r * std::cos(angle)};
+      };
+      auto floorUnder = [](const Vector3& p) { return match::RaycastStage(p + Vector3{0, 10, 0}, {0, -1, 0}, 20.f); };
+      float angle = -1.f;
+      for (int i = 0; i < 8 && angle < 0.f; ++i) {
+        float a = 0.4f + 0.785398f * static_cast<float>(i);
+        if (floorUnder(at(a, -1.f)) && !floorUnder(at(a, 0.8f))) angle = a;
+      }
+      ASSERT_GE(angle, 0.f) << "no clear stretch of the edge of radius " << e.radius;
+      SCOPED_TRACE("edge of radius " + std::to_string(e.radius));
+      // One crate at a time, 4 s each; true when it stayed on the floor.
+      auto stays = [&](float past) {
+        engine::Ref<PropItem> item(PropItem::Create(*crate, at(angle, past)));
+        EXPECT_TRUE(item);
+        Simulate(4.f);
+        bool on = item && !item->m_Dead && item->transform()->position().y > -0.1f;
+        if (item) E().Destroy(item->gameObject());
+        Frame();
+        return on;
+      };
+      EXPECT_TRUE(stays(-0.45f)) << "overhanging by nothing, it fell";
+      EXPECT_FALSE(stays(0.2f)) << "held up with its middle past the edge";
+    }
+    Restart();
+  }
+}
+
+TEST_F(PropFloor, AShrinkingRoundFloorDropsWhatItsRimPassesAndKeepsTheRest) {
+  // Stage 1 is one disc (a cylinder): scaled down to 0.7 over two seconds, as the match shrinks
+  // it, a crate at 0.85 of the radius falls, one at 0.4 stays where it lay, asleep throughout.
+  Boot(1);
+  Places(1);
+  GM().m_Ball->transform()->position(Void());
+  engine::GameObject* stage = engine::GameObject::FindWithTag("Stage");
+  ASSERT_NE(stage, nullptr);
+  StageFloor* disc = nullptr;
+  for (engine::GameObject* go : E().AllObjects()) {
+    if (auto* f = go->GetComponent<StageFloor>()) disc = f;
+  }
+  ASSERT_NE(disc, nullptr);
+  const float r = disc->radius * disc->transform()->lossyScale().x;
+  auto crate = PropConfigMgr::GetAllNormalConfig().front();
+  const float y = GameMgr::PROP_HITGHT_DISTANCE;
+  engine::Ref<PropItem> near(PropItem::Create(*crate, {0.f, y, 0.85f * r}));
+  engine::Ref<PropItem> far(PropItem::Create(*crate, {-0.4f * r, y, 0.f}));
+  ASSERT_TRUE(near && far);
+  Simulate(3.f);
+  ASSERT_TRUE(near && far);
+  const Vector3 farAt = far->transform()->position();
+  auto* farBody = far->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(farBody && farBody->IsSleeping()) << "the test must cover a sleeping crate";
+  bool farWoke = false;
+  const Vector3 s = stage->transform()->localScale();
+  for (int i = 1; i <= 120; ++i) {
+    const float k = 1.f - 0.3f * static_cast<float>(i) / 120.f;
+    stage->transform()->localScale({s.x * k, s.y, s.z * k});
+    Frame();
+    farWoke = farWoke || !farBody->IsSleeping();
+  }
+  EXPECT_FALSE(farWoke) << "the shrink kept its contacts: never woken";
+  Simulate(2.f);
+  EXPECT_TRUE(!near || near->m_Dead || near->transform()->position().y < -1.f) << "the rim passed under it";
+  ASSERT_TRUE(far);
+  EXPECT_FALSE(far->m_Dead);
+  EXPECT_LT(engine::math::Distance(far->transform()->position(), farAt), 0.01f) << "well inside: it stays";
 }
 
 TEST_F(PropFloor, BallsOfEverySizeUseLandedFunctionProps) {

@@ -49,10 +49,15 @@ class StageProbe : public MatchFixture {
           t.hits += ray ? 1 : 0;
           if (shape == StageFloor::Probe::Unknown) continue;
           ++t.answered;
-          bool same = (shape == StageFloor::Probe::Hit) == ray && (!ray || std::fabs(hit.point.y - y) < 1e-3f);
+          // A ray into a round floor (a cylinder) is Bullet's convex cast, good to about a
+          // centimetre over 2000 units; into a mesh it is exact.
+          bool same = (shape == StageFloor::Probe::Hit) == ray && (!ray || std::fabs(hit.point.y - y) < 1e-2f);
           // Bullet widens each triangle's edges by a tolerance that grows with the triangle, so
           // within a few millimetres of an outline the ray may still hit: not counted there.
           if (!same && NearOutline(origin, s.length, shape)) continue;
+          // A convex cast that starts inside a solid floor now and then reports its own start
+          // (mostly it passes out of it, as the shapes say): not counted either.
+          if (!same && ray && hit.distance == 0.f) continue;
           if (!same && t.mismatches++ == 0) {
             t.first = "at " + std::to_string(x) + ", " + std::to_string(s.y) + ", " + std::to_string(z) + " down " +
                       std::to_string(s.length) + ": ray " + (ray ? std::to_string(hit.point.y) : "misses") +

@@ -18,6 +18,7 @@
 #include "screens/UIPChestAfterGame.h"
 #include "screens/UIPSettings.h"
 #include "match/GameConfig.h"
+#include "match/MatchEffects.h"
 #include "ui/UIBlockOP.h"
 #include "ui/UIFloatTips.h"
 #include "ui/UIPSysFloatTips.h"
@@ -197,6 +198,12 @@ TEST_F(ResultAndChest, OpenedChestAddsItsPrizeAndContinueFliesTheSum) {
   EXPECT_TRUE(ShownAt(chest, "TxtNoThanks"));
 
   // The prize comes from the game's random numbers: start them where the next draw is 300.
+  // Nothing else may draw before the chest: the stage's backdrop draws when a cloud, balloon or
+  // floating thing goes round, at a time set by how the match before went, so it is stopped here.
+  for (engine::GameObject* go : E().AllObjects()) {
+    if (auto* drifting = go->GetComponent<BackgroundObject>()) drifting->enabled(false);
+    if (auto* floating = go->GetComponent<FloatEffect>()) floating->enabled(false);
+  }
   uint64_t seed = 1;
   for (;; ++seed) {
     engine::Random r(seed);

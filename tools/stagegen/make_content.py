@@ -324,7 +324,7 @@ STAGES = [
     # id, name, floor material, pieces, spawn layout, prop places, smallest scale, growth k
     # (the whole stage and its spawn layout grown by k about the middle; bridges keep their width).
     # Sizes, bot counts and smallest scales are the balance: see docs/balance.md for the figures.
-    (1, "Dojo", "floor_tatami", [disc(0, 0, 9)], ("circle", 9, 6.0), 18, 0.7, 1.45),
+    (1, "Dojo", "floor_tatami", [disc(0, 0, 9)], ("circle", 9, 6.0), 24, 0.7, 1.6),
     (2, "Garden pond", "floor_grass", [disc(0, 0, 10, [(0, 0, 2.6)])], ("circle", 10, 6.5), 18, 0.7, 1.4),
     (3, "Seaside ring", "floor_sand", [ring(0, 0, 3.2, 10.5)], ("circle", 11, 6.8), 20, 0.7, 1.4),
     (4, "Desert split", "floor_sand",
@@ -332,8 +332,8 @@ STAGES = [
       bridge(-0.8, 5, 0.8, 5, 2.0), bridge(-0.8, -5, 0.8, -5, 2.0)],
      ("rows", 12), 22, 0.3, 1.8),
     (5, "Snow islands", "floor_snow",
-     [disc(0, 6, 4.6), disc(-5.6, -3.5, 4.6), disc(5.6, -3.5, 4.6),
-      bridge(0, 6, -5.6, -3.5, 3.4), bridge(0, 6, 5.6, -3.5, 3.4), bridge(-5.6, -3.5, 5.6, -3.5, 3.4)],
+     [disc(0, 6, 5.0), disc(-5.6, -3.5, 5.0), disc(5.6, -3.5, 5.0),
+      bridge(0, 6, -5.6, -3.5, 3.6), bridge(0, 6, 5.6, -3.5, 3.6), bridge(-5.6, -3.5, 5.6, -3.5, 3.6)],
      ("islands", [(0, 6), (-5.6, -3.5), (5.6, -3.5)], 4), 22, 0.45, 2.1),
     (6, "City holes", "floor_stone", [disc(0, 0, 11, [(0, 4.8, 1.8), (-4.2, -2.4, 1.8), (4.2, -2.4, 1.8)])],
      ("circle", 10, 7.8), 24, 0.7, 1.45),
@@ -343,7 +343,7 @@ STAGES = [
     (9, "Space stations", "floor_space",
      [disc(-6, 6, 5.0), disc(6, 6, 5.0), disc(-6, -6, 5.0), disc(6, -6, 5.0),
       bridge(-6, 6, 6, 6, 4.0), bridge(-6, -6, 6, -6, 4.0), bridge(-6, 6, -6, -6, 4.0), bridge(6, 6, 6, -6, 4.0)],
-     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 24, 0.62, 1.5),
+     ("islands", [(-6, 6), (6, 6), (-6, -6), (6, -6)], 3), 24, 0.62, 1.65),
     # A roof around an open courtyard: four box floors meeting edge to edge.
     (10, "Temple roof", "floor_wood",
      [bridge(-9, 6, 9, 6, 6.0), bridge(-9, -6, 9, -6, 6.0), bridge(-6, -3, -6, 3, 6.0), bridge(6, -3, 6, 3, 6.0)],

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <array>
@@ -73,6 +74,11 @@ struct LayerFilter : btOverlapFilterCallback {
     return true;
   }
 };
+
+/// Rays into convex shapes (balls, props, round floors) by GJK: Bullet's default there is an
+/// approximate cast that lands millimetres off a cylinder's top and, on a long ray, can report a
+/// hit far inside the shape.
+constexpr unsigned kRayFlags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
 
 /// Ray filter by our layers and trigger flag (Bullet's own group test is not used for rays).
 template <class Base>
@@ -1171,6 +1177,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   Flush();
   btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
   LayerRay<btCollisionWorld::ClosestRayResultCallback> cb(from, to, layerMask, hitTriggers);
+  cb.m_flags |= kRayFlags;
   m_Impl->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   const ColliderEntry* e = EntryOf(cb.m_collisionObject);
@@ -1196,6 +1203,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
   Flush();
   btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
   LayerRay<btCollisionWorld::AllHitsRayResultCallback> cb(from, to, layerMask, hitTriggers);
+  cb.m_flags |= kRayFlags;
   m_Impl->world.rayTest(from, to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
     const ColliderEntry* e = EntryOf(cb.m_collisionObjects[i]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
@@ -154,6 +155,39 @@ TEST_F(RaycastTest, EachMeshFloorMeetsItsOwnTrianglesWhenFloorsShareOrLoseTheirM
     EXPECT_NEAR(hit.point.y, c.top, 1e-4f) << c.floor;
   }
   EXPECT_NEAR(box->transform()->position().y, 0.75f, 0.02f) << "rests on the floor that shares its tree";
+}
+
+TEST_F(RaycastTest, RaysLandOnTheSurfaceOfConvexShapes) {
+  // Straight down onto the top of a cylinder, a sphere and a box, from just above and from 1000
+  // units up (the game's ground rays), over the middle and near the edge: the hit is on the top
+  // face, not millimetres off it nor somewhere inside the shape.
+  struct Shape {
+    const char* name;
+    float x;     // its centre
+    float top;   // its top's height
+    float edge;  // half its width
+  };
+  const Shape shapes[] = {{"cylinder", 20.f, 0.f, 6.f}, {"sphere", 40.f, 2.f, 2.f}, {"box", 60.f, 1.5f, 1.5f}};
+  GameObject* cyl = Make("cylinder", {20.f, -1.f, 0.f}, 4);
+  cyl->AddComponent<CylinderCollider>()->radius(6.f);
+  cyl->GetComponent<CylinderCollider>()->height(2.f);
+  Make("sphere", {40.f, 0.f, 0.f}, 4)->AddComponent<SphereCollider>()->radius(2.f);
+  Make("box", {60.f, 0.f, 0.f}, 4)->AddComponent<BoxCollider>()->size(Vector3(3.f));
+  for (const Shape& s : shapes) {
+    for (float height : {1.f, 1000.f}) {
+      for (float off : {0.f, 0.37f, 0.9f}) {
+        SCOPED_TRACE(std::string(s.name) + " from " + std::to_string(height) + " at " + std::to_string(off));
+        const float dx = off * s.edge;
+        // A sphere's top is lower off its middle.
+        const float top = s.top - (std::string(s.name) == "sphere" ? s.edge - std::sqrt(s.edge * s.edge - dx * dx) : 0.f);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({s.x + dx, top + height, 0.f}, {0.f, -1.f, 0.f}, 2.f * height, Bit(4), hit, false));
+        EXPECT_EQ(hit.collider->objectName(), s.name);
+        EXPECT_NEAR(hit.point.y, top, height > 10.f ? 5e-3f : 1e-4f);
+        EXPECT_NEAR(hit.distance, height, height > 10.f ? 5e-3f : 1e-4f);
+      }
+    }
+  }
 }
 
 TEST_F(RaycastTest, FacadeUsesTheCurrentEngine) {
