@@ -76,12 +76,20 @@ void BM_AutoplayMatches(benchmark::State& state) {
   auto noLog = engine::Debug::SetSink([](const engine::LogLine&) {});
   Game game(static_cast<int>(state.range(0)));
   for (int i = 0; i < 600; ++i) game.Frame();  // boot and the first stage set-up
-  int64_t frames = 0, matchFrames = 0;
+  const int stage = static_cast<int>(state.range(0));
+  int64_t frames = 0, matchFrames = 0, ownStageFrames = 0;
   for (auto _ : state) {
     // One simulated minute: menus, spawning, countdowns, matches, results, reloads.
-    for (int i = 0; i < 3600; ++i) matchFrames += game.Frame() ? 1 : 0;
+    for (int i = 0; i < 3600; ++i) {
+      if (!game.Frame()) continue;
+      ++matchFrames;
+      ownStageFrames += GameMgr::m_StageId == stage ? 1 : 0;
+    }
     frames += 3600;
   }
+  // A win moves the profile on to the next stage, so a run is not all on the stage it starts
+  // on: the share of its match time that was.
+  state.counters["own_stage_share"] = matchFrames ? static_cast<double>(ownStageFrames) / static_cast<double>(matchFrames) : 0.0;
   state.counters["game_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   state.counters["match_s_per_s"] =
       benchmark::Counter(static_cast<double>(matchFrames) * kFrame, benchmark::Counter::kIsRate);
