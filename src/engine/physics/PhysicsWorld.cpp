@@ -201,8 +201,10 @@ struct PhysicsWorld::Impl {
 
 namespace {
 /// A pair of a trigger and a collider on layers whose trigger contacts nobody hears (the
-/// balls' bump spheres sweeping the floors): the pair is kept and its collision algorithm made
-/// as Bullet would, so everything else steps exactly as before, but it is never tested.
+/// balls' bump spheres sweeping the floors): the pair is kept, and its collision algorithm is
+/// made and run once as Bullet would (so it makes its contact manifold when it always does, and
+/// every other pair's manifold keeps its place and order), but its points are dropped and it
+/// is not tested again.
 bool QuietPair(const btCollisionObject* a, const btCollisionObject* b) {
   const ColliderEntry* e0 = EntryOf(a);
   const ColliderEntry* e1 = EntryOf(b);
@@ -220,6 +222,12 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
   btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
   pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  btManifoldResult result(&w0, &w1);
+  pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 }  // namespace
 
