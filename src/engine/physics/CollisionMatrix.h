@@ -7,7 +7,8 @@
 //     "isolated": [l, ...],        layers that meet nothing, themselves included
 //     "quietTriggers": [[a, b], ...] }  pairs of layers whose trigger contacts nobody hears:
 //                                  a trigger on one and a collider on the other give no
-//                                  trigger calls and are not tested (solid pairs still meet)
+//                                  trigger calls and are tested only when they first meet
+//                                  (solid pairs on those layers still collide)
 // Unknown keys are ignored; a malformed entry is skipped with an error line.
 #pragma once
 
