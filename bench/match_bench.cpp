@@ -81,14 +81,18 @@ void BM_AutoplayMatches(benchmark::State& state) {
   for (auto _ : state) {
     // One simulated minute: menus, spawning, countdowns, matches, results, reloads.
     for (int i = 0; i < 3600; ++i) {
+      // A win moves the profile on to the next stage: kept on this one (for the run only, as
+      // a stage picked on the command line), so every match of the row is played where the
+      // raw world below copies its scene.
+      if (PlayerMgr::instance().m_StageId != stage) PlayerMgr::instance().m_StageId = stage;
       if (!game.Frame()) continue;
       ++matchFrames;
       ownStageFrames += GameMgr::m_StageId == stage ? 1 : 0;
     }
     frames += 3600;
   }
-  // A win moves the profile on to the next stage, so a run is not all on the stage it starts
-  // on: the share of its match time that was.
+  // The share of the run's match time played on its own stage (1 unless a stage failed to load
+  // and the game moved to another).
   state.counters["own_stage_share"] = matchFrames ? static_cast<double>(ownStageFrames) / static_cast<double>(matchFrames) : 0.0;
   state.counters["game_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   state.counters["match_s_per_s"] =
