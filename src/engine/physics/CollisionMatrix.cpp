@@ -15,55 +15,48 @@ bool ReadLayer(const nlohmann::json& j, int& out) {
   out = static_cast<int>(v);
   return true;
 }
+
+using LayerRows = std::array<uint32_t, CollisionMatrix::kLayerCount>;
+
+uint32_t Row(const LayerRows& rows, int l) { return ValidLayer(l) ? rows[static_cast<size_t>(l)] : 0u; }
+
+bool PairBit(const LayerRows& rows, int a, int b) {
+  if (!ValidLayer(a) || !ValidLayer(b)) return false;
+  return (rows[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+/// Both (a, b) and (b, a): each relation is kept symmetric. `what` names it in the error line.
+void SetPairBit(LayerRows& rows, int a, int b, bool on, const char* what) {
+  if (!ValidLayer(a) || !ValidLayer(b)) {
+    Debug::LogError(kTag, std::string(what) + " out of range 0..31: " + std::to_string(a) + ", " + std::to_string(b));
+    return;
+  }
+  auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
+  if (on) {
+    rows[ua] |= 1u << b;
+    rows[ub] |= 1u << a;
+  } else {
+    rows[ua] &= ~(1u << b);
+    rows[ub] &= ~(1u << a);
+  }
+}
 }  // namespace
 
 CollisionMatrix::CollisionMatrix() { m_Rows.fill(kAllLayers); }
 
-bool CollisionMatrix::Collides(int a, int b) const {
-  if (!ValidLayer(a) || !ValidLayer(b)) return false;
-  return (m_Rows[static_cast<size_t>(a)] >> b) & 1u;
-}
+bool CollisionMatrix::Collides(int a, int b) const { return PairBit(m_Rows, a, b); }
 
-void CollisionMatrix::Set(int a, int b, bool collide) {
-  if (!ValidLayer(a) || !ValidLayer(b)) {
-    Debug::LogError(kTag, "Collision matrix layer out of range 0..31: " + std::to_string(a) + ", " + std::to_string(b));
-    return;
-  }
-  auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
-  if (collide) {
-    m_Rows[ua] |= 1u << b;
-    m_Rows[ub] |= 1u << a;
-  } else {
-    m_Rows[ua] &= ~(1u << b);
-    m_Rows[ub] &= ~(1u << a);
-  }
-}
+void CollisionMatrix::Set(int a, int b, bool collide) { SetPairBit(m_Rows, a, b, collide, "Collision matrix layer"); }
 
-uint32_t CollisionMatrix::Mask(int l) const { return ValidLayer(l) ? m_Rows[static_cast<size_t>(l)] : 0u; }
+uint32_t CollisionMatrix::Mask(int l) const { return Row(m_Rows, l); }
 
-bool CollisionMatrix::QuietTriggers(int a, int b) const {
-  if (!ValidLayer(a) || !ValidLayer(b)) return false;
-  return (m_QuietTriggers[static_cast<size_t>(a)] >> b) & 1u;
-}
+bool CollisionMatrix::QuietTriggers(int a, int b) const { return PairBit(m_QuietTriggers, a, b); }
 
 void CollisionMatrix::SetQuietTriggers(int a, int b, bool quiet) {
-  if (!ValidLayer(a) || !ValidLayer(b)) {
-    Debug::LogError(kTag, "Quiet trigger layer out of range 0..31: " + std::to_string(a) + ", " + std::to_string(b));
-    return;
-  }
-  auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
-  if (quiet) {
-    m_QuietTriggers[ua] |= 1u << b;
-    m_QuietTriggers[ub] |= 1u << a;
-  } else {
-    m_QuietTriggers[ua] &= ~(1u << b);
-    m_QuietTriggers[ub] &= ~(1u << a);
-  }
+  SetPairBit(m_QuietTriggers, a, b, quiet, "Quiet trigger layer");
 }
 
-uint32_t CollisionMatrix::QuietTriggerMask(int l) const {
-  return ValidLayer(l) ? m_QuietTriggers[static_cast<size_t>(l)] : 0u;
-}
+uint32_t CollisionMatrix::QuietTriggerMask(int l) const { return Row(m_QuietTriggers, l); }
 
 CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& j, const std::string& where) {
   CollisionMatrix m;
@@ -71,38 +64,27 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& j, const std::st
     Debug::LogError(kTag, where + ": collision matrix must be an object; every layer collides");
     return m;
   }
-  if (auto it = j.find("ignore"); it != j.end()) {
+  // A list of [layer, layer] pairs under `key`, each given to `apply`.
+  auto readPairs = [&](const char* key, auto apply) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
     if (!it->is_array()) {
-      Debug::LogError(kTag, where + ": \"ignore\" must be an array of [layer, layer] pairs");
-    } else {
-      for (size_t i = 0; i < it->size(); ++i) {
-        const auto& pair = (*it)[i];
-        int a = 0, b = 0;
-        if (!pair.is_array() || pair.size() != 2 || !ReadLayer(pair[0], a) || !ReadLayer(pair[1], b)) {
-          Debug::LogError(kTag, where + ": ignore[" + std::to_string(i) + "] is not a pair of layers 0..31: " +
-                                    pair.dump());
-          continue;
-        }
-        m.Set(a, b, false);
-      }
+      Debug::LogError(kTag, where + ": \"" + key + "\" must be an array of [layer, layer] pairs");
+      return;
     }
-  }
-  if (auto it = j.find("quietTriggers"); it != j.end()) {
-    if (!it->is_array()) {
-      Debug::LogError(kTag, where + ": \"quietTriggers\" must be an array of [layer, layer] pairs");
-    } else {
-      for (size_t i = 0; i < it->size(); ++i) {
-        const auto& pair = (*it)[i];
-        int a = 0, b = 0;
-        if (!pair.is_array() || pair.size() != 2 || !ReadLayer(pair[0], a) || !ReadLayer(pair[1], b)) {
-          Debug::LogError(kTag, where + ": quietTriggers[" + std::to_string(i) + "] is not a pair of layers 0..31: " +
-                                    pair.dump());
-          continue;
-        }
-        m.SetQuietTriggers(a, b, true);
+    for (size_t i = 0; i < it->size(); ++i) {
+      const auto& pair = (*it)[i];
+      int a = 0, b = 0;
+      if (!pair.is_array() || pair.size() != 2 || !ReadLayer(pair[0], a) || !ReadLayer(pair[1], b)) {
+        Debug::LogError(kTag, where + ": " + key + "[" + std::to_string(i) + "] is not a pair of layers 0..31: " +
+                                  pair.dump());
+        continue;
       }
+      apply(a, b);
     }
-  }
+  };
+  readPairs("ignore", [&m](int a, int b) { m.Set(a, b, false); });
+  readPairs("quietTriggers", [&m](int a, int b) { m.SetQuietTriggers(a, b, true); });
   if (auto it = j.find("isolated"); it != j.end()) {
     if (!it->is_array()) {
       Debug::LogError(kTag, where + ": \"isolated\" must be an array of layers");
