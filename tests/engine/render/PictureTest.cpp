@@ -79,6 +79,26 @@ class Picture : public ::testing::Test {
     return {n ? sum / static_cast<float>(n) : Vector2(-1.f), n};
   }
 
+  /// The window's pixels, row by row.
+  std::vector<Rgba> Capture() {
+    std::vector<Rgba> out;
+    out.reserve(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) out.push_back(win.At(x, y));
+    return out;
+  }
+  /// How many of the window's pixels differ from `before` (a Capture) by more than 3 levels.
+  int PixelsDifferingFrom(const std::vector<Rgba>& before) {
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba& a = before[static_cast<size_t>(y * kW + x)];
+        Rgba b = win.At(x, y);
+        if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differ;
+      }
+    return differ;
+  }
+
   OffscreenWindow win;
 };
 
@@ -285,9 +305,7 @@ TEST_F(Picture, ModelPartsDrawAsOneMeshAndLookAsDrawnApart) {
   std::vector<GameObject*> under;
   for (size_t i = 1; i < parts.size(); ++i) under.push_back(make(parts[i], top->transform()));
   win.Frame();
-  std::vector<Rgba> merged;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) merged.push_back(win.At(x, y));
+  const std::vector<Rgba> merged = Capture();
   EXPECT_EQ(win.renderer().stats().drawCalls, 2) << "one merged mesh and the glass";
   EXPECT_EQ(win.renderer().stats().objects, 5);
 
@@ -303,14 +321,7 @@ TEST_F(Picture, ModelPartsDrawAsOneMeshAndLookAsDrawnApart) {
   top->SetActive(false);
   win.Frame();
   EXPECT_EQ(win.renderer().stats().drawCalls, 5);
-  int differ = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const Rgba& a = merged[static_cast<size_t>(y * kW + x)];
-      Rgba b = win.At(x, y);
-      if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differ;
-    }
-  EXPECT_LE(differ, 10) << "pixels that differ between the merged and the separate parts";
+  EXPECT_LE(PixelsDifferingFrom(merged), 10) << "pixels that differ between the merged and the separate parts";
   EXPECT_GT(Find(0.3f, 0.9f, 0.2f, 60).second, 20) << "the stripe shows";
 
   for (GameObject* go : apart) go->SetActive(false);
@@ -469,9 +480,7 @@ TEST_F(Picture, TrianglesInsideASolidSphereAreLeftOutAndNothingShowsOtherwise) {
   win.Frame();
   const RenderStats& st = win.renderer().stats();
   const int64_t merged = st.triangles;
-  std::vector<Rgba> picture;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) picture.push_back(win.At(x, y));
+  const std::vector<Rgba> picture = Capture();
   EXPECT_EQ(Find(1, 0, 0, 60).second, 0);
   EXPECT_GT(Find(0.2f, 0.5f, 0.9f, 80).second, 30) << "the head shows";
 
@@ -492,14 +501,7 @@ TEST_F(Picture, TrianglesInsideASolidSphereAreLeftOutAndNothingShowsOtherwise) {
   top->gameObject()->SetActive(false);
   win.Frame();
   EXPECT_GT(st.triangles, merged) << "the ball inside the body and the sunk half of the head";
-  int differ = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const Rgba& a = picture[static_cast<size_t>(y * kW + x)];
-      Rgba b = win.At(x, y);
-      if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differ;
-    }
-  EXPECT_LE(differ, 10) << "pixels that differ between the model with its hidden triangles left out and drawn apart";
+  EXPECT_LE(PixelsDifferingFrom(picture), 10) << "pixels that differ between the model with its hidden triangles left out and drawn apart";
 
   // The static puffs alone: what of each lies inside the other is left out.
   for (GameObject* go : apart) go->SetActive(false);
