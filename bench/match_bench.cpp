@@ -1,6 +1,6 @@
 // Match: whole headless matches played by the simulated player on several stages, reported as
-// simulated seconds per wall-clock second on one core; beside it, raw Bullet stepping a copy of
-// the same stage's scene (its floors, props and balls, the shrink, the ground rays), so the
+// simulated seconds per wall-clock second on one core; beside it, raw Bullet replaying a record of
+// the same stage's match (its floors, props and balls, the shrink, the ground rays), so the
 // ratio shows what the game costs on top of the physics alone.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,14 +105,18 @@ BENCHMARK(BM_AutoplayMatches)->Arg(1)->Arg(5)->Arg(7)->Arg(13)->Iterations(5)->U
 // [SECTION] Raw Bullet stepping the game's own scene
 //
 // The game is played (as above) until the match clock has run 10 s, when the stage starts to
-// shrink; then every collider in the game is copied into a plain Bullet world: each floor with
-// its own shape (its triangles, or the cylinder of a round floor), transform and scale, each prop with its shape, size and mass where it is,
-// each ball's colliders. That world is then run the way the game runs it: 0.02 s steps (50 per
-// 60 frames), the balls circling as kinematic bodies, the stage scaled from its size towards
-// its smallest over the game's 40 s shrink, and 16 ground rays a frame against the stage layer
-// (the figure a profile of the game counts). It is the least a Bullet program could do for the
-// same scene: Bullet's own static bodies, no contact bookkeeping when the floor is rescaled, no
-// events, no transforms to keep in step.
+// shrink; from then on, frame by frame until the match ends (a minute at most), everything the
+// game's physics world holds is recorded: each floor with its own shape (its triangles, or the
+// cylinder of a round floor), transform and scale, once; the stage's scale every frame (the
+// shrink as the game ran it); each body with its shape, size, mass and layer from the frame it
+// appears (a prop dropped from the sky, a ball that grew) to the frame the game takes it away, a
+// dynamic body with its pose and velocity when it appeared, a kinematic one (the balls) with its
+// pose every frame. A plain Bullet world then replays that record: the same floors shrinking the
+// same way, the same bodies coming and going at the same frames, the balls moved along the
+// game's own paths, its props left to Bullet; 0.02 s steps (50 per 60 frames) and 16 ground
+// rays a frame against the stage layer (the figure a profile of the game counts). It is the
+// least a Bullet program could do for the same scene: Bullet's own static bodies, no contact
+// bookkeeping when the floor is rescaled, no events, no transforms to keep in step.
 
 struct SceneCopy {
   struct Floor {
@@ -127,17 +132,51 @@ struct SceneCopy {
   struct Body {
     int shape = 0;  // 0 box, 1 sphere, 2 capsule (y)
     engine::Vector3 extent{0.f};  // box: half size; sphere: x = radius; capsule: x radius, y cylinder
-    engine::Vector3 position{0.f};
+    engine::Vector3 position{0.f}, velocity{0.f};
     engine::Quaternion rotation{1.f, 0.f, 0.f, 0.f};
-    float mass = 0.f;  // 0: kinematic ball collider
+    float mass = 0.f;  // 0: kinematic (a ball's collider)
     bool trigger = false;
     int layer = 0;
+    int first = 0;                  // the frame it appears in
+    int last = -1;                  // the frame the game took it away in; -1 kept to the end
+    std::vector<engine::Vector3> path;       // kinematic: its centre in every frame from `first`
+    std::vector<engine::Quaternion> turns;   // and its rotation
   };
   std::vector<Floor> floors;
   std::vector<Body> bodies;
-  engine::Vector3 stageCentre{0.f}, stageScale{1.f}, stageMinScale{1.f};
+  std::vector<engine::Vector3> stageScales;  // the stage's scale in every recorded frame
+  engine::Vector3 stageCentre{0.f}, stageScale{1.f};
   int stageLayer = 9;
+  int frames = 0;
 };
+
+/// One body collider of the game as the raw world would build it; false for what it leaves out.
+bool BodyOf(engine::Collider& c, SceneCopy::Body& b) {
+  engine::Rigidbody* rb = c.attachedRigidbody();
+  if (!rb) return false;  // static boxes and spheres: none on the stages that matter here
+  engine::Transform* t = c.gameObject()->transform();
+  const engine::Vector3 s = glm::abs(t->lossyScale());
+  b.position = t->TransformPoint(c.center());
+  b.rotation = t->rotation();
+  b.trigger = c.isTrigger();
+  b.layer = c.gameObject()->layer();
+  b.mass = rb->isKinematic() ? 0.f : rb->mass();
+  b.velocity = rb->isKinematic() ? engine::Vector3{0.f} : rb->velocity();
+  if (auto* box = dynamic_cast<engine::BoxCollider*>(&c)) {
+    b.shape = 0;
+    b.extent = box->size() * s * 0.5f;
+  } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(&c)) {
+    b.shape = 1;
+    b.extent = {sphere->radius() * std::max({s.x, s.y, s.z}), 0.f, 0.f};
+  } else if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(&c)) {
+    b.shape = 2;
+    b.extent = {cap->radius() * std::max(s.x, s.z), 0.f, 0.f};
+    b.extent.y = std::max(0.f, cap->height() * s.y - 2.f * b.extent.x);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 SceneCopy CopyScene(int stage) {
   engine::Debug::SetMinLevel(engine::LogLevel::Error);
@@ -149,30 +188,24 @@ SceneCopy CopyScene(int stage) {
   }
   SceneCopy copy;
   engine::GameObject* stageGo = engine::GameObject::Find("Stage");
-  engine::GameObject* minScale = engine::GameObject::Find("StageMinScale");
   if (stageGo) {
     copy.stageCentre = stageGo->transform()->position();
     copy.stageScale = stageGo->transform()->localScale();
   }
-  copy.stageMinScale = minScale ? minScale->transform()->localScale() : copy.stageScale;
   for (engine::GameObject* go : game.host->engine().AllObjects()) {
     if (!go->activeInHierarchy()) continue;
     for (engine::Collider* c : go->GetComponents<engine::Collider>()) {
-      if (!c->enabled()) continue;
+      if (!c->enabled() || c->attachedRigidbody()) continue;
       engine::Transform* t = go->transform();
-      engine::Vector3 s = glm::abs(t->lossyScale());
-      engine::Rigidbody* rb = c->attachedRigidbody();
-      if (auto* cyl = dynamic_cast<engine::CylinderCollider*>(c); cyl && !rb) {
+      const engine::Vector3 s = glm::abs(t->lossyScale());
+      if (auto* cyl = dynamic_cast<engine::CylinderCollider*>(c)) {
         // A round floor as the game has it: its top where the floor object stands.
         SceneCopy::Floor f{nullptr, t->position(), s, t->rotation()};
         f.primitive = 1;
         f.primitiveSize = {cyl->radius(), cyl->height(), 0.f};
         copy.floors.push_back(f);
         copy.stageLayer = go->layer();
-        continue;
-      }
-      if (auto* mc = dynamic_cast<engine::MeshCollider*>(c)) {
-        if (!mc->mesh() || (rb && !rb->isKinematic())) continue;
+      } else if (auto* mc = dynamic_cast<engine::MeshCollider*>(c); mc && mc->mesh()) {
         SceneCopy::Floor f{mc->mesh(), t->position(), s, t->rotation()};
         if (const auto* sf = go->GetComponent<StageFloor>()) {
           if (sf->shape == "disc") {
@@ -185,30 +218,56 @@ SceneCopy CopyScene(int stage) {
         }
         copy.floors.push_back(f);
         copy.stageLayer = go->layer();
-        continue;
       }
-      SceneCopy::Body b;
-      b.position = t->TransformPoint(c->center());
-      b.rotation = t->rotation();
-      b.trigger = c->isTrigger();
-      b.layer = go->layer();
-      b.mass = rb && !rb->isKinematic() ? rb->mass() : 0.f;
-      if (!rb) continue;  // static boxes and spheres: none on the stages that matter here
-      if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
-        b.shape = 0;
-        b.extent = box->size() * s * 0.5f;
-      } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(c)) {
-        b.shape = 1;
-        b.extent.x = sphere->radius() * std::max({s.x, s.y, s.z});
-      } else if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(c)) {
-        b.shape = 2;
-        b.extent.x = cap->radius() * std::max(s.x, s.z);
-        b.extent.y = std::max(0.f, cap->height() * s.y - 2.f * b.extent.x);
-      } else {
-        continue;
-      }
-      copy.bodies.push_back(b);
     }
+  }
+  // The bodies, frame by frame. A collider is one body for as long as it stays in the world with
+  // the same kind and size; a ball that grows, or a body switched between kinematic and dynamic,
+  // is taken away and put back as a new one, as a Bullet program would rebuild it.
+  std::map<uint64_t, size_t> open;  // collider id → its body in copy.bodies
+  std::vector<uint64_t> seen;
+  for (int frame = 0; frame < 3600; ++frame) {
+    if (frame > 0 && !game.Frame()) break;
+    copy.stageScales.push_back(stageGo ? stageGo->transform()->localScale() : copy.stageScale);
+    seen.clear();
+    for (engine::GameObject* go : game.host->engine().AllObjects()) {
+      if (!go->activeInHierarchy()) continue;
+      for (engine::Collider* c : go->GetComponents<engine::Collider>()) {
+        SceneCopy::Body b;
+        if (!c->enabled() || !BodyOf(*c, b)) continue;
+        const uint64_t id = c->instanceId();
+        auto it = open.find(id);
+        if (it != open.end()) {
+          SceneCopy::Body& was = copy.bodies[it->second];
+          if ((was.mass > 0.f) != (b.mass > 0.f) || was.extent != b.extent || was.shape != b.shape) {
+            was.last = frame;
+            open.erase(it);
+            it = open.end();
+          }
+        }
+        if (it == open.end()) {
+          b.first = frame;
+          it = open.emplace(id, copy.bodies.size()).first;
+          copy.bodies.push_back(b);
+        }
+        SceneCopy::Body& body = copy.bodies[it->second];
+        if (body.mass <= 0.f) {
+          body.path.push_back(b.position);
+          body.turns.push_back(b.rotation);
+        }
+        seen.push_back(id);
+      }
+    }
+    std::sort(seen.begin(), seen.end());
+    for (auto it = open.begin(); it != open.end();) {
+      if (std::binary_search(seen.begin(), seen.end(), it->first)) {
+        ++it;
+        continue;
+      }
+      copy.bodies[it->second].last = frame;
+      it = open.erase(it);
+    }
+    copy.frames = frame + 1;
   }
   engine::Debug::SetSink(noLog);
   return copy;
@@ -227,13 +286,15 @@ struct RawSceneWorld {
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> arrays;
   std::vector<std::unique_ptr<btBvhTriangleMeshShape>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> objects;
-  std::vector<btRigidBody*> floors, balls, props;
+  std::vector<std::unique_ptr<btRigidBody>> floorObjects, bodies;  // bodies: one per scene body
+  std::vector<btRigidBody*> floors;
   std::vector<btCollisionShape*> floorShapes;
-  std::vector<btVector3> ballStart;
-  double time = 0, fixed = 0;
-
   std::vector<float> floorDrop;  // a primitive floor's centre below its top face (unscaled)
+  std::vector<std::vector<size_t>> arriving, leaving;  // scene bodies by the frame they come, go
+  std::vector<size_t> kinematic;  // the kinematic bodies in the world now
+  std::vector<btVector3> rayFeet;
+  double time = 0, fixed = 0;
+  int frame = -1;
 
   RawSceneWorld(const SceneCopy& s, bool primitiveFloors) : scene(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -252,9 +313,9 @@ struct RawSceneWorld {
         floorDrop.push_back(p.y * 0.5f);
         btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shape);
         info.m_startWorldTransform = btTransform(Bt(f.rotation), Bt(f.position - engine::Vector3(0.f, p.y * 0.5f * f.scale.y, 0.f)));
-        objects.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(objects.back().get(), 1 << scene.stageLayer, -1);
-        floors.push_back(objects.back().get());
+        floorObjects.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(floorObjects.back().get(), 1 << scene.stageLayer, -1);
+        floors.push_back(floorObjects.back().get());
         continue;
       }
       auto& m = *f.mesh;
@@ -269,11 +330,17 @@ struct RawSceneWorld {
       floorDrop.push_back(0.f);
       btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, scaled);
       info.m_startWorldTransform = btTransform(Bt(f.rotation), Bt(f.position));
-      objects.push_back(std::make_unique<btRigidBody>(info));
-      world.addRigidBody(objects.back().get(), 1 << scene.stageLayer, -1);
-      floors.push_back(objects.back().get());
+      floorObjects.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(floorObjects.back().get(), 1 << scene.stageLayer, -1);
+      floors.push_back(floorObjects.back().get());
     }
-    for (const SceneCopy::Body& b : scene.bodies) {
+    // Every body made up front (outside the timed part of no run: a Bullet program building a
+    // dropped prop pays for it too, but it is small beside stepping); put in and taken out of
+    // the world at the frames the game did.
+    arriving.resize(static_cast<size_t>(scene.frames) + 1);
+    leaving.resize(static_cast<size_t>(scene.frames) + 1);
+    for (size_t i = 0; i < scene.bodies.size(); ++i) {
+      const SceneCopy::Body& b = scene.bodies[i];
       btCollisionShape* shape = b.shape == 0   ? static_cast<btCollisionShape*>(new btBoxShape(Bt(b.extent)))
                                 : b.shape == 1 ? static_cast<btCollisionShape*>(new btSphereShape(b.extent.x))
                                                : new btCapsuleShape(b.extent.x, b.extent.y);
@@ -282,49 +349,54 @@ struct RawSceneWorld {
       if (b.mass > 0.f) shape->calculateLocalInertia(b.mass, inertia);
       btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape, inertia);
       info.m_startWorldTransform = btTransform(Bt(b.rotation), Bt(b.position));
-      objects.push_back(std::make_unique<btRigidBody>(info));
-      btRigidBody* body = objects.back().get();
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      btRigidBody* body = bodies.back().get();
       if (b.mass <= 0.f) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
-        balls.push_back(body);
-        ballStart.push_back(Bt(b.position));
       } else {
-        props.push_back(body);
+        body->setLinearVelocity(Bt(b.velocity));
       }
       if (b.trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      world.addRigidBody(body, 1 << b.layer, -1);
+      arriving[static_cast<size_t>(b.first)].push_back(i);
+      if (b.last >= 0) leaving[static_cast<size_t>(b.last)].push_back(i);
     }
   }
   ~RawSceneWorld() {
-    for (auto& o : objects) world.removeRigidBody(o.get());
-  }
-  /// Where a ball is: circling the stage centre from where it stood, as the balls roll about.
-  btVector3 BallAt(size_t i) const {
-    const btVector3 c = Bt(scene.stageCentre);
-    btVector3 d = ballStart[i] - c;
-    const float r = std::max(1.f, btVector3(d.x(), 0, d.z()).length());
-    const float a0 = std::atan2(d.z(), d.x());
-    const float a = a0 + static_cast<float>(time) * (2.5f / r);  // about 2.5 units a second
-    return btVector3(c.x() + std::cos(a) * r, ballStart[i].y(), c.z() + std::sin(a) * r);
+    for (auto& o : floorObjects) world.removeRigidBody(o.get());
+    for (auto& o : bodies)
+      if (o->isInWorld()) world.removeRigidBody(o.get());
   }
   void Frame() {
+    ++frame;
     time += kFrame;
-    for (size_t i = 0; i < balls.size(); ++i) {
-      btTransform t = balls[i]->getWorldTransform();
-      t.setOrigin(BallAt(i));
-      balls[i]->setWorldTransform(t);
+    // Past the record's end (no run goes there) the scene stays as its last frame left it.
+    const auto f = static_cast<size_t>(std::clamp(frame, 0, scene.frames - 1));
+    if (frame < scene.frames) {
+      for (size_t i : leaving[f]) {
+        world.removeRigidBody(bodies[i].get());
+        if (scene.bodies[i].mass <= 0.f) kinematic.erase(std::find(kinematic.begin(), kinematic.end(), i));
+      }
+      for (size_t i : arriving[f]) {
+        world.addRigidBody(bodies[i].get(), 1 << scene.bodies[i].layer, -1);
+        if (scene.bodies[i].mass <= 0.f) kinematic.push_back(i);
+      }
     }
-    // The shrink: the stage scaled about its centre, its floors with it.
-    const float k = std::clamp(static_cast<float>(time) / 40.f, 0.f, 1.f);
-    const engine::Vector3 target = scene.stageScale + (scene.stageMinScale - scene.stageScale) * k;
-    const engine::Vector3 ratio = target / scene.stageScale;
+    rayFeet.clear();
+    for (size_t i : kinematic) {
+      const SceneCopy::Body& b = scene.bodies[i];
+      const size_t k = std::min(f - static_cast<size_t>(b.first), b.path.size() - 1);
+      bodies[i]->setWorldTransform(btTransform(Bt(b.turns[k]), Bt(b.path[k])));
+      rayFeet.push_back(Bt(b.path[k]));
+    }
+    // The shrink as the game ran it: the stage scaled about its centre, its floors with it.
+    const engine::Vector3 ratio = scene.stageScales[f] / scene.stageScale;
     for (size_t i = 0; i < floors.size(); ++i) {
-      const SceneCopy::Floor& f = scene.floors[i];
-      const engine::Vector3 scale = f.scale * ratio;
+      const SceneCopy::Floor& fl = scene.floors[i];
+      const engine::Vector3 scale = fl.scale * ratio;
       floorShapes[i]->setLocalScaling(Bt(scale));
       btTransform t = floors[i]->getWorldTransform();
-      t.setOrigin(Bt(scene.stageCentre + (f.position - scene.stageCentre) * ratio -
+      t.setOrigin(Bt(scene.stageCentre + (fl.position - scene.stageCentre) * ratio -
                      engine::Vector3(0.f, floorDrop[i] * scale.y, 0.f)));
       floors[i]->setWorldTransform(t);
       world.updateSingleAabb(floors[i]);
@@ -336,7 +408,7 @@ struct RawSceneWorld {
     int hits = 0;
     for (size_t i = 0; i < 16; ++i) {
       // Long rays from high above (placing things) and short floor probes under the balls.
-      const btVector3 p = balls.empty() ? btVector3(0, 0, 0) : BallAt(i % balls.size());
+      const btVector3 p = rayFeet.empty() ? btVector3(0, 0, 0) : rayFeet[i % rayFeet.size()];
       const bool probe = i < 12;
       btVector3 from = probe ? p : p + btVector3(1.5f, 1000.f, 0.f);
       btVector3 to = from - btVector3(0, probe ? 1.f : 2000.f, 0);
@@ -357,18 +429,23 @@ void RunRawScene(benchmark::State& state, bool primitiveFloors) {
     state.PauseTiming();
     auto w = std::make_unique<RawSceneWorld>(scene, primitiveFloors);
     state.ResumeTiming();
-    for (int i = 0; i < 3600; ++i) w->Frame();  // one simulated minute from the shrink's start
-    frames += 3600;
+    for (int i = 0; i < scene.frames; ++i) w->Frame();  // the recorded match from the shrink's start
+    frames += scene.frames;
     state.PauseTiming();
     w.reset();
     state.ResumeTiming();
   }
   state.counters["game_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   state.counters["floors"] = static_cast<double>(scene.floors.size());
-  int props = 0, balls = 0;
-  for (const auto& b : scene.bodies) (b.mass > 0.f ? props : balls) += 1;
-  state.counters["props"] = props;
-  state.counters["ball_colliders"] = balls;
+  // What the record holds: its length, and the bodies in the world in a mean frame.
+  double props = 0, balls = 0;
+  for (const auto& b : scene.bodies) {
+    const int last = b.last < 0 ? scene.frames : b.last;
+    (b.mass > 0.f ? props : balls) += last - b.first;
+  }
+  state.counters["recorded_s"] = scene.frames * kFrame;
+  state.counters["props_mean"] = props / std::max(1, scene.frames);
+  state.counters["ball_colliders_mean"] = balls / std::max(1, scene.frames);
   int plain = 0;
   for (const auto& f : scene.floors) plain += (primitiveFloors || !f.mesh) && f.primitive != 0 ? 1 : 0;
   state.counters["primitive_floors"] = plain;
