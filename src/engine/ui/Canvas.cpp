@@ -17,6 +17,7 @@ uint64_t g_EnableSerial = 0;
 int g_PassDepth = 0;
 uint64_t g_PassSerial = 0, g_NextPass = 0;
 uint64_t g_LaidOutVersion = 1;
+uint64_t g_OwnCanvasVersion = 1;  // moves whenever a rect's own canvas changes
 }  // namespace
 
 UiPassScope::UiPassScope() {
@@ -40,22 +41,41 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
   HitTestVersion::Bump();
   LiveSet<Canvas>::Remove(this);
-  if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->m_OwnCanvas == this) rt->m_OwnCanvas = nullptr;
+  if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->m_OwnCanvas == this) SetOwnCanvas(*rt, nullptr);
+}
+
+void Canvas::SetOwnCanvas(RectTransform& rt, Canvas* canvas) {
+  if (rt.m_OwnCanvas == canvas) return;
+  rt.m_OwnCanvas = canvas;
+  ++g_OwnCanvasVersion;
+}
+
+void Canvas::KeepChainCurrent() const {
+  // Both answers read only the chain of parents and which rects hold a canvas.
+  const uint64_t structure = engine().structureVersion();
+  if (m_Chain.structure == structure && m_Chain.owners == g_OwnCanvasVersion) return;
+  auto* rt = dynamic_cast<RectTransform*>(transform());
+  bool isRoot = true;
+  if (rt) {
+    for (RectTransform* p = rt->ParentRectTransform(); p; p = p->ParentRectTransform()) {
+      if (p->m_OwnCanvas) {
+        isRoot = false;
+        break;
+      }
+    }
+  }
+  Canvas* root = rt ? rt->RootCanvasOfChain() : nullptr;
+  m_Chain = {structure, g_OwnCanvasVersion, isRoot, root ? root : const_cast<Canvas*>(this)};
 }
 
 bool Canvas::isRootCanvas() const {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
-  if (!rt) return true;
-  for (RectTransform* p = rt->ParentRectTransform(); p; p = p->ParentRectTransform()) {
-    if (p->m_OwnCanvas) return false;
-  }
-  return true;
+  KeepChainCurrent();
+  return m_Chain.isRoot;
 }
 
 Canvas* Canvas::rootCanvas() const {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
-  Canvas* root = rt ? rt->RootCanvasOfChain() : nullptr;
-  return root ? root : const_cast<Canvas*>(this);
+  KeepChainCurrent();
+  return m_Chain.root;
 }
 
 Vector2 Canvas::screenSize() const {
@@ -85,7 +105,7 @@ float Canvas::ComputeScaleFactor() const {
 RectTransform* Canvas::rectTransform() const {
   auto* rt = dynamic_cast<RectTransform*>(transform());
   // The rect transform may have replaced the plain one after this canvas was enabled.
-  if (rt && isActiveAndEnabled() && rt->m_OwnCanvas != this) rt->m_OwnCanvas = const_cast<Canvas*>(this);
+  if (rt && isActiveAndEnabled() && rt->m_OwnCanvas != this) SetOwnCanvas(*rt, const_cast<Canvas*>(this));
   return rt;
 }
 
@@ -280,7 +300,10 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject* go, Fn&& fn) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+    const GameObject* owner = t->gameObject();
+    // Most objects have no group: the kept first answer says so without a list.
+    if (!owner->GetComponent<CanvasGroup>()) continue;
+    for (CanvasGroup* g : owner->GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (!fn(*g)) return;
       if (g->ignoreParentGroups()) return;

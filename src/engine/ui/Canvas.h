@@ -100,6 +100,17 @@ class Canvas : public Component {
     uint32_t skipTo = 0;   // Nested: the step after the object's Leave
   };
   void RecordWalk(const GameObject* go) const;
+  /// The rect's own canvas, counted as a change of every canvas chain.
+  static void SetOwnCanvas(RectTransform& rt, Canvas* canvas);
+  /// Works out isRootCanvas and rootCanvas again when the hierarchy or a rect's own canvas
+  /// changed since they were last worked out.
+  void KeepChainCurrent() const;
+  struct Chain {
+    uint64_t structure = 0, owners = 0;  // 0: never worked out
+    bool isRoot = true;
+    Canvas* root = nullptr;
+  };
+  mutable Chain m_Chain;
   /// Records the walk again when the UI's structure changed since it was made.
   void KeepWalkCurrent() const;
   float ComputeScaleFactor() const;

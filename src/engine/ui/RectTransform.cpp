@@ -218,13 +218,9 @@ void RectTransform::ApplyLayout() {
 }
 
 void RectTransform::ApplyLayoutFromRoot() {
-  std::vector<RectTransform*> chain;
-  for (Transform* t = this; t; t = t->parent()) {
-    auto* rt = dynamic_cast<RectTransform*>(t);
-    if (!rt) break;
-    chain.push_back(rt);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplySelf();
+  // The top of the chain first: each rect is placed in its parent's rect as just placed.
+  if (RectTransform* p = ParentRectTransform()) p->ApplyLayoutFromRoot();
+  ApplySelf();
 }
 
 Canvas* RectTransform::canvas() const {

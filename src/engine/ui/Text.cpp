@@ -30,16 +30,28 @@ void Text::text(std::string value) {
   }
 }
 
+float Text::Measured(Measure& kept, const TextSettings& s, bool height) {
+  Font& font = Font::Default();
+  const uint64_t serial = font.serial();
+  if (kept.valid && kept.font == serial && kept.text == m_Text && kept.fontSize == s.fontSize &&
+      kept.lineSpacing == s.lineSpacing && kept.wrap == s.wrap && kept.width == s.width && kept.bold == s.bold) {
+    return kept.value;
+  }
+  Vector2 size = font.Layout(m_Text, s).size;
+  kept = {m_Text, serial, s.fontSize, s.lineSpacing, s.width, s.wrap, s.bold, true, height ? size.y : size.x};
+  return kept.value;
+}
+
 float Text::preferredWidth() {
   TextSettings s = SettingsFor(m_FontSize, 0.f);
   s.wrap = false;
-  return Font::Default().Layout(m_Text, s).size.x;
+  return Measured(m_PreferredWidth, s, false);
 }
 
 float Text::preferredHeight() {
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0.f;
-  return Font::Default().Layout(m_Text, SettingsFor(m_FontSize, w)).size.y;
+  return Measured(m_PreferredHeight, SettingsFor(m_FontSize, w), true);
 }
 
 int Text::BestFitSize(const Rect& r) {

@@ -90,6 +90,18 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool operator==(const Placed&) const = default;
   };
+  // The last preferred width and height with what they were measured for: a layout pass asks
+  // for them again at every pass, mostly of texts that did not change.
+  struct Measure {
+    std::string text;
+    uint64_t font = 0;
+    int fontSize = 0;
+    float lineSpacing = 0.f, width = 0.f;
+    bool wrap = false, bold = false, valid = false;
+    float value = 0.f;
+  };
+  Measure m_PreferredWidth, m_PreferredHeight;
+  float Measured(Measure& kept, const TextSettings& s, bool height);
   Placed m_PlacedFor;
   bool m_HasPlaced = false;
   std::vector<UiLocalQuad> m_Placed;

@@ -264,6 +264,7 @@ TEST_F(Events, AKeptHitAnswerGivesWayToEveryChangeItReads) {
   struct Row {
     const char* what;
     std::function<void()> setup, change, undo;
+    std::vector<std::string> hit = {};  // when given, what the change must hit
   };
   const std::vector<Row> rows = {
       {"raycast target off", {}, [&] { frontBox->raycastTarget(false); }, [&] { frontBox->raycastTarget(true); }},
@@ -288,6 +289,8 @@ TEST_F(Events, AKeptHitAnswerGivesWayToEveryChangeItReads) {
       {"nested canvas sorting itself", {}, [&] { innerCanvas->overrideSorting(true); },
        [&] { innerCanvas->overrideSorting(false); }},
       {"canvas turned off", {}, [&] { front->SetActive(false); }, [&] { front->SetActive(true); }},
+      {"nested canvas left on its own by its parent canvas", {}, [&] { back->GetComponent<Canvas>()->enabled(false); },
+       [&] { back->GetComponent<Canvas>()->enabled(true); }, {"InnerBox", "FrontBox"}},
       {"graphic shown on top", {}, [&] { cover->gameObject()->SetActive(true); },
        [&] { cover->gameObject()->SetActive(false); }},
       {"graphic disabled", {}, [&] { innerBox->enabled(false); }, [&] { innerBox->enabled(true); }},
@@ -303,6 +306,9 @@ TEST_F(Events, AKeptHitAnswerGivesWayToEveryChangeItReads) {
     const std::vector<std::string> after = names(events->RaycastAll(p));
     EXPECT_NE(after, before) << "the row changes what is hit";
     EXPECT_EQ(after, fresh());
+    if (!row.hit.empty()) {
+      EXPECT_EQ(after, row.hit);
+    }
     row.undo();
     EXPECT_EQ(names(events->RaycastAll(p)), fresh());
     EXPECT_EQ(names(events->RaycastAll(p)), (std::vector<std::string>{"FrontBox", "InnerBox", "BackBox"}));

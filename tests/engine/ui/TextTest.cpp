@@ -2,6 +2,8 @@
 // alignment, and input that is not valid UTF-8.
 #include "UiTestUtil.h"
 
+#include <functional>
+
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
@@ -81,6 +83,48 @@ TEST_F(TextLayoutTest, BestFitShrinksUntilTheTextFits) {
   // A rect with room gets the largest size.
   static_cast<RectTransform*>(t->transform())->sizeDelta({2000, 200});
   EXPECT_EQ(t->usedFontSize(), 40);
+}
+
+TEST_F(TextLayoutTest, KeptPreferredSizesFollowEveryChangeTheyAreMeasuredBy) {
+  // A text keeps its last preferred width and height; each row changes one thing they are
+  // measured by, and both must then be what the font measures now (and the row must move one
+  // of them, else it proves nothing).
+  Text* t = MakeText("roll the ball over the edge", {120, 30}, 18);
+  auto rt = [&] { return static_cast<RectTransform*>(t->transform()); };
+  auto measured = [&] {
+    TextSettings s;
+    s.fontSize = t->fontSize();
+    s.lineSpacing = t->lineSpacing();
+    s.bold = t->bold();
+    s.wrap = false;
+    const float w = Font::Default().Layout(t->text(), s).size.x;
+    s.wrap = !t->singleLine() && t->horizontalOverflow() == HorizontalWrapMode::Wrap;
+    s.width = rt()->rect().width;
+    return Vector2(w, Font::Default().Layout(t->text(), s).size.y);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } rows[] = {
+      {"string", [&] { t->text("roll the ball over the edge of the stage"); }},
+      {"font size", [&] { t->fontSize(24); }},
+      {"bold", [&] { t->bold(true); }},
+      {"line spacing", [&] { t->lineSpacing(1.5f); }},
+      {"single line", [&] { t->singleLine(true); }},
+      {"wrapping back on", [&] { t->singleLine(false); }},
+      {"overflow", [&] { t->horizontalOverflow(HorizontalWrapMode::Overflow); }},
+      {"wrapping again", [&] { t->horizontalOverflow(HorizontalWrapMode::Wrap); }},
+      {"rect width", [&] { rt()->sizeDelta({60, 30}); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Vector2 before(t->preferredWidth(), t->preferredHeight());
+    EXPECT_EQ(before, Vector2(t->preferredWidth(), t->preferredHeight())) << "asked again, the same answer";
+    row.change();
+    const Vector2 now(t->preferredWidth(), t->preferredHeight());
+    EXPECT_EQ(now, measured());
+    EXPECT_NE(now, before);
+  }
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesGlyphsInTheRect) {
