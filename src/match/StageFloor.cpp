@@ -31,16 +31,6 @@ uint64_t& ListedVersion() {
   return version;
 }
 
-/// The corners of a regular polygon exactly as the mesh generators place them.
-std::vector<engine::Vector2> Corners(float radius, int segments) {
-  std::vector<engine::Vector2> out;
-  out.reserve(static_cast<size_t>(segments));
-  for (int i = 0; i < segments; ++i) {
-    float a = 2.f * engine::math::kPi * static_cast<float>(i % segments) / static_cast<float>(segments);
-    out.push_back({radius * std::cos(a), radius * std::sin(a)});
-  }
-  return out;
-}
 }  // namespace
 
 StageFloor::~StageFloor() {
@@ -50,17 +40,32 @@ StageFloor::~StageFloor() {
   ++ListedVersion();
 }
 
-bool StageFloor::InPolygon(const std::vector<engine::Vector2>& corners, float x, float z) {
+StageFloor::RegularPolygon StageFloor::MakePolygon(float radius, int segments) {
+  // The corners exactly as the mesh generators place them.
+  RegularPolygon out;
+  out.corners.reserve(static_cast<size_t>(segments));
+  for (int i = 0; i < segments; ++i) {
+    float a = 2.f * engine::math::kPi * static_cast<float>(i % segments) / static_cast<float>(segments);
+    out.corners.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  const engine::Vector2& c = out.corners[0];
+  const float outer2 = c.x * c.x + c.y * c.y;
+  const float apothem2 = outer2 * std::cos(engine::math::kPi / static_cast<float>(segments)) *
+                         std::cos(engine::math::kPi / static_cast<float>(segments));
+  out.outer2 = outer2 * 1.000001f;
+  out.apothem2 = apothem2 * 0.999999f;
+  return out;
+}
+
+bool StageFloor::InPolygon(const RegularPolygon& polygon, float x, float z) {
   // Corners go round at rising angle from +x towards +z, so the inside is left of every edge.
   // Inside the inscribed circle is inside, outside the corners' circle is outside; between the
   // two only the edges next to the point's angle can cut it off.
+  const std::vector<engine::Vector2>& corners = polygon.corners;
   const auto n = static_cast<int>(corners.size());
   const float r2 = x * x + z * z;
-  const float outer2 = corners[0].x * corners[0].x + corners[0].y * corners[0].y;
-  if (r2 > outer2 * 1.000001f) return false;
-  const float apothem2 = outer2 * std::cos(engine::math::kPi / static_cast<float>(n)) *
-                         std::cos(engine::math::kPi / static_cast<float>(n));
-  if (r2 < apothem2 * 0.999999f) return true;
+  if (r2 > polygon.outer2) return false;
+  if (r2 < polygon.apothem2) return true;
   float a = std::atan2(z, x);
   if (a < 0.f) a += 2.f * engine::math::kPi;
   int k = static_cast<int>(a * static_cast<float>(n) / (2.f * engine::math::kPi));
@@ -97,16 +102,15 @@ void StageFloor::BuildTopGrid(const engine::MeshData& mesh) {
   g.n = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(count)) * 2.f), 1, 256);
   g.cell = std::max(side / static_cast<float>(g.n), kMinSize);
   g.min = lo;
-  auto cellOf = [&](float v, float origin) {
-    return std::clamp(static_cast<int>((v - origin) / g.cell), 0, g.n - 1);
-  };
+  auto cellOf = [&](float v, float origin) { return std::clamp(static_cast<int>((v - origin) / g.cell), 0, g.n - 1); };
   std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(g.n) * static_cast<size_t>(g.n));
   for (size_t t = 0; t < count; ++t) {
     engine::Vector2 tlo = glm::min(glm::min(g.corners[3 * t], g.corners[3 * t + 1]), g.corners[3 * t + 2]);
     engine::Vector2 thi = glm::max(glm::max(g.corners[3 * t], g.corners[3 * t + 1]), g.corners[3 * t + 2]);
     for (int cz = cellOf(tlo.y, lo.y); cz <= cellOf(thi.y, lo.y); ++cz) {
       for (int cx = cellOf(tlo.x, lo.x); cx <= cellOf(thi.x, lo.x); ++cx) {
-        cells[static_cast<size_t>(cz) * static_cast<size_t>(g.n) + static_cast<size_t>(cx)].push_back(static_cast<uint32_t>(t));
+        cells[static_cast<size_t>(cz) * static_cast<size_t>(g.n) + static_cast<size_t>(cx)].push_back(
+            static_cast<uint32_t>(t));
       }
     }
   }
@@ -154,6 +158,26 @@ bool StageFloor::Covers(float x, float z) const {
   return false;
 }
 
+float StageFloor::OutlineExtent() const {
+  switch (m_Outline) {
+    case Outline::Polygon:
+    case Outline::Ring:
+      return std::sqrt(m_Outer.outer2);
+    case Outline::Rect:
+      return std::hypot(m_HalfSize.x, m_HalfSize.y);
+    case Outline::Triangles: {
+      float far2 = 0.f;
+      for (const engine::Vector2& c : m_Grid.corners) far2 = std::max(far2, c.x * c.x + c.y * c.y);
+      return std::sqrt(far2);
+    }
+    case Outline::Circle:
+      return radius;
+    case Outline::None:
+      break;
+  }
+  return 0.f;
+}
+
 const StageFloor::Views& StageFloor::CurrentViews(engine::PhysicsWorld& world) {
   static Views views;
   const uint64_t stamp = world.QueryStamp();
@@ -176,11 +200,12 @@ const StageFloor::Views& StageFloor::CurrentViews(engine::PhysicsWorld& world) {
     if (f->m_Outline == Outline::Circle) {
       // The cylinder's centre sits half its height below the top; its radius follows the
       // larger of the x and z scales, so only an even scale across keeps it the outline's.
-      const auto* cyl = dynamic_cast<const engine::CylinderCollider*>(c);
+      const auto* cyl = f->m_Cylinder ? static_cast<const engine::CylinderCollider*>(c) : nullptr;
       same = cyl && cyl->radius() == f->radius && cyl->height() == f->m_Depth &&
              cyl->center() == engine::Vector3{0.f, -0.5f * f->m_Depth, 0.f} && pose.scale.x == pose.scale.z;
       top = pose.origin.y + 0.5f * f->m_Depth * pose.scale.y;
-    } else if (const auto* mc = dynamic_cast<const engine::MeshCollider*>(c)) {
+    } else if (!f->m_Cylinder) {
+      const auto* mc = static_cast<const engine::MeshCollider*>(c);
       same = f->m_Outline != Outline::None && mc->mesh() == f->m_Mesh && mc->meshName().empty();
     }
     if (!same || !flat || !(pose.scale.x > kMinSize && pose.scale.y > kMinSize && pose.scale.z > kMinSize)) {
@@ -198,6 +223,10 @@ const StageFloor::Views& StageFloor::CurrentViews(engine::PhysicsWorld& world) {
     v.sx = pose.scale.x;
     v.sz = pose.scale.z;
     v.bottom = top - f->m_Depth * pose.scale.y;
+    // Wide of the true outline by far more than rounding can move a point, so that a probe
+    // outside it is one Covers would turn down anyway.
+    const float reach = f->m_Extent * std::max(v.sx, v.sz) * 1.001f + 1e-4f;
+    v.reach2 = reach * reach;
     views.floors.push_back(v);
   }
   // Any other solid collider on the stage layer (a crate, a floor of some other kind) is one
@@ -217,6 +246,7 @@ StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxD
   for (const View& v : views.floors) {
     // Into the floor's frame: undo the turn about y, then the scale.
     const float dx = origin.x - v.origin.x, dz = origin.z - v.origin.z;
+    if (dx * dx + dz * dz > v.reach2) continue;
     const float lx = v.xx * dx + v.xz * dz, lz = v.zx * dx + v.zz * dz;
     if (!v.floor->Covers(lx / v.sx, lz / v.sz)) continue;
     // A ray meets a face only when it starts strictly on one side and ends strictly on the other.
@@ -243,13 +273,14 @@ void StageFloor::Awake() {
     data = engine::ShapeMeshes::Ring(innerRadius, radius, segments, thickness);
     if (sane && innerRadius >= kMinSize && innerRadius < radius) {
       m_Outline = Outline::Ring;
-      m_Outer = Corners(radius, segments);
-      m_Inner = Corners(innerRadius, segments);
+      m_Outer = MakePolygon(radius, segments);
+      m_Inner = MakePolygon(innerRadius, segments);
     }
   } else if (shape == "holes") {
     std::vector<engine::DiscHole> hs;
     for (const auto& h : holes) hs.push_back({{h.x, h.y}, h.z});
-    data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, std::max(8, static_cast<int>(radius * 2.f)), thickness);
+    data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, std::max(8, static_cast<int>(radius * 2.f)),
+                                              thickness);
     BuildTopGrid(data);
     if (!m_Grid.corners.empty()) m_Outline = Outline::Triangles;
   } else if (shape == "box") {
@@ -268,11 +299,13 @@ void StageFloor::Awake() {
     data = engine::ShapeMeshes::PolarDisc(radius, segments, std::max(4, static_cast<int>(radius)), thickness);
     if (sane) {
       m_Outline = thickness >= kMinSize ? Outline::Circle : Outline::Polygon;
-      m_Outer = Corners(radius, segments);
+      m_Outer = MakePolygon(radius, segments);
     }
   }
+  m_Extent = OutlineExtent();
   m_Mesh = std::make_shared<const engine::MeshData>(data);
-  if (m_Outline == Outline::Circle) {
+  m_Cylinder = m_Outline == Outline::Circle;
+  if (m_Cylinder) {
     auto* cylinder = GetComponent<engine::CylinderCollider>();
     if (!cylinder) cylinder = gameObject()->AddComponent<engine::CylinderCollider>();
     cylinder->radius(radius);

@@ -54,9 +54,19 @@ class StageFloor : public engine::Component {
 
  private:
   enum class Outline { None, Polygon, Ring, Rect, Triangles, Circle };
+  /// A regular polygon's corners and the squared radii of its corners' and inscribed circles
+  /// (a point inside the one and outside the other is decided by the edges near its angle).
+  struct RegularPolygon {
+    std::vector<engine::Vector2> corners;
+    float outer2 = 0.f;    // corners' circle, squared, widened a hair
+    float apothem2 = 0.f;  // inscribed circle, squared, narrowed a hair
+  };
+  static RegularPolygon MakePolygon(float radius, int segments);
   /// Whether the top face covers (x, z) in the floor's own unscaled frame.
   bool Covers(float x, float z) const;
-  static bool InPolygon(const std::vector<engine::Vector2>& corners, float x, float z);
+  static bool InPolygon(const RegularPolygon& polygon, float x, float z);
+  /// How far from the centre the outline reaches (unscaled), for a quick test before Covers.
+  float OutlineExtent() const;
 
   /// What a probe needs of one floor: its collider's query pose, read once for as long as the
   /// physics world's query stamp stays the same (a frame's probes mostly share one).
@@ -64,8 +74,9 @@ class StageFloor : public engine::Component {
     const StageFloor* floor = nullptr;
     engine::Vector3 origin{0.f};
     float xx = 1.f, xz = 0.f, zx = 0.f, zz = 1.f;  // the floor's x and z axes in the world's x, z
-    float sx = 1.f, sz = 1.f;                       // its scale across
-    float bottom = 0.f;                             // the underside's height (top: origin.y)
+    float sx = 1.f, sz = 1.f;                      // its scale across
+    float bottom = 0.f;                            // the underside's height (top: origin.y)
+    float reach2 = 0.f;  // squared world distance across beyond which the floor covers nothing
     bool solid = false;  // a convex shape: a ray starting inside it meets neither face
   };
   struct Views {
@@ -78,9 +89,10 @@ class StageFloor : public engine::Component {
   static const Views& CurrentViews(engine::PhysicsWorld& world);
 
   Outline m_Outline = Outline::None;
-  std::vector<engine::Vector2> m_Outer;  // the rim's corners (x, z), as the mesh has them
-  std::vector<engine::Vector2> m_Inner;  // a ring's inner corners
-  engine::Vector2 m_HalfSize{0.f};       // a box's half extent
+  RegularPolygon m_Outer;           // the rim's corners (x, z), as the mesh has them
+  RegularPolygon m_Inner;           // a ring's inner corners
+  engine::Vector2 m_HalfSize{0.f};  // a box's half extent
+  float m_Extent = 0.f;             // farthest covered point from the centre, unscaled
   /// The top triangles of a floor with holes, by cells of a grid over its square.
   struct TopGrid {
     engine::Vector2 min{0.f};
@@ -93,8 +105,9 @@ class StageFloor : public engine::Component {
   void BuildTopGrid(const engine::MeshData& mesh);
   bool InTopTriangles(float x, float z) const;
   TopGrid m_Grid;
-  float m_Depth = 0.f;                   // top (y = 0) to bottom; 0 for a single surface
+  float m_Depth = 0.f;  // top (y = 0) to bottom; 0 for a single surface
   std::shared_ptr<const engine::MeshData> m_Mesh;
   engine::Ref<engine::Collider> m_Collider;  // a MeshCollider, or a CylinderCollider for a disc
+  bool m_Cylinder = false;                   // which of the two m_Collider is
   bool m_Listed = false;
 };

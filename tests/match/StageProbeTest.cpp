@@ -1,9 +1,14 @@
 // Straight-down stage probes answered from the floors' shapes give the ray casts' answers: on
 // every stage, at its full size and shrunk, from far above, just above, inside the slab and
-// below it; and they step aside for the ray where a floor or another collider is unusual.
+// below it; right beside every kind of outline they agree with the outline worked out edge by
+// edge; and they step aside for the ray where a floor or another collider is unusual.
 #include "support/MatchFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "data/StageConfigMgr.h"
 #include "engine/physics/BoxCollider.h"
@@ -68,6 +73,151 @@ class StageProbe : public MatchFixture {
     }
   }
 };
+
+/// How far inside a floor's top outline a point is, in the floor's own unscaled frame (negative
+/// outside), worked out edge by edge in doubles: the answer the quick tests must agree with.
+double Inside(const StageFloor& f, double x, double z) {
+  auto polygon = [](double r, int n, double px, double pz) {
+    double m = std::numeric_limits<double>::max();
+    for (int i = 0; i < n; ++i) {
+      const double a = 2.0 * M_PI * i / n, b = 2.0 * M_PI * (i + 1) / n;
+      const double ax = r * std::cos(a), az = r * std::sin(a), bx = r * std::cos(b), bz = r * std::sin(b);
+      const double len = std::hypot(bx - ax, bz - az);
+      m = std::min(m, ((bx - ax) * (pz - az) - (bz - az) * (px - ax)) / len);
+    }
+    return m;
+  };
+  if (f.shape == "box") return std::min(f.size.x * 0.5 - std::fabs(x), f.size.z * 0.5 - std::fabs(z));
+  if (f.shape == "ring") return std::min(polygon(f.radius, f.segments, x, z), -polygon(f.innerRadius, f.segments, x, z));
+  if (f.thickness > 0.f) return f.radius - std::hypot(x, z);  // a round slab collides as a cylinder
+  return polygon(f.radius, f.segments, x, z);
+}
+
+/// Points of the floor's own frame on both sides of its outline and close to it: at and beside
+/// each corner, across the band between a polygon's inscribed circle and its corners' circle
+/// (mid-edge and off it), on a ring's inner rim, at a box's corners and mid-edges.
+std::vector<engine::Vector2> PointsBesideTheOutline(const StageFloor& f) {
+  std::vector<engine::Vector2> out;
+  auto around = [&](float r, float a) {
+    for (float k : {0.9998f, 1.0002f}) out.push_back({r * k * std::cos(a), r * k * std::sin(a)});
+  };
+  auto polygon = [&](float r, int n) {
+    const float sector = 2.f * engine::math::kPi / static_cast<float>(n);
+    const float apothem = r * std::cos(0.5f * sector);
+    for (int i = 0; i < n; i += std::max(1, n / 9)) {
+      const float a = sector * static_cast<float>(i);
+      around(r, a);                                     // the corner
+      around(apothem, a + 0.5f * sector);               // mid-edge
+      out.push_back({0.5f * (apothem + r) * std::cos(a + 0.5f * sector),  // in the band, past the edge
+                     0.5f * (apothem + r) * std::sin(a + 0.5f * sector)});
+      for (float off : {0.2f, 0.8f}) {  // the edge away from its middle, in the band
+        const float edge = apothem / std::cos((off - 0.5f) * sector);
+        around(edge, a + off * sector);
+      }
+    }
+  };
+  if (f.shape == "box") {
+    const float hx = f.size.x * 0.5f, hz = f.size.z * 0.5f;
+    for (float sx : {-1.f, 1.f}) {
+      for (float sz : {-1.f, 1.f}) {
+        for (float kx : {0.9998f, 1.0002f}) {
+          for (float kz : {0.9998f, 1.0002f}) out.push_back({sx * hx * kx, sz * hz * kz});
+          out.push_back({sx * hx * kx, 0.f});
+          out.push_back({0.f, sz * hz * kx});
+        }
+      }
+    }
+  } else if (f.shape == "disc" && f.thickness > 0.f) {
+    for (int i = 0; i < 16; ++i) around(f.radius, 0.39f * static_cast<float>(i));
+  } else {
+    polygon(f.radius, f.segments);
+    if (f.shape == "ring") polygon(f.innerRadius, f.segments);
+  }
+  return out;
+}
+
+TEST_F(StageProbe, AnswersHoldRightAtTheOutlines) {
+  Boot(13);  // a round slab, a ring and four box bridges that lie across both
+  // Floors the stages do not have, well away from the arena: a thin disc (a heptagon), a
+  // pentagon ring turned and widened, a box turned and scaled unevenly.
+  struct Extra {
+    const char* shape;
+    float radius, innerRadius, thickness;
+    int segments;
+    Vector3 size, at, scale;
+    float turn;
+  };
+  const Extra extras[] = {
+      {"disc", 3.f, 0.f, 0.f, 7, {}, {40.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, 0.f},
+      {"ring", 4.f, 2.5f, 0.3f, 5, {}, {40.f, 0.4f, 20.f}, {1.3f, 1.f, 1.3f}, 20.f},
+      {"box", 0.f, 0.f, 0.f, 0, {3.f, 0.4f, 1.f}, {50.f, 0.2f, 0.f}, {1.5f, 1.f, 0.5f}, 37.f},
+  };
+  std::vector<StageFloor*> floors = GM().m_Stage->GetComponentsInChildren<StageFloor>();
+  ASSERT_EQ(floors.size(), 6u);
+  for (const Extra& x : extras) {
+    E().HoldAwake();
+    engine::GameObject* go = E().CreateGameObject(std::string("Extra ") + x.shape);
+    go->layer(LayerIdx::LAYER_STAGE);
+    go->transform()->position(x.at);
+    go->transform()->rotation(engine::math::AngleAxis(x.turn, Vector3{0, 1, 0}));
+    go->transform()->localScale(x.scale);
+    auto* f = go->AddComponent<StageFloor>();
+    f->shape = x.shape;
+    f->radius = x.radius;
+    f->innerRadius = x.innerRadius;
+    f->thickness = x.thickness;
+    f->segments = x.segments;
+    f->size = x.size;
+    E().ReleaseAwake(go);
+    floors.push_back(f);
+  }
+  Frame();
+
+  engine::Transform* stage = GM().m_Stage->transform();
+  const Vector3 full = stage->localScale();
+  for (float k : {1.f, 0.71f, 0.43f}) {
+    for (float turn : {0.f, 25.f}) {
+      SCOPED_TRACE("stage scale " + std::to_string(k) + ", turned " + std::to_string(turn));
+      stage->localScale(full * k);
+      stage->rotation(engine::math::AngleAxis(turn, Vector3{0, 1, 0}));
+      engine::Physics::world()->SyncTransforms();
+      int hits = 0, misses = 0, unclear = 0;
+      for (const StageFloor* f : floors) {
+        for (const engine::Vector2& p : PointsBesideTheOutline(*f)) {
+          const Vector3 w = f->transform()->TransformPoint({p.x, 0.f, p.y});
+          // The highest top among the floors covering the point, each judged in its own frame.
+          float expected = -std::numeric_limits<float>::infinity();
+          bool clear = true;
+          for (const StageFloor* g : floors) {
+            const Vector3 l = g->transform()->InverseTransformPoint(w);
+            const double in = Inside(*g, l.x, l.z);
+            clear = clear && std::fabs(in) > 1e-5;  // not on another floor's outline as well
+            if (in > 0.0) expected = std::max(expected, g->transform()->position().y);
+          }
+          if (!clear) {
+            ++unclear;
+            continue;
+          }
+          float y = 0.f;
+          const StageFloor::Probe got = StageFloor::CastDown({w.x, 5.f, w.z}, 10.f, &y);
+          const std::string where = f->gameObject()->name() + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+          ASSERT_NE(got, StageFloor::Probe::Unknown) << where;
+          if (expected == -std::numeric_limits<float>::infinity()) {
+            EXPECT_EQ(got, StageFloor::Probe::Miss) << where;
+            ++misses;
+          } else {
+            EXPECT_EQ(got, StageFloor::Probe::Hit) << where;
+            EXPECT_NEAR(y, expected, 1e-5f) << where;
+            ++hits;
+          }
+        }
+      }
+      EXPECT_GT(hits, 150);
+      EXPECT_GT(misses, 150);
+      EXPECT_LT(unclear, 10);
+    }
+  }
+}
 
 TEST_F(StageProbe, ShapesAnswerLikeTheRayOnEveryStageFullAndShrunk) {
   Boot();
