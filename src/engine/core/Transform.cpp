@@ -12,20 +12,32 @@ namespace engine {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+  if (m_Unread) return;  // all of it is marked and nobody has looked since
   m_Dirty = true;
   m_InverseDirty = true;
   ++m_Version;
   if (m_HearsChanges) OnTransformChanged();
+  bool allUnread = !m_HearsChanges;
   for (Transform* c : m_Children) {
+    if (c->m_Unread) continue;
     // Most children are leaves that hear nothing: marked here, without a call.
     if (c->m_Children.empty() && !c->m_HearsChanges) {
       c->m_Dirty = true;
       c->m_InverseDirty = true;
       ++c->m_Version;
+      c->m_Unread = true;
     } else {
       c->MarkDirty();
+      allUnread = allUnread && c->m_Unread;
     }
   }
+  m_Unread = allUnread;
+}
+
+void Transform::MarkRead() const {
+  // A transform that is skipped has every transform below it skipped too, so the walk up
+  // stops at the first one that is not.
+  for (const Transform* t = this; t && t->m_Unread; t = t->m_Parent) t->m_Unread = false;
 }
 
 void Transform::localPosition(const Vector3& v) {
@@ -43,6 +55,7 @@ void Transform::localScale(const Vector3& v) {
 
 const Matrix4& Transform::localToWorldMatrix() const {
   if (m_Dirty) {
+    MarkRead();
     Matrix4 local = glm::translate(Matrix4(1.f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
                     glm::scale(Matrix4(1.f), m_LocalScale);
     m_World = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
@@ -135,7 +148,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
   }
   m_Parent = newParent;
-  if (newParent) newParent->m_Children.push_back(this);
+  if (newParent) {
+    newParent->m_Children.push_back(this);
+    newParent->MarkRead();  // what it held is no longer all it holds
+  }
   gameObject()->engine().StructureChanged(inUi);
   // A child lives in its parent's scene.
   GameObject* go = gameObject();
@@ -246,7 +262,10 @@ void Transform::TakeOverFrom(Transform& old) {
   m_Parent = old.m_Parent;
   m_Children = std::move(old.m_Children);
   old.m_Children.clear();
-  if (m_Parent) std::replace(m_Parent->m_Children.begin(), m_Parent->m_Children.end(), &old, this);
+  if (m_Parent) {
+    std::replace(m_Parent->m_Children.begin(), m_Parent->m_Children.end(), &old, this);
+    m_Parent->MarkRead();  // the new transform may hear changes
+  }
   for (Transform* c : m_Children) c->m_Parent = this;
   m_UiNode = m_UiNode || old.m_UiNode;
   if (gameObject()) gameObject()->engine().StructureChanged(this);

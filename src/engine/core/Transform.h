@@ -76,8 +76,12 @@ class Transform : public Component {
   /// "Root/Child/This" path of names from the root.
   std::string HierarchyPath() const;
 
-  /// Increases whenever this transform's world pose may have changed. For change tracking.
-  uint64_t version() const { return m_Version; }
+  /// Differs from every value read before whenever this transform's world pose may have changed
+  /// since that read. For change tracking.
+  uint64_t version() const {
+    if (m_Unread) MarkRead();
+    return m_Version;
+  }
 
   /// Marks this transform as a UI node: changes of the structure at or under it count in
   /// Engine::uiStructureVersion. Rect transforms are UI nodes; a canvas marks its own transform.
@@ -89,7 +93,10 @@ class Transform : public Component {
   /// Called after the world pose (or any ancestor's) changed, for subclasses that asked for it
   /// with HearChanges() (most transforms do not: a move of a big subtree then calls nothing).
   virtual void OnTransformChanged() {}
-  void HearChanges() { m_HearsChanges = true; }
+  void HearChanges() {
+    m_HearsChanges = true;
+    MarkRead();  // transforms above must walk down to it again
+  }
   /// Copies pose and hierarchy from another transform (used when a subclass replaces it).
   void TakeOverFrom(Transform& old);
 
@@ -97,6 +104,9 @@ class Transform : public Component {
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
+  /// This transform's version has been read or its world matrix made: it and every transform
+  /// above it can no longer be skipped by MarkDirty.
+  void MarkRead() const;
   /// The inverse of localToWorldMatrix, kept until the pose changes (children placed in this
   /// transform's space every frame under a parent that stays put ask it again and again).
   const Matrix4& WorldInverse() const;
@@ -110,6 +120,10 @@ class Transform : public Component {
   mutable Matrix4 m_WorldInverse{1.f};
   mutable bool m_Dirty = true;
   mutable bool m_InverseDirty = true;
+  // This transform and every one below it are marked dirty, their versions bumped and not read
+  // since, and none hears changes: a move from above has nothing left to mark here. The ball
+  // models' many parts, moved twice a frame and never read headless, are walked once.
+  mutable bool m_Unread = false;
   bool m_HearsChanges = false;
   uint64_t m_Version = 1;
   bool m_UiNode = false;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -127,6 +129,116 @@ TEST(TransformTest, KeptInversesAndVersionsFollowEveryMoveAbove) {
       EXPECT_EQ(got.y, want.y) << "node " << i;
       EXPECT_EQ(got.z, want.z) << "node " << i;
       EXPECT_TRUE(n->worldToLocalMatrix() == fresh) << "node " << i;
+    }
+  }
+}
+
+/// A transform that counts the changes it hears, as the UI's rect transforms do.
+class HearingTransform : public Transform {
+ public:
+  HearingTransform() { HearChanges(); }
+  int heard = 0;
+
+ protected:
+  void OnTransformChanged() override { ++heard; }
+};
+
+// A move walks down only to transforms that are not already marked and unread, so a second move
+// in a frame skips the parts nobody looked at. Whatever is read, made or hung in between, the next
+// move must still reach it: its version differs from the one read, its world matrix is fresh, a
+// transform that hears changes hears every one.
+TEST(TransformTest, MovesSkipOnlyWhatIsMarkedAndUnread) {
+  struct Tree {
+    Engine engine;
+    Transform* top = nullptr;
+    Transform* mid = nullptr;
+    Transform* leaf = nullptr;
+    Transform* other = nullptr;       // a root of its own, with a child
+    Transform* otherChild = nullptr;
+    HearingTransform* hearing = nullptr;  // made by a case
+    std::vector<std::pair<Transform*, uint64_t>> read;  // versions read, in order
+    void Read(Transform* t) { read.emplace_back(t, t->version()); }
+  };
+  struct Case {
+    const char* name;
+    void (*between)(Tree& t);  // after a first move of top, before a second
+  };
+  const Case cases[] = {
+      {"nothing read", [](Tree&) {}},
+      {"leaf version read", [](Tree& t) { t.Read(t.leaf); }},
+      {"mid version read", [](Tree& t) { t.Read(t.mid); }},
+      {"leaf matrix made", [](Tree& t) { (void)t.leaf->localToWorldMatrix(); }},
+      {"leaf inverse made", [](Tree& t) { (void)t.leaf->InverseTransformPoint({1, 2, 3}); }},
+      {"leaf moved by itself", [](Tree& t) { t.leaf->localPosition({0, 3, 0}); }},
+      {"a read subtree hung under the leaf",
+       [](Tree& t) {
+         t.Read(t.otherChild);
+         t.other->SetParent(t.leaf, false);
+       }},
+      {"a hearing transform hung under the leaf",
+       [](Tree& t) {
+         GameObject* go = t.engine.CreateGameObject("hearing");
+         t.hearing = go->AddComponent<HearingTransform>();
+         t.hearing->SetParent(t.leaf, false);
+       }},
+      {"a hearing transform made under the leaf",
+       [](Tree& t) {
+         GameObject* go = t.engine.CreateGameObject("hearing", t.leaf);
+         t.hearing = go->AddComponent<HearingTransform>();
+       }},
+      {"mid's transform replaced by a hearing one",
+       [](Tree& t) {
+         std::erase_if(t.read, [&](const auto& r) { return r.first == t.mid; });  // freed below
+         t.hearing = t.mid->gameObject()->AddComponent<HearingTransform>();
+         t.mid = t.hearing;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    t.top = t.engine.CreateGameObject("top")->transform();
+    t.mid = t.engine.CreateGameObject("mid", t.top)->transform();
+    t.leaf = t.engine.CreateGameObject("leaf", t.mid)->transform();
+    t.other = t.engine.CreateGameObject("other")->transform();
+    t.otherChild = t.engine.CreateGameObject("otherChild", t.other)->transform();
+    t.mid->localPosition({1, 2, 3});
+    t.leaf->localPosition({0, 0, 2});
+    t.otherChild->localScale({2, 2, 2});
+    for (Transform* n : {t.top, t.mid, t.leaf, t.other, t.otherChild}) t.Read(n);
+    t.top->position({5, 0, -1});
+    c.between(t);
+    const int heardBefore = t.hearing ? t.hearing->heard : 0;
+    t.top->rotation(math::Euler(0, 30, 0));
+    t.top->localScale({1, 2, 1});
+    if (t.hearing) {
+      EXPECT_EQ(t.hearing->heard, heardBefore + 2);
+    }
+    // Every version read before is a version from before the last moves of top.
+    for (const auto& [node, version] : t.read) {
+      if (node->IsChildOf(t.top)) {
+        EXPECT_NE(node->version(), version) << node->gameObject()->name();
+      }
+    }
+    // World matrices as made from scratch along the chain.
+    std::vector<Transform*> below = {t.top};
+    for (size_t i = 0; i < below.size(); ++i) {
+      for (Transform* k : below[i]->children()) below.push_back(k);
+    }
+    for (Transform* n : below) {
+      Matrix4 want(1.f);
+      for (Transform* a = n; a; a = a->parent()) {
+        want = glm::translate(Matrix4(1.f), a->localPosition()) * glm::mat4_cast(a->localRotation()) *
+               glm::scale(Matrix4(1.f), a->localScale()) * want;
+      }
+      const Matrix4& got = n->localToWorldMatrix();
+      for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+          EXPECT_NEAR(got[col][row], want[col][row], 1e-5f) << n->gameObject()->name() << " " << col << "," << row;
+        }
+      }
+      const Vector3 p(0.5f, -1.f, 4.f);
+      const Vector3 back = n->InverseTransformPoint(n->TransformPoint(p));
+      ExpectVec(back, p);
     }
   }
 }
