@@ -77,6 +77,8 @@ class Component : public Object {
                             kEmptyCollisionEnter = 64, kEmptyCollisionStay = 128, kEmptyCollisionExit = 256;
   /// [Engine] Whether this component's class is known to leave the hook (kEmpty*) as it is here.
   bool HookKnownEmpty(uint16_t hook) const { return (m_EmptyHooks & hook) != 0; }
+  /// [Engine] Every hook (kEmpty* bits) this component's class is known to leave as it is.
+  uint16_t hooksKnownEmpty() const { return m_EmptyHooks; }
   // Application notifications.
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}

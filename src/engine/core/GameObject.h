@@ -121,6 +121,15 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
 
+  /// [Engine] Hooks (Component::kEmpty* bits) that no component here is known to hear, as last
+  /// noted by a pass that looked at every component; none once a component is added or goes.
+  /// A hook's bit, once a component learns it, stays: so a noted mask never claims too much.
+  uint16_t hooksNoneHears() const { return m_NoneHearsVersion == m_ComponentsVersion ? m_NoneHears : 0; }
+  void NoteHooksNoneHears(uint16_t mask) const {
+    m_NoneHears = mask;
+    m_NoneHearsVersion = m_ComponentsVersion;
+  }
+
   /// Puts a Transform subclass (the UI's rect transform) in place of the current transform,
   /// keeping pose, parent and children. The old transform is freed.
   void ReplaceTransform(std::unique_ptr<Transform> t);
@@ -161,6 +170,8 @@ class GameObject : public Object {
   mutable Lookup m_Lookups[kLookups];
   mutable uint8_t m_NextLookup = 0;
   uint64_t m_ComponentsVersion = 1;
+  mutable uint64_t m_NoneHearsVersion = 0;
+  mutable uint16_t m_NoneHears = 0;
 
   Engine* m_Engine;
   Transform* m_Transform = nullptr;

@@ -1099,22 +1099,43 @@ void PhysicsWorld::CollectEvents() {
 }
 
 namespace {
-/// Calls `fn(component)` on every active and enabled component of the objects that hear about
-/// `self`'s contacts, stopping as soon as either collider is gone.
+/// The objects that hear about `self`'s contacts: its own, and its rigid body's when that sits
+/// elsewhere.
+struct Receivers {
+  GameObject* objects[2] = {nullptr, nullptr};
+  explicit Receivers(const Collider& self) {
+    objects[0] = self.gameObject();
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+  }
+  /// No component of either object hears the hook: the pass would call nobody.
+  bool NoneHears(uint16_t hook) const {
+    for (const GameObject* go : objects) {
+      if (go && !(go->hooksNoneHears() & hook)) return false;
+    }
+    return true;
+  }
+};
+
+/// Calls `fn(component)` on every active and enabled component of the receivers, stopping as
+/// soon as either collider is gone. A pass that sees every component of an object notes the
+/// hooks none of them hears, so the next event nobody hears costs no pass.
 template <class Fn>
-void ForEachReceiver(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, uint16_t hook,
-                     Fn&& fn) {
-  GameObject* objects[2] = {self.gameObject(), nullptr};
-  if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
-  for (GameObject* go : objects) {
+void ForEachReceiver(const Receivers& receivers, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
+                     uint16_t hook, Fn&& fn) {
+  for (GameObject* go : receivers.objects) {
     if (!go) continue;
     Ref<GameObject> goRef(go);
-    for (size_t k = 0; goRef && k < go->components().size(); ++k) {
+    uint16_t noneHears = 0xFFFFu;
+    size_t k = 0;
+    for (; goRef && k < go->components().size(); ++k) {
       Component* c = go->components()[k].get();
-      if (c->HookKnownEmpty(hook) || !c->isActiveAndEnabled()) continue;
-      fn(*c);
-      if (!selfRef || !otherRef) return;
+      if (!c->HookKnownEmpty(hook) && c->isActiveAndEnabled()) {
+        fn(*c);
+        if (!selfRef || !otherRef) return;
+      }
+      noneHears &= c->hooksKnownEmpty();
     }
+    if (goRef && k == go->components().size()) go->NoteHooksNoneHears(noneHears);
   }
 }
 }  // namespace
@@ -1131,11 +1152,13 @@ void PhysicsWorld::DeliverEvents() {
       Collider* self = selfRef.get();
       Collider* other = otherRef.get();
       if (!self || !other) break;
+      const Receivers receivers(*self);
       if (ev.trigger) {
         const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyTriggerEnter
                               : ev.type == EventType::Stay ? Component::kEmptyTriggerStay
                                                            : Component::kEmptyTriggerExit;
-        ForEachReceiver(*self, selfRef, otherRef, hook, [&](Component& c) {
+        if (receivers.NoneHears(hook)) continue;
+        ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
           switch (ev.type) {
             case EventType::Enter: c.OnTriggerEnter(*other); break;
             case EventType::Stay: c.OnTriggerStay(*other); break;
@@ -1144,6 +1167,10 @@ void PhysicsWorld::DeliverEvents() {
         });
         continue;
       }
+      const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyCollisionEnter
+                            : ev.type == EventType::Stay ? Component::kEmptyCollisionStay
+                                                         : Component::kEmptyCollisionExit;
+      if (receivers.NoneHears(hook)) continue;
       Collision col;
       col.collider = other;
       col.rigidbody = other->attachedRigidbody();
@@ -1154,10 +1181,7 @@ void PhysicsWorld::DeliverEvents() {
         col.contacts[static_cast<size_t>(k)] = ev.points[k];
         if (side == 1) col.contacts[static_cast<size_t>(k)].normal = -ev.points[k].normal;
       }
-      const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyCollisionEnter
-                            : ev.type == EventType::Stay ? Component::kEmptyCollisionStay
-                                                         : Component::kEmptyCollisionExit;
-      ForEachReceiver(*self, selfRef, otherRef, hook, [&](Component& c) {
+      ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
         switch (ev.type) {
           case EventType::Enter: c.OnCollisionEnter(col); break;
           case EventType::Stay: c.OnCollisionStay(col); break;

@@ -113,6 +113,69 @@ TEST_F(ContactEventsTest, ACallKindAComponentLeavesAloneDoesNotStopTheKindsItHea
   EXPECT_EQ(hears->triggerExits, 1);
 }
 
+/// Hears the stays of both kinds.
+class StayCounter : public Component {
+ public:
+  int triggerStays = 0, collisionStays = 0;
+  void OnTriggerStay(Collider&) override { ++triggerStays; }
+  void OnCollisionStay(const Collision&) override { ++collisionStays; }
+};
+
+/// Hears no contact at all.
+class HearsNoContacts : public Component {};
+
+// Once every component of an object is known to leave a kind of call alone, that kind is not
+// walked for the object again: until a listener arrives or is switched on, which hears from the
+// next step on, on the collider's own object and on its rigid body's.
+TEST_F(ContactEventsTest, AListenerThatArrivesLaterHearsEveryStayFromTheNextStep) {
+  struct Case {
+    const char* name;
+    bool onPart;       // on the carried trigger's object (else on the body's)
+    bool switchedOn;   // there from the start, switched off (else added later)
+  };
+  const Case cases[] = {
+      {"added to the body", false, false},
+      {"added to the carried part", true, false},
+      {"switched on on the body", false, true},
+      {"switched on on the carried part", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    auto& world = engine.AddSystem<PhysicsWorld>(engine);
+    (void)world;
+    GameObject* floor = engine.CreateGameObject("floor");
+    floor->transform()->position({0.f, -0.5f, 0.f});
+    floor->AddComponent<BoxCollider>()->size({4.f, 1.f, 4.f});
+    GameObject* box = engine.CreateGameObject("box");
+    box->transform()->position({0.f, 0.25f, 0.f});
+    box->AddComponent<BoxCollider>()->size(Vector3(0.5f));
+    box->AddComponent<Rigidbody>();
+    GameObject* part = engine.CreateGameObject("part", box->transform());
+    auto* sphere = part->AddComponent<SphereCollider>();  // reaches into the floor: a trigger stay every step
+    sphere->radius(0.3f);
+    sphere->isTrigger(true);
+    box->AddComponent<HearsNoContacts>();
+    part->AddComponent<HearsNoContacts>();
+    GameObject* where = c.onPart ? part : box;
+    StayCounter* counter = nullptr;
+    if (c.switchedOn) {
+      counter = where->AddComponent<StayCounter>();
+      counter->enabled(false);
+    }
+    for (int i = 0; i < 30; ++i) engine.Frame(engine.time().fixedDeltaTime());  // at rest, every kind learnt
+    if (counter) {
+      EXPECT_EQ(counter->triggerStays + counter->collisionStays, 0);
+      counter->enabled(true);
+    } else {
+      counter = where->AddComponent<StayCounter>();
+    }
+    for (int i = 0; i < 5; ++i) engine.Frame(engine.time().fixedDeltaTime());
+    EXPECT_EQ(counter->triggerStays, 5) << "the part's trigger in the floor, heard on both objects";
+    EXPECT_EQ(counter->collisionStays, c.onPart ? 0 : 5) << "the box resting on the floor, heard on the box";
+  }
+}
+
 struct FloorCase {
   const char* name;
   enum Kind { MeshDisc, Box, Cylinder } kind;
