@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/input/Input.h"
 #include "engine/render/LiveSet.h"
@@ -54,7 +55,7 @@ void Canvas::KeepChainCurrent() const {
   // Both answers read only the chain of parents and which rects hold a canvas.
   const uint64_t structure = engine().structureVersion();
   if (m_Chain.structure == structure && m_Chain.owners == g_OwnCanvasVersion) return;
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  RectTransform* rt = OwnRect();
   bool isRoot = true;
   if (rt) {
     for (RectTransform* p = rt->ParentRectTransform(); p; p = p->ParentRectTransform()) {
@@ -102,8 +103,20 @@ float Canvas::ComputeScaleFactor() const {
   return s > 1e-4f && std::isfinite(s) ? s : 1.f;
 }
 
+RectTransform* Canvas::OwnRect() const {
+  // The same transform of the same type as last time is the same answer (no type search).
+  Transform* t = transform();
+  const std::type_info* type = t ? &typeid(*t) : nullptr;
+  if (t != m_RectSeen || type != m_RectType) {
+    m_RectSeen = t;
+    m_RectType = type;
+    m_Rect = dynamic_cast<RectTransform*>(t);
+  }
+  return m_Rect;
+}
+
 RectTransform* Canvas::rectTransform() const {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  RectTransform* rt = OwnRect();
   // The rect transform may have replaced the plain one after this canvas was enabled.
   if (rt && isActiveAndEnabled() && rt->m_OwnCanvas != this) SetOwnCanvas(*rt, const_cast<Canvas*>(this));
   return rt;
@@ -150,16 +163,18 @@ void Canvas::RecordWalk(const GameObject* go) const {
   auto* rt = dynamic_cast<const RectTransform*>(go->transform());
   if (Canvas* c = rt ? rt->ownCanvas() : nullptr; c && c != this) m_Walk.push_back({WalkStep::Kind::Nested, c, 0});
   m_Walk.push_back({WalkStep::Kind::Enter, nullptr, 0});
-  std::vector<Graphic*> graphics;
+  // The object's graphics go after its groups; they wait at the end of the shared list meanwhile.
+  const size_t first = m_RecordGraphics.size();
   for (auto& comp : go->components()) {
     Component* c = comp.get();
     if (auto* g = dynamic_cast<Graphic*>(c)) {
-      graphics.push_back(g);
+      m_RecordGraphics.push_back(g);
     } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
       m_Walk.push_back({WalkStep::Kind::Group, group, 0});
     }
   }
-  for (Graphic* g : graphics) m_Walk.push_back({WalkStep::Kind::Draw, g, 0});
+  for (size_t i = first; i < m_RecordGraphics.size(); ++i) m_Walk.push_back({WalkStep::Kind::Draw, m_RecordGraphics[i], 0});
+  m_RecordGraphics.resize(first);
   for (Transform* child : go->transform()->children()) RecordWalk(child->gameObject());
   m_Walk.push_back({WalkStep::Kind::Leave, nullptr, 0});
   if (m_Walk[nested].kind == WalkStep::Kind::Nested) m_Walk[nested].skipTo = static_cast<uint32_t>(m_Walk.size());

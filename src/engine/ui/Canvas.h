@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -111,12 +112,18 @@ class Canvas : public Component {
     Canvas* root = nullptr;
   };
   mutable Chain m_Chain;
+  /// The transform as a rect transform, or null (remembered per transform and type).
+  RectTransform* OwnRect() const;
+  mutable const Transform* m_RectSeen = nullptr;
+  mutable const std::type_info* m_RectType = nullptr;
+  mutable RectTransform* m_Rect = nullptr;
   /// Records the walk again when the UI's structure changed since it was made.
   void KeepWalkCurrent() const;
   float ComputeScaleFactor() const;
   int m_SortingOrder = 0;
   bool m_OverrideSorting = false;
   mutable std::vector<WalkStep> m_Walk;
+  mutable std::vector<Graphic*> m_RecordGraphics;  // RecordWalk's, kept for its capacity
   mutable std::vector<bool> m_BlocksStack;  // RaycastTargetsInDrawOrder's, kept for its capacity
   mutable uint64_t m_WalkVersion = 0;  // the engine's UI structure version m_Walk was made at
   /// What the last layout pass of this (root) canvas saw; 0 versions: none yet.
