@@ -217,8 +217,10 @@ AudioClipPtr AudioEngine::LoadClip(const std::string& resPath, bool quiet) {
     return nullptr;
   }
   m_ClipCache[resPath] = clip;
-  if (clip->samples() <= kKeptClipMaxSamples) {
-    // Kept by what their samples weigh (a header-only clip weighs nothing).
+  // A header-only clip (no device) weighs nothing, however long: kept too, so a stage's music is
+  // not opened and its Vorbis set-up read again at every stage start.
+  if (clip->samples() <= kKeptClipMaxSamples || clip->data().empty()) {
+    // Kept by what their samples weigh.
     m_KeptClips.push_back(clip);
     m_KeptBytes += clip->data().size() * sizeof(int16_t);
     while (m_KeptBytes > kKeptClipBytes && m_KeptClips.size() > 1) {

@@ -114,7 +114,8 @@ class AudioEngine : public EngineSystem {
   /// Clips that failed to load: a bad file is read and logged once, not at every play.
   std::set<std::string> m_FailedClips;
   /// Recently loaded short clips kept decoded, so a sound played again and again (a bump, a
-  /// coin) is not decoded from its file each time. Oldest first; bounded by kKeptClipBytes.
+  /// coin) is not decoded from its file each time, and header-only clips of any length. Oldest
+  /// first; bounded by kKeptClipBytes.
   std::deque<AudioClipPtr> m_KeptClips;
   size_t m_KeptBytes = 0;
   static constexpr size_t kKeptClipBytes = 8u << 20;

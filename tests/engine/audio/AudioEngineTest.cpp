@@ -2,6 +2,7 @@
 // pause and volume, distance roll-off, and template fields.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "AudioTestUtil.h"
@@ -76,6 +77,26 @@ TEST_F(SilentAudio, LoadsClipsAndRefusesBadOnes) {
   EXPECT_FALSE(AudioClip::FromSamples("x", 3, 8000, std::vector<float>(9)));
   EXPECT_FALSE(AudioClip::FromSamples("x", 2, 8000, std::vector<float>(3))) << "ragged stereo";
   EXPECT_EQ(refused.Count(LogLevel::Error, "Refused clip"), 2);
+}
+
+TEST_F(SilentAudio, ClipsAreKeptAfterTheirLastUserLetsGo) {
+  // Without a device a clip is its header: a short one and one far longer than any clip kept
+  // decoded (a stage's music) both come back as the same clip, not read from the file again.
+  ASSERT_TRUE(audiotest::WriteTone(root.path() + "/Audio/Music/long.wav", 12.0, 48000));
+  for (const char* path : {"Audio/Game/one", "Audio/Music/long"}) {
+    SCOPED_TRACE(path);
+    const AudioClip* first = nullptr;
+    {
+      AudioClipPtr clip = LoadAudioClip(path);
+      ASSERT_TRUE(clip);
+      EXPECT_TRUE(clip->data().empty());
+      first = clip.get();
+    }
+    std::filesystem::remove(root.path() + "/" + path + ".wav");
+    AudioClipPtr again = LoadAudioClip(path);
+    ASSERT_TRUE(again) << "kept, so the file is not needed again";
+    EXPECT_EQ(again.get(), first);
+  }
 }
 
 TEST_F(SilentAudio, BadClipsAreReadOnceAndOversizedOnesRefusedBeforeDecoding) {
