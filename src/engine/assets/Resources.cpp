@@ -122,21 +122,25 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path, Asset
     Debug::LogError(kTag, "Can not read " + *file);
     return std::nullopt;
   }
+  return ParseJson(*text, *file);
+}
+
+std::optional<nlohmann::json> Resources::ParseJson(const std::string& text, const std::string& file) {
   try {
-    return nlohmann::json::parse(*text);
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // Turn the byte offset into a line and column the author can find.
-    size_t offset = std::min<size_t>(e.byte, text->size());
+    size_t offset = std::min<size_t>(e.byte, text.size());
     int line = 1, col = 1;
     for (size_t i = 0; i + 1 < offset; ++i) {
-      if ((*text)[i] == '\n') {
+      if (text[i] == '\n') {
         ++line;
         col = 1;
       } else {
         ++col;
       }
     }
-    Debug::LogError(kTag, *file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON (" +
+    Debug::LogError(kTag, file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON (" +
                               e.what() + ")");
     return std::nullopt;
   }

@@ -47,6 +47,8 @@ class Resources : public EngineSystem {
   /// Parsed JSON of a Template, Scene or Data asset, or nullopt; a syntax error is logged with
   /// the file, line and column.
   std::optional<nlohmann::json> LoadJson(const std::string& path, AssetKind kind) const;
+  /// Parses JSON text read from `file`; a syntax error is logged with the file, line and column.
+  static std::optional<nlohmann::json> ParseJson(const std::string& text, const std::string& file);
 
   /// Every resource path of a kind found under its folder (for --validate-assets).
   std::vector<std::string> List(AssetKind kind, const std::string& under = "") const;

@@ -12,14 +12,24 @@ SceneManager* SceneManager::Current() {
   return e ? e->system<SceneManager>() : nullptr;
 }
 
+std::shared_ptr<const Json> SceneManager::Parse(const std::string& file, std::string text) {
+  if (m_LastParsed.doc && m_LastParsed.file == file && m_LastParsed.text == text) return m_LastParsed.doc;
+  auto doc = Resources::ParseJson(text, file);
+  if (!doc) return nullptr;
+  m_LastParsed = {file, std::move(text), std::make_shared<const Json>(std::move(*doc))};
+  return m_LastParsed.doc;
+}
+
 bool SceneManager::LoadScene(const std::string& name) {
-  auto doc = m_Resources.LoadJson(name, AssetKind::Scene);
+  auto file = m_Resources.Resolve(name, AssetKind::Scene);
+  auto text = file ? ReadWholeFile(*file) : std::nullopt;
+  if (file && !text) Debug::LogError(kTag, "Can not read " + *file);
+  auto doc = text ? Parse(*file, std::move(*text)) : nullptr;
   if (!doc) {
     Debug::LogError(kTag, "Can not load scene \"" + name + "\"");
     return false;
   }
-  auto file = m_Resources.Resolve(name, AssetKind::Scene, true);
-  return Activate(name, *doc, file ? *file : name);
+  return Activate(name, *doc, *file);
 }
 
 bool SceneManager::Activate(const std::string& name, const Json& doc, const std::string& file) {
@@ -76,8 +86,8 @@ void SceneManager::BeginFrame() {
       return;
     }
     case 1: {  // parse
-      op->m_Doc = m_Resources.LoadJson(op->m_Scene, AssetKind::Scene);
-      op->m_Text.clear();
+      op->m_Doc = Parse(op->m_File, std::move(op->m_Text));
+      op->m_Text = std::string();
       if (!op->m_Doc) {
         op->m_Failed = true;
         break;

@@ -38,7 +38,7 @@ class AsyncOperation {
   int m_Stage = 0;
   std::string m_File;
   std::string m_Text;
-  std::optional<Json> m_Doc;
+  std::shared_ptr<const Json> m_Doc;
 };
 
 class SceneManager : public EngineSystem {
@@ -63,12 +63,22 @@ class SceneManager : public EngineSystem {
 
  private:
   bool Activate(const std::string& name, const Json& doc, const std::string& file);
+  /// The parsed scene of `text`, read from `file`; null (logged) when malformed. The last scene
+  /// parsed is kept with its text, so a stage loaded again (every match) is not parsed again
+  /// while its file reads the same.
+  std::shared_ptr<const Json> Parse(const std::string& file, std::string text);
 
   Engine& m_Engine;
   Resources& m_Resources;
   Templates& m_Templates;
   std::string m_ActiveName;
   std::vector<std::shared_ptr<AsyncOperation>> m_Ops;
+  struct Parsed {
+    std::string file;
+    std::string text;
+    std::shared_ptr<const Json> doc;
+  };
+  Parsed m_LastParsed;
 };
 
 }  // namespace engine

@@ -191,4 +191,42 @@ TEST_F(AssetTest, AMissingOrBrokenSceneKeepsTheCurrentOne) {
   EXPECT_TRUE(log.Contains("Missing scene \"absent\""));
 }
 
+TEST_F(AssetTest, ASceneLoadedAgainReadsTheFileAsItIsNow) {
+  // Loading the same scene again may reuse what was parsed, but only while the file reads the
+  // same: a rewrite of the same size at once after, a broken one, the good one back.
+  struct Step {
+    const char* text;    // null: load what is there unchanged
+    const char* expect;  // the object built, or null when the load must fail
+  };
+  const Step steps[] = {
+      {R"({"objects":[{"name":"AAAA"}]})", "AAAA"}, {nullptr, "AAAA"},
+      {R"({"objects":[{"name":"BBBB"}]})", "BBBB"}, {R"({"objects":[{"name":"BBBB"}]]})", nullptr},
+      {R"({"objects":[{"name":"AAAA"}]})", "AAAA"},
+  };
+  for (bool async : {false, true}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(async ? "in the background: " : "at once: ") + (step.text ? step.text : "unchanged"));
+      if (step.text) Write("Scenes/again.json", step.text);
+      LogCapture log;
+      bool ok = false;
+      if (async) {
+        auto op = scenes->LoadSceneAsync("again");
+        for (int i = 0; i < 4 && !op->isDone(); ++i) engine.Frame(0.01f);
+        ASSERT_TRUE(op->isDone());
+        ok = !op->failed();
+      } else {
+        ok = scenes->LoadScene("again");
+      }
+      engine.Frame(0.01f);  // the scene replaced is destroyed at the end of a frame
+      EXPECT_EQ(ok, step.expect != nullptr);
+      if (step.expect) {
+        EXPECT_NE(GameObject::Find(step.expect), nullptr);
+        EXPECT_EQ(GameObject::Find(std::string(step.expect) == "AAAA" ? "BBBB" : "AAAA"), nullptr);
+      } else {
+        EXPECT_TRUE(log.Contains("malformed JSON"));
+      }
+    }
+  }
+}
+
 }  // namespace
