@@ -33,6 +33,19 @@ uint64_t& ListedVersion() {
 
 }  // namespace
 
+std::vector<std::shared_ptr<const StageFloor::Built>>& StageFloor::Kept() {
+  static std::vector<std::shared_ptr<const Built>> kept;
+  return kept;
+}
+
+namespace {
+struct ForgetKeptFloors {
+  ForgetKeptFloors() {
+    engine::ResetRegistry::Register("StageFloor", [] { StageFloor::ForgetBuilt(); });
+  }
+} g_ForgetKeptFloors;
+}  // namespace
+
 StageFloor::~StageFloor() {
   if (!m_Listed) return;
   auto& floors = Listed();
@@ -77,8 +90,7 @@ bool StageFloor::InPolygon(const RegularPolygon& polygon, float x, float z) {
   return true;
 }
 
-void StageFloor::BuildTopGrid(const engine::MeshData& mesh) {
-  TopGrid& g = m_Grid;
+void StageFloor::BuildTopGrid(const engine::MeshData& mesh, TopGrid& g) {
   g = TopGrid{};
   // The top surface: triangles at y = 0 facing up (the bottom and the walls are never met
   // first by a ray from above, and the bottom covers exactly what the top does).
@@ -264,46 +276,112 @@ StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxD
   return Probe::Hit;
 }
 
-void StageFloor::Awake() {
+std::string StageFloor::BuildKey() const {
+  std::string key = shape;
+  key.push_back('\0');
+  auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+  for (float f : {radius, innerRadius, thickness, patternSize, size.x, size.y, size.z}) add(&f, sizeof f);
+  add(&segments, sizeof segments);
+  for (const engine::Vector3& h : holes) add(&h, sizeof h);
+  return key;
+}
+
+std::shared_ptr<const StageFloor::Built> StageFloor::Build(std::string key) const {
+  auto out = std::make_shared<Built>();
+  Built& b = *out;
+  b.key = std::move(key);
   engine::MeshData data;
-  m_Outline = Outline::None;
-  m_Depth = thickness > 0.f ? thickness : 0.f;
+  b.depth = thickness > 0.f ? thickness : 0.f;
   const bool sane = radius >= kMinSize && segments >= engine::ShapeMeshes::kMinSegments && std::isfinite(thickness);
   if (shape == "ring") {
     data = engine::ShapeMeshes::Ring(innerRadius, radius, segments, thickness);
     if (sane && innerRadius >= kMinSize && innerRadius < radius) {
-      m_Outline = Outline::Ring;
-      m_Outer = MakePolygon(radius, segments);
-      m_Inner = MakePolygon(innerRadius, segments);
+      b.outline = Outline::Ring;
+      b.outer = MakePolygon(radius, segments);
+      b.inner = MakePolygon(innerRadius, segments);
     }
   } else if (shape == "holes") {
     std::vector<engine::DiscHole> hs;
     for (const auto& h : holes) hs.push_back({{h.x, h.y}, h.z});
     data = engine::ShapeMeshes::DiscWithHoles(radius, hs, segments, std::max(8, static_cast<int>(radius * 2.f)),
                                               thickness);
-    BuildTopGrid(data);
-    if (!m_Grid.corners.empty()) m_Outline = Outline::Triangles;
+    BuildTopGrid(data, b.grid);
+    if (!b.grid.corners.empty()) b.outline = Outline::Triangles;
   } else if (shape == "box") {
     data = engine::ShapeMeshes::Box(size);
     // A box floor's top face sits at y = 0 like the flat shapes.
     for (auto& v : data.vertices) v.y -= size.y * 0.5f;
     if (size.x >= kMinSize && size.y >= kMinSize && size.z >= kMinSize) {
-      m_Outline = Outline::Rect;
-      m_HalfSize = {size.x * 0.5f, size.z * 0.5f};
-      m_Depth = size.y;
+      b.outline = Outline::Rect;
+      b.halfSize = {size.x * 0.5f, size.z * 0.5f};
+      b.depth = size.y;
     }
   } else {
-    if (shape != "disc") engine::Debug::LogError("StageFloor", "Unknown floor shape " + shape + ", using a disc");
     // Rings of cells about as wide as deep, fewer segments towards the middle and no fan at the
     // centre: a body resting anywhere on it touches only a few triangles.
     data = engine::ShapeMeshes::PolarDisc(radius, segments, std::max(4, static_cast<int>(radius)), thickness);
     if (sane) {
-      m_Outline = thickness >= kMinSize ? Outline::Circle : Outline::Polygon;
-      m_Outer = MakePolygon(radius, segments);
+      b.outline = thickness >= kMinSize ? Outline::Circle : Outline::Polygon;
+      b.outer = MakePolygon(radius, segments);
     }
   }
+  // The picture uses the same triangles, with hard normals where the top meets the rim so the
+  // slab keeps a flat top and crisp edges. The rim and the underside are shaded darker than the
+  // top (vertex colours times the material), so the stage reads as a solid block in the sky.
+  auto mesh = engine::Mesh::FromTriangles(data.vertices, data.indices);
+  if (patternSize > 1e-3f) {
+    for (auto& uv : mesh->uvs) uv /= patternSize;
+  }
+  mesh->colors.resize(mesh->positions.size());
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.f;
+    float k = up > 0.7f ? 1.f : (up < -0.7f ? kUndersideShade : kRimShade);
+    mesh->colors[i] = engine::Color{k, k, k, 1.f};
+  }
+  b.picture = std::move(mesh);
+  b.mesh = std::make_shared<const engine::MeshData>(std::move(data));
+  return out;
+}
+
+std::shared_ptr<const StageFloor::Built> StageFloor::FindOrBuild(const StageFloor& floor) {
+  constexpr size_t kKeptUnused = 8;  // about a stage's worth, for the stage played again
+  auto& kept = Kept();
+  std::string key = floor.BuildKey();
+  for (const auto& b : kept) {
+    if (b->key == key) return b;
+  }
+  std::shared_ptr<const Built> built = floor.Build(std::move(key));
+  size_t unused = 0;
+  for (const auto& b : kept) unused += b.use_count() == 1 ? 1 : 0;
+  for (auto it = kept.begin(); unused >= kKeptUnused && it != kept.end();) {
+    if (it->use_count() == 1) {
+      it = kept.erase(it);
+      --unused;
+    } else {
+      ++it;
+    }
+  }
+  kept.push_back(built);
+  return built;
+}
+
+void StageFloor::ForgetBuilt() { Kept().clear(); }
+
+void StageFloor::Awake() {
+  if (shape != "ring" && shape != "holes" && shape != "box" && shape != "disc") {
+    engine::Debug::LogError("StageFloor", "Unknown floor shape " + shape + ", using a disc");
+  }
+  if (!(patternSize > 1e-3f)) engine::Debug::LogError("StageFloor", "patternSize must be above 0; keeping 1");
+  m_Built = FindOrBuild(*this);
+  const Built& b = *m_Built;
+  m_Outline = b.outline;
+  m_Outer = b.outer;
+  m_Inner = b.inner;
+  m_HalfSize = b.halfSize;
+  m_Grid = b.grid;
+  m_Depth = b.depth;
+  m_Mesh = b.mesh;
   m_Extent = OutlineExtent();
-  m_Mesh = std::make_shared<const engine::MeshData>(data);
   m_Cylinder = m_Outline == Outline::Circle;
   if (m_Cylinder) {
     auto* cylinder = GetComponent<engine::CylinderCollider>();
@@ -323,22 +401,7 @@ void StageFloor::Awake() {
     ++ListedVersion();
     m_Listed = true;
   }
-  // The picture uses the same triangles, with hard normals where the top meets the rim so the
-  // slab keeps a flat top and crisp edges. The rim and the underside are shaded darker than the
-  // top (vertex colours times the material), so the stage reads as a solid block in the sky.
-  auto mesh = engine::Mesh::FromTriangles(data.vertices, data.indices);
-  if (patternSize > 1e-3f) {
-    for (auto& uv : mesh->uvs) uv /= patternSize;
-  } else {
-    engine::Debug::LogError("StageFloor", "patternSize must be above 0; keeping 1");
-  }
-  mesh->colors.resize(mesh->positions.size());
-  for (size_t i = 0; i < mesh->positions.size(); ++i) {
-    float up = i < mesh->normals.size() ? mesh->normals[i].y : 1.f;
-    float k = up > 0.7f ? 1.f : (up < -0.7f ? kUndersideShade : kRimShade);
-    mesh->colors[i] = engine::Color{k, k, k, 1.f};
-  }
   auto* filter = GetComponent<engine::MeshFilter>();
   if (!filter) filter = gameObject()->AddComponent<engine::MeshFilter>();
-  filter->SetMesh(mesh);
+  filter->SetMesh(b.picture);
 }

@@ -26,6 +26,7 @@
 
 namespace engine {
 class Collider;
+class Mesh;
 class MeshCollider;
 class PhysicsWorld;
 struct MeshData;
@@ -51,6 +52,8 @@ class StageFloor : public engine::Component {
   float patternSize = 1.f;
 
   void Awake() override;
+  /// Drops the floors kept built for a stage loaded again (tests start from nothing).
+  static void ForgetBuilt();
 
  private:
   enum class Outline { None, Polygon, Ring, Rect, Triangles, Circle };
@@ -102,11 +105,28 @@ class StageFloor : public engine::Component {
     std::vector<uint32_t> triangles;       // indices into corners / 3
     std::vector<engine::Vector2> corners;  // three (x, z) per top triangle
   };
-  void BuildTopGrid(const engine::MeshData& mesh);
+  static void BuildTopGrid(const engine::MeshData& mesh, TopGrid& g);
   bool InTopTriangles(float x, float z) const;
   TopGrid m_Grid;
   float m_Depth = 0.f;  // top (y = 0) to bottom; 0 for a single surface
   std::shared_ptr<const engine::MeshData> m_Mesh;
+  /// What a floor is built into from its settings; floors with the same settings (the same
+  /// stage loaded again) share one, and a few no floor uses any more are kept for a while.
+  struct Built {
+    std::string key;  // the settings, byte for byte
+    Outline outline = Outline::None;
+    RegularPolygon outer, inner;
+    engine::Vector2 halfSize{0.f};
+    TopGrid grid;
+    float depth = 0.f;
+    std::shared_ptr<const engine::MeshData> mesh;
+    std::shared_ptr<const engine::Mesh> picture;
+  };
+  std::string BuildKey() const;
+  std::shared_ptr<const Built> Build(std::string key) const;
+  static std::shared_ptr<const Built> FindOrBuild(const StageFloor& floor);
+  static std::vector<std::shared_ptr<const Built>>& Kept();
+  std::shared_ptr<const Built> m_Built;
   engine::Ref<engine::Collider> m_Collider;  // a MeshCollider, or a CylinderCollider for a disc
   bool m_Cylinder = false;                   // which of the two m_Collider is
   bool m_Listed = false;

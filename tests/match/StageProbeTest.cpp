@@ -12,10 +12,12 @@
 
 #include "data/StageConfigMgr.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "match/LayerIdx.h"
 #include "match/MatchUtil.h"
 #include "match/StageFloor.h"
+#include "engine/render/MeshFilter.h"
 
 using engine::Vector3;
 
@@ -217,6 +219,59 @@ TEST_F(StageProbe, AnswersHoldRightAtTheOutlines) {
       EXPECT_LT(unclear, 10);
     }
   }
+}
+
+TEST_F(StageProbe, FloorsWithTheSameSettingsShareWhatTheyAreBuiltInto) {
+  Boot(13);
+  struct Settings {
+    const char* shape;
+    int segments;
+    float patternSize;
+  };
+  auto add = [&](const Settings& x, float at) {
+    E().HoldAwake();
+    engine::GameObject* go = E().CreateGameObject("Floor");
+    go->layer(LayerIdx::LAYER_STAGE);
+    go->transform()->position({at, 0.f, 40.f});
+    auto* f = go->AddComponent<StageFloor>();
+    f->shape = x.shape;
+    f->radius = 4.f;
+    f->innerRadius = 2.5f;
+    f->segments = x.segments;
+    f->patternSize = x.patternSize;
+    E().ReleaseAwake(go);
+    return go;
+  };
+  auto picture = [](engine::GameObject* go) { return go->GetComponent<engine::MeshFilter>()->mesh(); };
+  auto triangles = [](engine::GameObject* go) { return go->GetComponent<engine::MeshCollider>()->mesh(); };
+
+  engine::GameObject* a = add({"ring", 24, 2.f}, 0.f);
+  engine::GameObject* same = add({"ring", 24, 2.f}, 10.f);
+  EXPECT_EQ(picture(same), picture(a));
+  EXPECT_EQ(triangles(same), triangles(a));
+  // Any setting changed is a floor of its own, built from its own settings.
+  engine::GameObject* pattern = add({"ring", 24, 4.f}, 20.f);
+  engine::GameObject* finer = add({"ring", 32, 2.f}, 30.f);
+  engine::GameObject* disc = add({"disc", 24, 2.f}, 40.f);
+  for (engine::GameObject* other : {pattern, finer, disc}) {
+    SCOPED_TRACE(other->GetComponent<StageFloor>()->shape);
+    EXPECT_NE(picture(other), picture(a));
+  }
+  ASSERT_EQ(picture(pattern)->uvs.size(), picture(a)->uvs.size());
+  for (size_t i = 0; i < picture(a)->uvs.size(); ++i) ASSERT_EQ(picture(pattern)->uvs[i], picture(a)->uvs[i] * 0.5f);
+  EXPECT_GT(triangles(finer)->triangleCount(), triangles(a)->triangleCount());
+  EXPECT_EQ(disc->GetComponent<engine::MeshCollider>(), nullptr) << "a round slab is a cylinder";
+  float y = 0.f;
+  EXPECT_EQ(StageFloor::CastDown({23.3f, 1.f, 40.f}, 2.f, &y), StageFloor::Probe::Hit) << "on the ring";
+  EXPECT_EQ(StageFloor::CastDown({20.f, 1.f, 40.f}, 2.f, &y), StageFloor::Probe::Miss) << "in its hole";
+
+  // A stage loaded again: the floors gone, the same settings come back to what was built.
+  const auto kept = picture(a);
+  E().Destroy(a);
+  E().Destroy(same);
+  Frame();
+  engine::GameObject* again = add({"ring", 24, 2.f}, 0.f);
+  EXPECT_EQ(picture(again), kept);
 }
 
 TEST_F(StageProbe, ShapesAnswerLikeTheRayOnEveryStageFullAndShrunk) {
