@@ -1,5 +1,7 @@
 #include "engine/assets/SceneManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -13,11 +15,22 @@ SceneManager* SceneManager::Current() {
 }
 
 std::shared_ptr<const Json> SceneManager::Parse(const std::string& file, std::string text) {
-  if (m_LastParsed.doc && m_LastParsed.file == file && m_LastParsed.text == text) return m_LastParsed.doc;
+  // A match goes from its stage to the blank scene and back: the last two parsed are kept.
+  constexpr size_t kKept = 2;
+  for (auto it = m_Parsed.begin(); it != m_Parsed.end(); ++it) {
+    if (it->file != file) continue;
+    if (it->text == text) {
+      std::rotate(it, it + 1, m_Parsed.end());  // the most recent last
+      return m_Parsed.back().doc;
+    }
+    m_Parsed.erase(it);  // the file changed: parsed again below
+    break;
+  }
   auto doc = Resources::ParseJson(text, file);
   if (!doc) return nullptr;
-  m_LastParsed = {file, std::move(text), std::make_shared<const Json>(std::move(*doc))};
-  return m_LastParsed.doc;
+  if (m_Parsed.size() >= kKept) m_Parsed.erase(m_Parsed.begin());
+  m_Parsed.push_back({file, std::move(text), std::make_shared<const Json>(std::move(*doc))});
+  return m_Parsed.back().doc;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {

@@ -63,8 +63,8 @@ class SceneManager : public EngineSystem {
 
  private:
   bool Activate(const std::string& name, const Json& doc, const std::string& file);
-  /// The parsed scene of `text`, read from `file`; null (logged) when malformed. The last scene
-  /// parsed is kept with its text, so a stage loaded again (every match) is not parsed again
+  /// The parsed scene of `text`, read from `file`; null (logged) when malformed. The last scenes
+  /// parsed are kept with their text, so a stage loaded again (every match) is not parsed again
   /// while its file reads the same.
   std::shared_ptr<const Json> Parse(const std::string& file, std::string text);
 
@@ -78,7 +78,7 @@ class SceneManager : public EngineSystem {
     std::string text;
     std::shared_ptr<const Json> doc;
   };
-  Parsed m_LastParsed;
+  std::vector<Parsed> m_Parsed;  // the most recent last
 };
 
 }  // namespace engine

@@ -193,7 +193,8 @@ TEST_F(AssetTest, AMissingOrBrokenSceneKeepsTheCurrentOne) {
 
 TEST_F(AssetTest, ASceneLoadedAgainReadsTheFileAsItIsNow) {
   // Loading the same scene again may reuse what was parsed, but only while the file reads the
-  // same: a rewrite of the same size at once after, a broken one, the good one back.
+  // same: a rewrite of the same size at once after, a broken one, the good one back; another
+  // scene loaded in between each time, as a match goes to the blank scene and back.
   struct Step {
     const char* text;    // null: load what is there unchanged
     const char* expect;  // the object built, or null when the load must fail
@@ -203,6 +204,7 @@ TEST_F(AssetTest, ASceneLoadedAgainReadsTheFileAsItIsNow) {
       {R"({"objects":[{"name":"BBBB"}]})", "BBBB"}, {R"({"objects":[{"name":"BBBB"}]]})", nullptr},
       {R"({"objects":[{"name":"AAAA"}]})", "AAAA"},
   };
+  Write("Scenes/between.json", R"({"objects":[{"name":"Between"}]})");
   for (bool async : {false, true}) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(async ? "in the background: " : "at once: ") + (step.text ? step.text : "unchanged"));
@@ -225,6 +227,8 @@ TEST_F(AssetTest, ASceneLoadedAgainReadsTheFileAsItIsNow) {
       } else {
         EXPECT_TRUE(log.Contains("malformed JSON"));
       }
+      ASSERT_TRUE(scenes->LoadScene("between"));
+      engine.Frame(0.01f);
     }
   }
 }
