@@ -68,7 +68,7 @@ std::vector<engine::GameObject*> UIKeyNavigator::Targets(const std::vector<UIPag
   return out;
 }
 
-void UIKeyNavigator::Update(bool enabled, const std::vector<UIPageCore*>& pages) {
+void UIKeyNavigator::Update(bool enabled, const std::function<std::vector<UIPageCore*>()>& pagesNow) {
   engine::Input* in = engine::Input::Current();
   if (!in) return;
   if (m_Pressing) {
@@ -95,6 +95,13 @@ void UIKeyNavigator::Update(bool enabled, const std::vector<UIPageCore*>& pages)
   if (in->GetKeyDown(engine::Key::Down)) dir.y -= 1.f;
   if (in->GetKeyDown(engine::Key::Up)) dir.y += 1.f;
   bool moved = dir != engine::Vector2(0.f);
+  if (!moved && !m_Active) {
+    // No ring to keep and no key to move it: nothing needs the pages or the buttons (finding
+    // them hit-tests each one).
+    HideRing();
+    return;
+  }
+  const std::vector<UIPageCore*> pages = pagesNow();
   if (moved) {
     // The top page may take the keys itself; a modal page keeps them from the pages under it.
     for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
@@ -107,12 +114,6 @@ void UIKeyNavigator::Update(bool enabled, const std::vector<UIPageCore*>& pages)
       }
       if (page->pModal()) break;
     }
-  }
-  if (!moved && !m_Active) {
-    // No ring to keep and no key to move it: nothing needs the buttons (finding them hit-tests
-    // each one).
-    HideRing();
-    return;
   }
   std::vector<engine::GameObject*> targets = Targets(pages);
   bool focusLive = m_Focus && std::find(targets.begin(), targets.end(), m_Focus.get()) != targets.end();

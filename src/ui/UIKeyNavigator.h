@@ -9,6 +9,7 @@
 // While it is off (a match is being steered) the arrow keys steer the ball. Main thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -21,8 +22,9 @@ class UIKeyNavigator {
   /// Finger id of the presses the navigator makes.
   static constexpr int kKeyFinger = -3;
 
-  /// One frame: `enabled` false (the arrow keys steer the match) hides the ring.
-  void Update(bool enabled, const std::vector<UIPageCore*>& pagesBottomToTop);
+  /// One frame: `enabled` false (the arrow keys steer the match) hides the ring. `pages` gives
+  /// the pages bottom to top; it is asked once, only on frames a key or the ring needs them.
+  void Update(bool enabled, const std::function<std::vector<UIPageCore*>()>& pages);
   /// The object in the ring, or null.
   engine::GameObject* focused() const { return m_Focus.get(); }
   /// The buttons that can be pressed now (the same list the arrow keys move over).

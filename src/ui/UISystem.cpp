@@ -87,7 +87,7 @@ void UISystem::Update(float deltaTime) {
   if (input && input->GetKeyDown(engine::Key::Start) && !s.mUIBlockOP->isBlocking() && OnStartKey && OnStartKey()) {
     pagewidgets::TakeConfirmKey();
   }
-  s.mKeyNavigator->Update(!(KeysSteerMatch && KeysSteerMatch()), pPageController().Pages());
+  s.mKeyNavigator->Update(!(KeysSteerMatch && KeysSteerMatch()), [] { return pPageController().Pages(); });
   pPageController().UpdateAll(deltaTime);
   s.StepFade(deltaTime);
   if (input && input->GetKeyDown(engine::Key::Escape) && !s.HandleBackKey() && OnBackKeyUnhandled) {
