@@ -118,6 +118,15 @@ struct ContactEvent {
   Vector3 impulse{0.f};
 };
 
+/// A pair that stays touching. Most stays are heard by nobody, so the call's record is made
+/// only when it is delivered to someone (from the step's touch and the velocities of then).
+struct StayRecord {
+  Collider* a = nullptr;  // colliders are freed only after the frame's delivery
+  Collider* b = nullptr;
+  uint32_t touch = 0;  // index in the step's touches
+  Vector3 velocityA{0.f}, velocityB{0.f};
+};
+
 struct PairState {
   uint64_t key = 0;
   bool trigger = false;
@@ -191,7 +200,8 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touches;     // this step, sorted by key
   std::vector<PairState> pairs;   // touching after the last step, sorted by key
   std::vector<PairState> nextPairs;    // scratch of CollectEvents
-  std::vector<ContactEvent> stays;     // scratch of CollectEvents
+  std::vector<StayRecord> stays;       // this step's stays, delivered after its enters
+  size_t enterCount = 0;               // events before the stays
   std::vector<ContactEvent> pendingExits;  // from colliders that left the world since the last step
   std::vector<ContactEvent> events;
   std::vector<std::vector<ContactEvent>> spareEventLists;
@@ -1062,7 +1072,7 @@ void PhysicsWorld::CollectEvents() {
     return p;
   };
   // The pairs touching now, in key order like the touches: a pair that stays keeps its state.
-  std::vector<ContactEvent>& stays = im.stays;
+  std::vector<StayRecord>& stays = im.stays;
   std::vector<PairState>& next = im.nextPairs;
   stays.clear();
   next.clear();
@@ -1076,7 +1086,8 @@ void PhysicsWorld::CollectEvents() {
       exits.push_back(exitOf(prev[j++]));
     } else {
       if (im.touches[i].trigger == prev[j].trigger) {
-        stays.push_back(makeEvent(EventType::Stay, im.touches[i]));
+        const Touch& t = im.touches[i];
+        stays.push_back({t.a->collider, t.b->collider, static_cast<uint32_t>(i), VelocityOf(t.a), VelocityOf(t.b)});
         next.push_back(std::move(prev[j]));
       } else {
         exits.push_back(exitOf(prev[j]));
@@ -1087,8 +1098,7 @@ void PhysicsWorld::CollectEvents() {
       ++j;
     }
   }
-  for (auto& ev : stays) im.events.push_back(std::move(ev));
-  stays.clear();
+  im.enterCount = im.events.size();
   for (auto& ev : im.pendingExits) im.events.push_back(std::move(ev));
   im.pendingExits.clear();
   for (auto& ev : exits) im.events.push_back(std::move(ev));
@@ -1140,58 +1150,94 @@ void ForEachReceiver(const Receivers& receivers, const Ref<Collider>& selfRef, c
 }
 }  // namespace
 
+namespace {
+/// Calls the hooks of one contact event on both sides.
+void Deliver(const ContactEvent& ev) {
+  for (int side = 0; side < 2; ++side) {
+    if (!(side == 0 ? ev.toA : ev.toB)) continue;
+    const Ref<Collider>& selfRef = side == 0 ? ev.a : ev.b;
+    const Ref<Collider>& otherRef = side == 0 ? ev.b : ev.a;
+    Collider* self = selfRef.get();
+    Collider* other = otherRef.get();
+    if (!self || !other) break;
+    const Receivers receivers(*self);
+    if (ev.trigger) {
+      const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyTriggerEnter
+                            : ev.type == EventType::Stay ? Component::kEmptyTriggerStay
+                                                         : Component::kEmptyTriggerExit;
+      if (receivers.NoneHears(hook)) continue;
+      ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
+        switch (ev.type) {
+          case EventType::Enter: c.OnTriggerEnter(*other); break;
+          case EventType::Stay: c.OnTriggerStay(*other); break;
+          case EventType::Exit: c.OnTriggerExit(*other); break;
+        }
+      });
+      continue;
+    }
+    const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyCollisionEnter
+                          : ev.type == EventType::Stay ? Component::kEmptyCollisionStay
+                                                       : Component::kEmptyCollisionExit;
+    if (receivers.NoneHears(hook)) continue;
+    Collision col;
+    col.collider = other;
+    col.rigidbody = other->attachedRigidbody();
+    col.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+    col.impulse = side == 0 ? ev.impulse : -ev.impulse;
+    col.contactCount = ev.count;
+    for (int k = 0; k < ev.count; ++k) {
+      col.contacts[static_cast<size_t>(k)] = ev.points[k];
+      if (side == 1) col.contacts[static_cast<size_t>(k)].normal = -ev.points[k].normal;
+    }
+    ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
+      switch (ev.type) {
+        case EventType::Enter: c.OnCollisionEnter(col); break;
+        case EventType::Stay: c.OnCollisionStay(col); break;
+        case EventType::Exit: c.OnCollisionExit(col); break;
+      }
+    });
+  }
+}
+}  // namespace
+
 void PhysicsWorld::DeliverEvents() {
   Impl& im = *m_Impl;
   std::vector<ContactEvent> events = std::move(im.events);
+  std::vector<StayRecord> stays = std::move(im.stays);
+  std::vector<Touch> touches = std::move(im.touches);
+  const size_t enterCount = im.enterCount;
   im.events.clear();
-  for (const ContactEvent& ev : events) {
-    for (int side = 0; side < 2; ++side) {
-      if (!(side == 0 ? ev.toA : ev.toB)) continue;
-      const Ref<Collider>& selfRef = side == 0 ? ev.a : ev.b;
-      const Ref<Collider>& otherRef = side == 0 ? ev.b : ev.a;
-      Collider* self = selfRef.get();
-      Collider* other = otherRef.get();
-      if (!self || !other) break;
-      const Receivers receivers(*self);
-      if (ev.trigger) {
-        const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyTriggerEnter
-                              : ev.type == EventType::Stay ? Component::kEmptyTriggerStay
-                                                           : Component::kEmptyTriggerExit;
-        if (receivers.NoneHears(hook)) continue;
-        ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
-          switch (ev.type) {
-            case EventType::Enter: c.OnTriggerEnter(*other); break;
-            case EventType::Stay: c.OnTriggerStay(*other); break;
-            case EventType::Exit: c.OnTriggerExit(*other); break;
-          }
-        });
-        continue;
+  im.stays.clear();
+  im.touches.clear();
+  for (size_t k = 0; k <= events.size(); ++k) {
+    if (k == enterCount) {
+      // The stays, after the enters: made into calls only where someone on either side may hear.
+      for (const StayRecord& r : stays) {
+        const Touch& t = touches[r.touch];
+        const uint16_t hook = t.trigger ? Component::kEmptyTriggerStay : Component::kEmptyCollisionStay;
+        if (Receivers(*r.a).NoneHears(hook) && Receivers(*r.b).NoneHears(hook)) continue;
+        ContactEvent ev;
+        ev.type = EventType::Stay;
+        ev.trigger = t.trigger;
+        ev.a = r.a;
+        ev.b = r.b;
+        ev.velocityA = r.velocityA;
+        ev.velocityB = r.velocityB;
+        ev.count = t.count;
+        std::copy(t.points, t.points + t.count, ev.points);
+        ev.impulse = t.impulse;
+        Deliver(ev);
       }
-      const uint16_t hook = ev.type == EventType::Enter  ? Component::kEmptyCollisionEnter
-                            : ev.type == EventType::Stay ? Component::kEmptyCollisionStay
-                                                         : Component::kEmptyCollisionExit;
-      if (receivers.NoneHears(hook)) continue;
-      Collision col;
-      col.collider = other;
-      col.rigidbody = other->attachedRigidbody();
-      col.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
-      col.impulse = side == 0 ? ev.impulse : -ev.impulse;
-      col.contactCount = ev.count;
-      for (int k = 0; k < ev.count; ++k) {
-        col.contacts[static_cast<size_t>(k)] = ev.points[k];
-        if (side == 1) col.contacts[static_cast<size_t>(k)].normal = -ev.points[k].normal;
-      }
-      ForEachReceiver(receivers, selfRef, otherRef, hook, [&](Component& c) {
-        switch (ev.type) {
-          case EventType::Enter: c.OnCollisionEnter(col); break;
-          case EventType::Stay: c.OnCollisionStay(col); break;
-          case EventType::Exit: c.OnCollisionExit(col); break;
-        }
-      });
     }
+    if (k < events.size()) Deliver(events[k]);
   }
+  // Keep the capacities.
   events.clear();
-  if (im.events.empty()) im.events = std::move(events);  // keep the capacity
+  stays.clear();
+  touches.clear();
+  if (im.events.empty()) im.events = std::move(events);
+  if (im.stays.empty()) im.stays = std::move(stays);
+  if (im.touches.empty()) im.touches = std::move(touches);
 }
 
 // [SECTION] Queries

@@ -176,6 +176,35 @@ TEST_F(ContactEventsTest, AListenerThatArrivesLaterHearsEveryStayFromTheNextStep
   }
 }
 
+/// Adds a stay listener to its own object when something enters its trigger.
+class AddsAListenerOnEnter : public Component {
+ public:
+  StayCounter* added = nullptr;
+  void OnTriggerEnter(Collider&) override {
+    if (!added) added = gameObject()->AddComponent<StayCounter>();
+  }
+};
+
+// Stays are delivered after the step's enters: a listener an enter's handler adds hears the
+// stays of that same step.
+TEST_F(ContactEventsTest, AListenerAddedByAnEnterHearsThatStepsStays) {
+  MakeFloorBox({4.f, 1.f, 4.f});
+  GameObject* box = MakeDynamicBox({0.f, 0.25f, 0.f}, Vector3(0.5f));
+  auto* adder = box->AddComponent<AddsAListenerOnEnter>();
+  Simulate(0.6f);  // at rest; nobody on the box hears a stay
+  GameObject* zone = MakeKinematicSphere({0.f, 2.f, 0.f}, 0.5f, true, "zone", 12);
+  Step();
+  ASSERT_EQ(adder->added, nullptr);
+  zone->transform()->position({0.f, 0.25f, 0.f});  // over the box: its trigger enters
+  Step();
+  ASSERT_NE(adder->added, nullptr);
+  EXPECT_EQ(adder->added->collisionStays, 1) << "the box on the floor, in the step of the enter";
+  EXPECT_EQ(adder->added->triggerStays, 0) << "the zone's first step is an enter";
+  Step();
+  EXPECT_EQ(adder->added->collisionStays, 2);
+  EXPECT_EQ(adder->added->triggerStays, 1);
+}
+
 struct FloorCase {
   const char* name;
   enum Kind { MeshDisc, Box, Cylinder } kind;
