@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -239,6 +240,46 @@ TEST(TransformTest, MovesSkipOnlyWhatIsMarkedAndUnread) {
       const Vector3 p(0.5f, -1.f, 4.f);
       const Vector3 back = n->InverseTransformPoint(n->TransformPoint(p));
       ExpectVec(back, p);
+    }
+  }
+}
+
+// World matrices are glm's products to the bit, signed zeros included: the physics is fed from
+// them and must step the same floats on every build.
+TEST(TransformTest, WorldMatricesAreGlmsProductsBitForBit) {
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  const float nz = -0.f;
+  const Pose poses[] = {
+      {{0.f, 0.f, 0.f}, math::Identity(), {1.f, 1.f, 1.f}},
+      {{nz, 0.6f, nz}, math::Euler(0, 90, 0), {1.f, 1.f, 1.f}},  // a yaw: exact zeros in the rotation
+      {{-3.25f, nz, 17.5f}, Quaternion(nz, 0.f, nz, 1.f), {nz, 2.f, -1.f}},
+      {{1e6f, -1e-6f, 3.f}, math::Euler(33, -71, 12), {0.3f, 0.7f, 1.9f}},
+      {{0.1f, 0.2f, 0.3f}, glm::normalize(Quaternion(0.5f, -0.5f, nz, 0.70710678f)), {-1.f, -1.f, 1.f}},
+      {{nz, nz, nz}, Quaternion(1.f, nz, nz, nz), {1.f, nz, 1.f}},
+  };
+  const auto local = [](const Pose& p) {
+    return glm::translate(Matrix4(1.f), p.position) * glm::mat4_cast(glm::normalize(p.rotation)) *
+           glm::scale(Matrix4(1.f), p.scale);
+  };
+  for (const Pose& parent : poses) {
+    for (const Pose& child : poses) {
+      Engine engine;
+      Transform* a = engine.CreateGameObject("a")->transform();
+      Transform* b = engine.CreateGameObject("b", a)->transform();
+      a->localPosition(parent.position);
+      a->localRotation(parent.rotation);
+      a->localScale(parent.scale);
+      b->localPosition(child.position);
+      b->localRotation(child.rotation);
+      b->localScale(child.scale);
+      const Matrix4 wantA = local(parent);
+      const Matrix4 wantB = wantA * local(child);
+      EXPECT_EQ(std::memcmp(&a->localToWorldMatrix(), &wantA, sizeof(Matrix4)), 0);
+      EXPECT_EQ(std::memcmp(&b->localToWorldMatrix(), &wantB, sizeof(Matrix4)), 0);
     }
   }
 }
