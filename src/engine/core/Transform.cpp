@@ -4,10 +4,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -57,37 +53,12 @@ void Transform::localScale(const Vector3& v) {
   MarkDirty();
 }
 
-namespace {
-/// a * b for column-major 4x4 matrices, each column summed as glm sums it,
-/// ((a0 b0 + a1 b1) + a2 b2) + a3 b3, so the product is glm's bit for bit (signed zeros too), in
-/// a quarter of the instructions where SSE is there.
-Matrix4 Product(const Matrix4& a, const Matrix4& b) {
-#if defined(__SSE2__)
-  const float* pa = &a[0][0];
-  const float* pb = &b[0][0];
-  const __m128 a0 = _mm_loadu_ps(pa), a1 = _mm_loadu_ps(pa + 4), a2 = _mm_loadu_ps(pa + 8), a3 = _mm_loadu_ps(pa + 12);
-  Matrix4 out;
-  float* po = &out[0][0];
-  for (int j = 0; j < 4; ++j) {
-    const float* c = pb + 4 * j;
-    __m128 r = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(c[0])), _mm_mul_ps(a1, _mm_set1_ps(c[1])));
-    r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_set1_ps(c[2])));
-    r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_set1_ps(c[3])));
-    _mm_storeu_ps(po + 4 * j, r);
-  }
-  return out;
-#else
-  return a * b;
-#endif
-}
-}  // namespace
-
 const Matrix4& Transform::localToWorldMatrix() const {
   if (m_Dirty) {
     MarkRead();
-    const Matrix4 local = Product(Product(glm::translate(Matrix4(1.f), m_LocalPosition), glm::mat4_cast(m_LocalRotation)),
-                                  glm::scale(Matrix4(1.f), m_LocalScale));
-    m_World = m_Parent ? Product(m_Parent->localToWorldMatrix(), local) : local;
+    Matrix4 local = glm::translate(Matrix4(1.f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+                    glm::scale(Matrix4(1.f), m_LocalScale);
+    m_World = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
     m_Dirty = false;
   }
   return m_World;
