@@ -27,12 +27,11 @@ namespace {
 constexpr int kMenuWait = 30;    // frames on the menu before pressing play, like a person
 constexpr int kResultWait = 60;  // frames on the result page before pressing continue
 
-bool Floor(const Vector3& p) { return match::FloorBelow(p, 1.f); }
 /// How far (in steps of 1, up to 3) the floor goes on from `p` along `dir`.
-float SafeReach(const Vector3& p, const Vector3& dir) {
+float SafeReach(const match::FloorProbes& floor, const Vector3& p, const Vector3& dir) {
   float reach = 0.f;
   for (float d = 1.f; d <= 3.f; d += 1.f) {
-    if (!Floor(p + dir * d)) break;
+    if (!floor.Below(p + dir * d, 1.f)) break;
     reach = d;
   }
   return reach;
@@ -106,6 +105,7 @@ Vector3 AutoPlayer::ChooseDirection() const {
   Vector3 fwd = engine::math::Normalized(Vector3{ball->forward().x, 0.f, ball->forward().z});
   constexpr int kDirs = 12;
   constexpr float kNeeded = 3.f;
+  const match::FloorProbes floor;  // nothing moves while the player looks around
 
   // How much floor there is around the ball, direction by direction.
   float reach[kDirs];
@@ -114,7 +114,7 @@ Vector3 AutoPlayer::ChooseDirection() const {
   for (int i = 0; i < kDirs; ++i) {
     float a = static_cast<float>(i) * (2.f * engine::math::kPi / kDirs);
     dirs[i] = Vector3{std::sin(a), 0.f, std::cos(a)};
-    reach[i] = SafeReach(p, dirs[i]);
+    reach[i] = SafeReach(floor, p, dirs[i]);
     edgePush -= dirs[i] * (kNeeded - reach[i]);  // away from the nearby edges
   }
 
@@ -133,7 +133,7 @@ Vector3 AutoPlayer::ChooseDirection() const {
     Vector3 bf = b->m_Ball->transform()->forward();
     bf = engine::math::Normalized(Vector3{bf.x, 0.f, bf.z});
     bool showsBack = glm::dot(to, bf) > 0.5f;
-    bool nearEdge = d < bestTarget && SafeReach(bp, to) < kNeeded;
+    bool nearEdge = d < bestTarget && SafeReach(floor, bp, to) < kNeeded;
     if (d < bestTarget && (nearEdge || showsBack)) {
       bestTarget = d;
       Vector3 aim = bp + b->pVelocity() * 0.2f - p;

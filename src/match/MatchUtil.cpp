@@ -39,6 +39,18 @@ bool RaycastStage(const engine::Vector3& origin, const engine::Vector3& dir, flo
   return true;
 }
 
+bool FloorProbes::Below(const engine::Vector3& origin, float length) const {
+  switch (m_Batch.CastDown(origin, length, nullptr)) {
+    case StageFloor::Probe::Hit:
+      return true;
+    case StageFloor::Probe::Miss:
+      return false;
+    case StageFloor::Probe::Unknown:
+      break;
+  }
+  return FloorBelow(origin, length);
+}
+
 float GroundHeight(float x, float z, float fallback) {
   engine::Vector3 hit;
   if (RaycastStage({x, 1000.f, z}, {0, -1, 0}, 2000.f, &hit)) return hit.y;

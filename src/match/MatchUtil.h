@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "match/MatchTypes.h"
+#include "match/StageFloor.h"
 
 namespace match {
 
@@ -26,6 +27,15 @@ bool RaycastStage(const engine::Vector3& origin, const engine::Vector3& dir, flo
 inline bool FloorBelow(const engine::Vector3& origin, float length) {
   return RaycastStage(origin, {0, -1, 0}, length);
 }
+/// FloorBelow for many probes in a row while nothing moves between them (a planner looking
+/// around): the floors are looked up once.
+class FloorProbes {
+ public:
+  bool Below(const engine::Vector3& origin, float length) const;
+
+ private:
+  StageFloor::Batch m_Batch;
+};
 /// Height of the stage floor under (x, z) seen from 1000 above over 2000, or `fallback`.
 float GroundHeight(float x, float z, float fallback);
 

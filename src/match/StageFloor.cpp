@@ -251,7 +251,22 @@ StageFloor::Probe StageFloor::CastDown(const engine::Vector3& origin, float maxD
   engine::PhysicsWorld* world = engine::Physics::world();
   if (!world || !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return Probe::Unknown;
   if (!(maxDistance > 0.f)) return Probe::Miss;
-  const Views& views = CurrentViews(*world);
+  return Answer(CurrentViews(*world), origin, maxDistance, hitY);
+}
+
+StageFloor::Batch::Batch() {
+  if (engine::PhysicsWorld* world = engine::Physics::world()) m_Views = &CurrentViews(*world);
+}
+
+StageFloor::Probe StageFloor::Batch::CastDown(const engine::Vector3& origin, float maxDistance, float* hitY) const {
+  if (!m_Views || !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+    return Probe::Unknown;
+  if (!(maxDistance > 0.f)) return Probe::Miss;
+  return Answer(*m_Views, origin, maxDistance, hitY);
+}
+
+StageFloor::Probe StageFloor::Answer(const Views& views, const engine::Vector3& origin, float maxDistance,
+                                     float* hitY) {
   if (views.unknown) return Probe::Unknown;
   const float reach = origin.y - std::min(maxDistance, engine::PhysicsWorld::kMaxRayDistance);
   float best = -std::numeric_limits<float>::infinity();

@@ -33,12 +33,24 @@ struct MeshData;
 }  // namespace engine
 
 class StageFloor : public engine::Component {
+  struct Views;
+
  public:
   enum class Probe { Hit, Miss, Unknown };
   /// The nearest stage-layer surface straight down from `origin` within `maxDistance`, as a ray
   /// cast on the stage layer (triggers left out) would find it; its height in `hitY` on a hit.
   /// Unknown when some solid collider on that layer is not a floor this can answer for.
   static Probe CastDown(const engine::Vector3& origin, float maxDistance, float* hitY);
+  /// CastDown for many probes in a row while nothing moves between them (a planner looking
+  /// around): the physics world and the floors' views are looked up once, at construction.
+  class Batch {
+   public:
+    Batch();
+    Probe CastDown(const engine::Vector3& origin, float maxDistance, float* hitY) const;
+
+   private:
+    const Views* m_Views = nullptr;  // null: no physics world
+  };
 
   ~StageFloor() override;
 
@@ -90,6 +102,7 @@ class StageFloor : public engine::Component {
     std::vector<View> floors;
   };
   static const Views& CurrentViews(engine::PhysicsWorld& world);
+  static Probe Answer(const Views& views, const engine::Vector3& origin, float maxDistance, float* hitY);
 
   Outline m_Outline = Outline::None;
   RegularPolygon m_Outer;           // the rim's corners (x, z), as the mesh has them

@@ -274,6 +274,45 @@ TEST_F(StageProbe, FloorsWithTheSameSettingsShareWhatTheyAreBuiltInto) {
   EXPECT_EQ(picture(again), kept);
 }
 
+TEST_F(StageProbe, ABatchAnswersAsSingleProbesDo) {
+  Boot(13);
+  engine::Transform* stage = GM().m_Stage->transform();
+  stage->localScale(stage->localScale() * 0.71f);
+  engine::Physics::world()->SyncTransforms();
+  auto compare = [](int* hits) {
+    const StageFloor::Batch batch;
+    const match::FloorProbes floor;
+    for (float x = -17.03f; x < 17.f; x += 0.29f) {
+      for (float z = -16.97f; z < 17.f; z += 0.31f) {
+        for (float y0 : {0.5f, -0.2f, 1000.f}) {
+          const Vector3 o{x, y0, z};
+          const float length = y0 > 100.f ? 2000.f : 1.f;
+          float one = -1.f, many = -2.f;
+          const StageFloor::Probe single = StageFloor::CastDown(o, length, &one);
+          ASSERT_EQ(batch.CastDown(o, length, &many), single) << x << ", " << y0 << ", " << z;
+          if (single == StageFloor::Probe::Hit) {
+            ASSERT_EQ(many, one);
+            ++*hits;
+          }
+          ASSERT_EQ(floor.Below(o, length), match::FloorBelow(o, length));
+        }
+      }
+    }
+  };
+  int hits = 0;
+  compare(&hits);
+  EXPECT_GT(hits, 1000);
+  // A crate on the stage layer: the batch, too, leaves it to the ray, which meets the crate.
+  engine::GameObject* crate = E().CreateGameObject("Crate");
+  crate->layer(LayerIdx::LAYER_STAGE);
+  crate->transform()->position({30.f, -0.2f, 0.f});
+  crate->AddComponent<engine::BoxCollider>();
+  EXPECT_EQ(StageFloor::Batch().CastDown({30.f, 0.5f, 0.f}, 1.f, nullptr), StageFloor::Probe::Unknown);
+  EXPECT_TRUE(match::FloorProbes().Below({30.f, 0.5f, 0.f}, 1.f));
+  hits = 0;
+  compare(&hits);
+}
+
 TEST_F(StageProbe, ShapesAnswerLikeTheRayOnEveryStageFullAndShrunk) {
   Boot();
   std::vector<int> stages;
